@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+class Clock;
+class UserDefaults;
+class SystemLocale;
+class Pasteboard;
+class Workspace;
+class FilePicker;
+class LoginItem;
+class Appearance;
+class AlertSound;
+class ProcessLauncher;
+class CalendarStore;
+class PlayerScripting;
+class NowPlayingLibrary;
+class UrlLoader;
+
+// One of each platform service. The application builds it once with the system
+// implementations (systemServices()); tests build it from fakes and hand it to the
+// objects under test. Members a test does not need may stay empty.
+struct Services {
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<SystemLocale> locale;
+    std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<FilePicker> filePicker;
+    std::shared_ptr<LoginItem> loginItem;
+    std::shared_ptr<Appearance> appearance;
+    std::shared_ptr<AlertSound> alertSound;
+    std::shared_ptr<ProcessLauncher> processLauncher;
+    std::shared_ptr<CalendarStore> calendarStore;
+    std::shared_ptr<PlayerScripting> playerScripting;
+    std::shared_ptr<NowPlayingLibrary> nowPlaying;
+    std::shared_ptr<UrlLoader> urlLoader;
+};
+
+// The process-wide system services, built on first use (after the QApplication exists).
+const Services& systemServices();
+
+} // namespace platform

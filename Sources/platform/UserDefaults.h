@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <variant>
+
+namespace platform {
+
+// One stored value. The kinds are kept apart so that a reader can tell a boolean
+// from an integer or a text ("an object that must be a boolean").
+using DefaultsValue = std::variant<bool, qint64, double, QString, QByteArray>;
+
+// The application's key-value settings store. Writes are visible to the very next
+// read. Implementations store `value`/`setValue`; the typed reads live here so that
+// every implementation coerces alike.
+class UserDefaults {
+public:
+    virtual ~UserDefaults() = default;
+
+    // The stored value, or nothing when the key is absent or holds a value of a kind
+    // this store does not know.
+    virtual std::optional<DefaultsValue> value(const QString& key) const = 0;
+    virtual void setValue(const QString& key, const DefaultsValue& value) = 0;
+    virtual void remove(const QString& key) = 0;
+
+    // Typed reads.
+    std::optional<QByteArray> data(const QString& key) const;
+    // A text; numbers and booleans read as their decimal text ("1" for true).
+    std::optional<QString> string(const QString& key) const;
+    // The store's own coercion: absent is false, numbers are true when non-zero,
+    // texts are true when they read "YES", "true" or a non-zero number.
+    bool boolean(const QString& key) const;
+    // Absent or unusable is 0; a text or a fractional number is truncated like the boolean read.
+    qint64 integer(const QString& key) const;
+    // The stored value only when it is a boolean.
+    std::optional<bool> objectAsBool(const QString& key) const;
+    // The stored value only when it is an integer (a number without fraction).
+    std::optional<qint64> objectAsInteger(const QString& key) const;
+
+    // Typed writes.
+    void setData(const QString& key, const QByteArray& v) { setValue(key, v); }
+    void setString(const QString& key, const QString& v) { setValue(key, v); }
+    void setBool(const QString& key, bool v) { setValue(key, v); }
+    void setInteger(const QString& key, qint64 v) { setValue(key, v); }
+};
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#include "Services.h"
+
+#include "Clock.h"
+#include "EnvironmentLocale.h"
+#include "JsonFileDefaults.h"
+
+namespace platform {
+
+const Services& systemServices()
+{
+    static const Services services = [] {
+        Services s;
+        s.clock = std::make_shared<SystemClock>();
+        s.defaults = std::make_shared<linux_::JsonFileDefaults>(linux_::JsonFileDefaults::standardPath());
+        s.locale = std::make_shared<linux_::EnvironmentLocale>();
+        return s;
+    }();
+    return services;
+}
+
+} // namespace platform

@@ -1,0 +1,1 @@
+// The panel shell and tab views land here.

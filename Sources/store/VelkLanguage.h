@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform {
+class UserDefaults;
+class SystemLocale;
+} // namespace platform
+
+// The language choice and the lookup of English texts in the chosen language's
+// "Localizable" table. No instances. The choice is read from the defaults on every
+// call, so a change is seen by the next lookup.
+class VelkLanguage {
+public:
+    VelkLanguage() = delete;
+
+    static const QString defaultsKey; // "velk.language"
+    static const QStringList& codes();
+    static const QHash<QString, QString>& displayNames();
+
+    static QString resolvedCode(const QString& choice);
+    static QString currentCode();
+    static QLocale currentLocale();
+    static bool isRightToLeft();
+    static QString text(const QString& english);
+
+    // Where the stored choice, the preferred languages and the tables come from. By
+    // default: the system services and the tables built into the binary (":/").
+    static void setEnvironment(std::shared_ptr<platform::UserDefaults> defaults,
+                               std::shared_ptr<platform::SystemLocale> locale, QString bundleRoot = QStringLiteral(":/"));
+    static void resetEnvironment();
+};
