@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include "Clock.h"
+#include "DesktopWorkspace.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
 
@@ -13,6 +14,7 @@ const Services& systemServices()
         s.clock = std::make_shared<SystemClock>();
         s.defaults = std::make_shared<linux_::JsonFileDefaults>(linux_::JsonFileDefaults::standardPath());
         s.locale = std::make_shared<linux_::EnvironmentLocale>();
+        s.workspace = std::make_shared<linux_::DesktopWorkspace>();
         return s;
     }();
     return services;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Clock.h"
+#include "MemoryUserDefaults.h"
+#include "RecordingWorkspace.h"
+#include "Services.h"
+#include "SystemLocale.h"
+
+#include <memory>
+
+// Preferred languages set by the test.
+class FixedLocale final : public platform::SystemLocale {
+public:
+    QStringList preferredLanguages() const override { return languages; }
+    QStringList languages{QStringLiteral("en")};
+};
+
+// Every platform service as a fake the test can steer and inspect. `services()` hands
+// them out as the aggregate the objects under test take.
+struct FakeServices {
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
+    std::shared_ptr<FixedLocale> locale = std::make_shared<FixedLocale>();
+    std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
+
+    // --- store: pasteboard, file picker, login item, appearance ---
+
+
+
+    // --- focus: process launcher, alert sound ---
+
+
+
+    // --- calendar: calendar store ---
+
+
+
+    // --- now playing: library, player scripting, URL loading ---
+
+
+
+    platform::Services services() const
+    {
+        platform::Services s;
+        s.clock = clock;
+        s.defaults = defaults;
+        s.locale = locale;
+        s.workspace = workspace;
+
+        // store
+
+
+
+        // focus
+
+
+
+        // calendar
+
+
+
+        // now playing
+
+
+
+        return s;
+    }
+};

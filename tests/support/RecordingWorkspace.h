@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Workspace.h"
+
+#include <QList>
+#include <QStringList>
+
+// Remembers what was asked to open; answers with `succeeds`.
+class RecordingWorkspace final : public platform::Workspace {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return succeeds;
+    }
+    bool reveal(const QString& path) override
+    {
+        revealed.append(path);
+        return succeeds;
+    }
+    bool openApplication(const QString& path) override
+    {
+        applications.append(path);
+        return succeeds;
+    }
+
+    bool succeeds = true;
+    QList<QUrl> opened;
+    QStringList revealed;
+    QStringList applications;
+};
