@@ -15,6 +15,23 @@ const Services& systemServices()
         s.defaults = std::make_shared<linux_::JsonFileDefaults>(linux_::JsonFileDefaults::standardPath());
         s.locale = std::make_shared<linux_::EnvironmentLocale>();
         s.workspace = std::make_shared<linux_::DesktopWorkspace>();
+
+        // store
+
+
+
+        // focus
+
+
+
+        // calendar
+
+
+
+        // now playing
+
+
+
         return s;
     }();
     return services;
