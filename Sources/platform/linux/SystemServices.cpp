@@ -1,9 +1,11 @@
 #include "Services.h"
 
+#include "ApplicationAlertSound.h"
 #include "Clock.h"
 #include "DesktopWorkspace.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
+#include "SpawnProcessLauncher.h"
 
 namespace platform {
 
@@ -21,6 +23,8 @@ const Services& systemServices()
 
 
         // focus
+        s.processLauncher = std::make_shared<linux_::SpawnProcessLauncher>();
+        s.alertSound = std::make_shared<linux_::ApplicationAlertSound>();
 
 
 
