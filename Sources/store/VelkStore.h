@@ -266,6 +266,9 @@ private:
     QDateTime lastCalendarScan_;
 
     // --- focus: members the focus timer adds ---
+    // The shortcuts runner, built on first use from the services.
+    std::shared_ptr<class VelkFocusShortcuts> focusShortcuts_;
+    VelkFocusShortcuts& focusShortcuts();
 
     // --- calendar: members the calendar model adds ---
 };

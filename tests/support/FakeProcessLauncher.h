@@ -50,7 +50,10 @@ public:
         {
             std::lock_guard lock(mutex_);
             calls_.append(call);
-            outcome = respond_ ? respond_(launch.arguments) : Outcome{false};
+            if (respond_)
+                outcome = respond_(launch.arguments);
+            else
+                outcome.starts = false;
         }
         if (!outcome.starts) {
             error = outcome.startError;
