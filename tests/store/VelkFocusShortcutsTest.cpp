@@ -114,6 +114,7 @@ TEST_F(VelkFocusShortcutsTest, ReadsTheListingWhateverItsShape)
         {"repeated", "echo 'VELK - Focus On'; echo 'VELK - Focus On'", true, false, {}},
         {"empty", "true", false, false, {}},
         {"not UTF-8 counts as empty", bothNames + "; printf '\\377\\n'", false, false, {}},
+        {"cut off inside a character", bothNames + "; printf '\\303'", false, false, {}},
         {"megabytes, read whole", "head -c 3000000 /dev/zero | tr '\\0' x; head -c 1000000 /dev/zero | tr '\\0' y >&2; echo; " + bothNames, true, true, {}},
         {"failure with a reason", "printf '\\n  The operation couldn\\342\\200\\231t be completed.\\r\\n' >&2; exit 1", false, false,
          QStringLiteral("Could not list Apple Shortcuts: The operation couldn\u2019t be completed.")},
