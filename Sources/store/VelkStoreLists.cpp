@@ -5,6 +5,7 @@
 #include "Workspace.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 constexpr qsizetype kShelfLimit = 30;
@@ -12,14 +13,24 @@ constexpr qsizetype kShelfLimit = 30;
 
 void VelkStore::addFiles(const QStringList& paths)
 {
+    // Every path that was on the shelf when the drop began or was added by it counts
+    // as shelved, even once it has fallen off the end of the kept list.
+    QSet<QString> shelved;
+    shelved.reserve(files_.size() + paths.size());
+    for (const VelkFile& f : files_)
+        shelved.insert(f.path);
+
     for (const QString& path : paths) {
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        if (path.isEmpty() || shelved.contains(path) || !QFileInfo::exists(path))
             continue;
-        const bool shelved = std::any_of(files_.cbegin(), files_.cend(), [&](const VelkFile& f) { return f.path == path; });
-        if (shelved)
-            continue;
-        QList<VelkFile> next = files_;
-        next.prepend(VelkFile(QUuid::createUuid(), path));
+        shelved.insert(path);
+        // Each addition is saved. Only the newest entries can survive the drop, so the
+        // list saved on the way is kept at the limit: a drop of a thousand paths must
+        // not encode and write ever longer lists a thousand times.
+        QList<VelkFile> next;
+        next.reserve(std::min(files_.size() + 1, kShelfLimit));
+        next.append(VelkFile(QUuid::createUuid(), path));
+        next.append(files_.mid(0, kShelfLimit - 1));
         setFiles(std::move(next));
     }
     QList<VelkFile> result = files_;
