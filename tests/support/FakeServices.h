@@ -1,7 +1,13 @@
 #pragma once
 
 #include "Clock.h"
+#include "FakeAppearance.h"
+#include "FakeFilePicker.h"
+#include "FakeLoginItem.h"
+#include "FakeProcessLauncher.h"
+#include "FakePasteboard.h"
 #include "MemoryUserDefaults.h"
+#include "RecordingAlertSound.h"
 #include "RecordingWorkspace.h"
 #include "Services.h"
 #include "SystemLocale.h"
@@ -24,10 +30,16 @@ struct FakeServices {
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
 
     // --- store: pasteboard, file picker, login item, appearance ---
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeFilePicker> filePicker = std::make_shared<FakeFilePicker>();
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>();
 
 
 
     // --- focus: process launcher, alert sound ---
+    std::shared_ptr<FakeProcessLauncher> processLauncher = std::make_shared<FakeProcessLauncher>();
+    std::shared_ptr<RecordingAlertSound> alertSound = std::make_shared<RecordingAlertSound>();
 
 
 
@@ -48,10 +60,16 @@ struct FakeServices {
         s.workspace = workspace;
 
         // store
+        s.pasteboard = pasteboard;
+        s.filePicker = filePicker;
+        s.loginItem = loginItem;
+        s.appearance = appearance;
 
 
 
         // focus
+        s.processLauncher = processLauncher;
+        s.alertSound = alertSound;
 
 
 

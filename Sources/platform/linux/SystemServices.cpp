@@ -1,9 +1,17 @@
 #include "Services.h"
 
+#include "ApplicationAlertSound.h"
+#include "ClipboardPasteboard.h"
 #include "Clock.h"
+#include "DesktopAppearance.h"
 #include "DesktopWorkspace.h"
+#include "DialogFilePicker.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
+#include "SpawnProcessLauncher.h"
+#include "XdgAutostartLoginItem.h"
+
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -17,10 +25,18 @@ const Services& systemServices()
         s.workspace = std::make_shared<linux_::DesktopWorkspace>();
 
         // store
+        s.pasteboard = std::make_shared<linux_::ClipboardPasteboard>(QGuiApplication::clipboard());
+        s.filePicker = std::make_shared<linux_::DialogFilePicker>();
+        s.loginItem = std::make_shared<linux_::XdgAutostartLoginItem>(linux_::XdgAutostartLoginItem::standardPath(),
+                                                                      QCoreApplication::applicationFilePath(),
+                                                                      QStringLiteral("Velk"));
+        s.appearance = std::make_shared<linux_::DesktopAppearance>();
 
 
 
         // focus
+        s.processLauncher = std::make_shared<linux_::SpawnProcessLauncher>();
+        s.alertSound = std::make_shared<linux_::ApplicationAlertSound>();
 
 
 
