@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "FakeCalendarStore.h"
 #include "MemoryUserDefaults.h"
 #include "RecordingWorkspace.h"
 #include "Services.h"
@@ -32,6 +33,7 @@ struct FakeServices {
 
 
     // --- calendar: calendar store ---
+    std::shared_ptr<FakeCalendarStore> calendarStore = std::make_shared<FakeCalendarStore>();
 
 
 
@@ -56,6 +58,7 @@ struct FakeServices {
 
 
         // calendar
+        s.calendarStore = calendarStore;
 
 
 

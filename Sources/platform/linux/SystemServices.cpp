@@ -4,6 +4,7 @@
 #include "DesktopWorkspace.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
+#include "VdirCalendarStore.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ const Services& systemServices()
 
 
         // calendar
+        s.calendarStore = std::make_shared<linux_::VdirCalendarStore>(linux_::VdirCalendarStore::standardRoot());
 
 
 
