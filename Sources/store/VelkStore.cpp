@@ -1,9 +1,47 @@
 #include "VelkStore.h"
 
+#include "Appearance.h"
+#include "Clock.h"
+#include "LoginItem.h"
+#include "MainQueue.h"
 #include "MediaService.h"
+#include "Pasteboard.h"
 #include "Published.h"
+#include "UserDefaults.h"
+#include "VelkLanguage.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+namespace {
+
+const QString kFilesKey = QStringLiteral("velk.files");
+const QString kTasksKey = QStringLiteral("velk.tasks");
+const QString kNoteKey = QStringLiteral("velk.note");
+const QString kClipboardKey = QStringLiteral("velk.clipboard");
+const QString kDoNotDisturbKey = QStringLiteral("velk.useSystemDoNotDisturb");
+const QString kHoverKey = QStringLiteral("velk.hover");
+const QString kNotchActivityKey = QStringLiteral("velk.showNotchActivity");
+const QString kAppearanceKey = QStringLiteral("velk.appearance");
+const QString kCompactWidthKey = QStringLiteral("velk.compactWidth");
+
+const QString kAutomatic = QStringLiteral("Automatic");
+const QString kLight = QStringLiteral("Light");
+const QString kDark = QStringLiteral("Dark");
+
+constexpr int kTickMilliseconds = 750;
+
+// A stored setting: the value is in place and its handler has written it before
+// observers hear of the change, so they never see the defaults lag behind.
+template <class Owner, class Field, class Value, class Handler>
+void publishHandled(Owner* owner, Field& field, Value&& value, void (Owner::*changed)(), Handler&& handler)
+{
+    field = std::forward<Value>(value);
+    handler();
+    emit(owner->*changed)();
+}
+
+} // namespace
 
 VelkStore::VelkStore() : VelkStore(platform::systemServices()) {}
 
@@ -15,16 +53,129 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
 
 VelkStore::~VelkStore() = default;
 
-void VelkStore::initialise() {}
+QDateTime VelkStore::distantPast()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+void VelkStore::initialise()
+{
+    const platform::UserDefaults& defaults = *services_.defaults;
+
+    calendarVisibleStart_ = services_.clock->now().toLocalTime().date().startOfDay();
+
+    // Text already on the pasteboard at launch is never captured.
+    clipboardChangeCount_ = services_.pasteboard->changeCount();
+    lastDownloadScan_ = distantPast();
+    lastCalendarScan_ = distantPast();
+
+    // Undecodable lists stay empty and their stored data stays untouched until the
+    // list changes.
+    if (const auto data = defaults.data(kFilesKey)) {
+        if (auto stored = VelkFile::decodeList(*data)) {
+            QList<VelkFile> present;
+            present.reserve(stored->size());
+            for (VelkFile& file : *stored) {
+                if (!file.path.isEmpty() && QFileInfo::exists(file.path))
+                    present.append(std::move(file));
+            }
+            setFiles(std::move(present));
+        }
+    }
+    if (const auto data = defaults.data(kTasksKey)) {
+        if (auto stored = VelkTask::decodeList(*data))
+            setTasks(std::move(*stored));
+    }
+
+    setNote(defaults.string(kNoteKey).value_or(QString()));
+    setClipboardEnabled(defaults.boolean(kClipboardKey));
+    setUseSystemDoNotDisturb(defaults.objectAsBool(kDoNotDisturbKey).value_or(true));
+    setOpenOnHover(defaults.objectAsBool(kHoverKey).value_or(true));
+    setShowNotchActivity(defaults.objectAsBool(kNotchActivityKey).value_or(true));
+    setAppearance(defaults.string(kAppearanceKey).value_or(kAutomatic));
+
+    QString language = defaults.string(VelkLanguage::defaultsKey).value_or(kAutomatic);
+    if (language != kAutomatic && !VelkLanguage::codes().contains(language))
+        language = kAutomatic;
+    setLanguageSelection(std::move(language));
+
+    setCompactWidth(defaults.objectAsInteger(kCompactWidthKey).value_or(240));
+
+    // Registers again when enabled and unregisters otherwise, at every launch.
+    setStartAtLogin(services_.loginItem->status() == platform::LoginItem::Status::enabled);
+    applyAppearance();
+
+    refreshDownloads();
+    refreshCalendar();
+
+    // A child of the store: it dies with the store, and each firing is dropped when
+    // the store is gone before the queued tick runs.
+    routine_ = new QTimer(this);
+    routine_->setInterval(kTickMilliseconds);
+    connect(routine_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { tick(); }); });
+    routine_->start();
+}
+
+// --- change handlers ---
+
+void VelkStore::saveFiles()
+{
+    services_.defaults->setData(kFilesKey, VelkFile::encodeList(files_));
+}
+
+void VelkStore::saveTasks()
+{
+    services_.defaults->setData(kTasksKey, VelkTask::encodeList(tasks_));
+}
+
+void VelkStore::applyAppearance()
+{
+    using Scheme = platform::Appearance::Scheme;
+    if (appearance_ == kLight)
+        services_.appearance->setForced(Scheme::light);
+    else if (appearance_ == kDark)
+        services_.appearance->setForced(Scheme::dark);
+    else
+        services_.appearance->setForced(std::nullopt);
+}
+
+bool VelkStore::isLight() const
+{
+    if (appearance_ == kLight)
+        return true;
+    if (appearance_ == kDark)
+        return false;
+    return services_.appearance->effective() == platform::Appearance::Scheme::light;
+}
+
+void VelkStore::changeLoginState()
+{
+    platform::LoginItem& item = *services_.loginItem;
+    const auto error = startAtLogin_ ? item.registerItem() : item.unregisterItem();
+    if (error)
+        qWarning("VELK: login item setting failed: %s", qUtf8Printable(*error));
+}
+
+// --- setters ---
 
 void VelkStore::setExpanded(bool value) { publish(this, expanded_, std::move(value), &VelkStore::expandedChanged); }
 void VelkStore::setPreview(bool value) { publish(this, preview_, std::move(value), &VelkStore::previewChanged); }
 void VelkStore::setPinned(bool value) { publish(this, pinned_, std::move(value), &VelkStore::pinnedChanged); }
 void VelkStore::setIsReceivingFiles(bool value) { publish(this, isReceivingFiles_, std::move(value), &VelkStore::isReceivingFilesChanged); }
 void VelkStore::setSelectedTab(VelkTab value) { publish(this, selectedTab_, std::move(value), &VelkStore::selectedTabChanged); }
-void VelkStore::setFiles(QList<VelkFile> value) { publish(this, files_, std::move(value), &VelkStore::filesChanged); }
-void VelkStore::setNote(QString value) { publish(this, note_, std::move(value), &VelkStore::noteChanged); }
-void VelkStore::setTasks(QList<VelkTask> value) { publish(this, tasks_, std::move(value), &VelkStore::tasksChanged); }
+void VelkStore::setFiles(QList<VelkFile> value)
+{
+    publishHandled(this, files_, std::move(value), &VelkStore::filesChanged, [this] { saveFiles(); });
+}
+void VelkStore::setNote(QString value)
+{
+    publishHandled(this, note_, std::move(value), &VelkStore::noteChanged,
+                   [this] { services_.defaults->setString(kNoteKey, note_); });
+}
+void VelkStore::setTasks(QList<VelkTask> value)
+{
+    publishHandled(this, tasks_, std::move(value), &VelkStore::tasksChanged, [this] { saveTasks(); });
+}
 void VelkStore::setClipboardItems(QStringList value) { publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged); }
 void VelkStore::setDownloads(QList<VelkDownload> value) { publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged); }
 void VelkStore::setCalendarEvents(QList<VelkEvent> value) { publish(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged); }
@@ -32,9 +183,27 @@ void VelkStore::setCalendarPermission(bool value) { publish(this, calendarPermis
 void VelkStore::setCalendarMessage(QString value) { publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged); }
 void VelkStore::setIsTimerRunning(bool value) { publish(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged); }
 void VelkStore::setSecondsRemaining(int value) { publish(this, secondsRemaining_, std::move(value), &VelkStore::secondsRemainingChanged); }
-void VelkStore::setSessionLength(int value) { publish(this, sessionLength_, std::move(value), &VelkStore::sessionLengthChanged); }
+void VelkStore::setSessionLength(int value)
+{
+    publishHandled(this, sessionLength_, std::move(value), &VelkStore::sessionLengthChanged, [this] {
+        // A running session keeps its end time; a new length applies from the next start.
+        if (!isTimerRunning_)
+            setSecondsRemaining(sessionLength_ * 60);
+    });
+}
 void VelkStore::setTimerFinished(bool value) { publish(this, timerFinished_, std::move(value), &VelkStore::timerFinishedChanged); }
-void VelkStore::setUseSystemDoNotDisturb(bool value) { publish(this, useSystemDoNotDisturb_, std::move(value), &VelkStore::useSystemDoNotDisturbChanged); }
+void VelkStore::setUseSystemDoNotDisturb(bool value)
+{
+    publishHandled(this, useSystemDoNotDisturb_, std::move(value), &VelkStore::useSystemDoNotDisturbChanged, [this] {
+        services_.defaults->setBool(kDoNotDisturbKey, useSystemDoNotDisturb_);
+        if (!isTimerRunning_)
+            return;
+        if (useSystemDoNotDisturb_)
+            enableSystemFocusForRemainingTime();
+        else
+            disableSystemFocus();
+    });
+}
 void VelkStore::setSystemFocusMessage(QString value) { publish(this, systemFocusMessage_, std::move(value), &VelkStore::systemFocusMessageChanged); }
 void VelkStore::setSystemFocusIsConnected(bool value) { publish(this, systemFocusIsConnected_, std::move(value), &VelkStore::systemFocusIsConnectedChanged); }
 void VelkStore::setSystemFocusCheckingSetup(bool value) { publish(this, systemFocusCheckingSetup_, std::move(value), &VelkStore::systemFocusCheckingSetupChanged); }
@@ -42,12 +211,47 @@ void VelkStore::setSystemFocusSetupChecked(bool value) { publish(this, systemFoc
 void VelkStore::setSystemFocusOnAvailable(bool value) { publish(this, systemFocusOnAvailable_, std::move(value), &VelkStore::systemFocusOnAvailableChanged); }
 void VelkStore::setSystemFocusOffAvailable(bool value) { publish(this, systemFocusOffAvailable_, std::move(value), &VelkStore::systemFocusOffAvailableChanged); }
 void VelkStore::setSystemFocusSetupError(std::optional<QString> value) { publish(this, systemFocusSetupError_, std::move(value), &VelkStore::systemFocusSetupErrorChanged); }
-void VelkStore::setClipboardEnabled(bool value) { publish(this, clipboardEnabled_, std::move(value), &VelkStore::clipboardEnabledChanged); }
-void VelkStore::setOpenOnHover(bool value) { publish(this, openOnHover_, std::move(value), &VelkStore::openOnHoverChanged); }
-void VelkStore::setShowNotchActivity(bool value) { publish(this, showNotchActivity_, std::move(value), &VelkStore::showNotchActivityChanged); }
-void VelkStore::setAppearance(QString value) { publish(this, appearance_, std::move(value), &VelkStore::appearanceChanged); }
-void VelkStore::setLanguageSelection(QString value) { publish(this, languageSelection_, std::move(value), &VelkStore::languageSelectionChanged); }
-void VelkStore::setCompactWidth(int value) { publish(this, compactWidth_, std::move(value), &VelkStore::compactWidthChanged); }
+void VelkStore::setClipboardEnabled(bool value)
+{
+    // Switching the history off keeps what it holds.
+    publishHandled(this, clipboardEnabled_, std::move(value), &VelkStore::clipboardEnabledChanged,
+                   [this] { services_.defaults->setBool(kClipboardKey, clipboardEnabled_); });
+}
+void VelkStore::setOpenOnHover(bool value)
+{
+    publishHandled(this, openOnHover_, std::move(value), &VelkStore::openOnHoverChanged,
+                   [this] { services_.defaults->setBool(kHoverKey, openOnHover_); });
+}
+void VelkStore::setShowNotchActivity(bool value)
+{
+    publishHandled(this, showNotchActivity_, std::move(value), &VelkStore::showNotchActivityChanged,
+                   [this] { services_.defaults->setBool(kNotchActivityKey, showNotchActivity_); });
+}
+void VelkStore::setAppearance(QString value)
+{
+    // Kept as given: anything but "Light" or "Dark" follows the desktop.
+    publishHandled(this, appearance_, std::move(value), &VelkStore::appearanceChanged, [this] {
+        services_.defaults->setString(kAppearanceKey, appearance_);
+        applyAppearance();
+    });
+}
+void VelkStore::setLanguageSelection(QString value)
+{
+    // Stored before the callback runs: the callback's texts look the choice up in the defaults.
+    publishHandled(this, languageSelection_, std::move(value), &VelkStore::languageSelectionChanged, [this] {
+        services_.defaults->setString(VelkLanguage::defaultsKey, languageSelection_);
+        if (onLanguageChanged)
+            onLanguageChanged();
+    });
+}
+void VelkStore::setCompactWidth(qint64 value)
+{
+    publishHandled(this, compactWidth_, std::move(value), &VelkStore::compactWidthChanged,
+                   [this] { services_.defaults->setInteger(kCompactWidthKey, compactWidth_); });
+}
 void VelkStore::setNativeNotchSize(std::optional<QSizeF> value) { publish(this, nativeNotchSize_, std::move(value), &VelkStore::nativeNotchSizeChanged); }
-void VelkStore::setStartAtLogin(bool value) { publish(this, startAtLogin_, std::move(value), &VelkStore::startAtLoginChanged); }
+void VelkStore::setStartAtLogin(bool value)
+{
+    publishHandled(this, startAtLogin_, std::move(value), &VelkStore::startAtLoginChanged, [this] { changeLoginState(); });
+}
 void VelkStore::setSecondsSinceHover(double value) { publish(this, secondsSinceHover_, std::move(value), &VelkStore::secondsSinceHoverChanged); }

@@ -112,8 +112,8 @@ public:
 
     std::function<void()> onLanguageChanged;
 
-    int compactWidth() const { return compactWidth_; }
-    void setCompactWidth(int value);
+    qint64 compactWidth() const { return compactWidth_; }
+    void setCompactWidth(qint64 value);
     const std::optional<QSizeF>& nativeNotchSize() const { return nativeNotchSize_; }
     void setNativeNotchSize(std::optional<QSizeF> value);
     static constexpr double notchStatusWingWidth = 94;
@@ -207,6 +207,7 @@ signals:
     void secondsSinceHoverChanged();
 
 private:
+    static QDateTime distantPast();
     void initialise();
     void saveFiles();
     void saveTasks();
@@ -253,7 +254,7 @@ private:
     bool showNotchActivity_ = true;
     QString appearance_ = QStringLiteral("Automatic");
     QString languageSelection_ = QStringLiteral("Automatic");
-    int compactWidth_ = 240;
+    qint64 compactWidth_ = 240;
     std::optional<QSizeF> nativeNotchSize_;
     bool startAtLogin_ = false;
     double secondsSinceHover_ = 0.42;

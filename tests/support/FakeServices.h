@@ -1,7 +1,11 @@
 #pragma once
 
 #include "Clock.h"
+#include "FakeAppearance.h"
 #include "FakeCalendarStore.h"
+#include "FakeFilePicker.h"
+#include "FakeLoginItem.h"
+#include "FakePasteboard.h"
 #include "MemoryUserDefaults.h"
 #include "RecordingWorkspace.h"
 #include "Services.h"
@@ -25,6 +29,10 @@ struct FakeServices {
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
 
     // --- store: pasteboard, file picker, login item, appearance ---
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeFilePicker> filePicker = std::make_shared<FakeFilePicker>();
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>();
 
 
 
@@ -50,6 +58,10 @@ struct FakeServices {
         s.workspace = workspace;
 
         // store
+        s.pasteboard = pasteboard;
+        s.filePicker = filePicker;
+        s.loginItem = loginItem;
+        s.appearance = appearance;
 
 
 

@@ -1,10 +1,16 @@
 #include "Services.h"
 
+#include "ClipboardPasteboard.h"
 #include "Clock.h"
+#include "DesktopAppearance.h"
 #include "DesktopWorkspace.h"
+#include "DialogFilePicker.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
 #include "VdirCalendarStore.h"
+#include "XdgAutostartLoginItem.h"
+
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -18,6 +24,12 @@ const Services& systemServices()
         s.workspace = std::make_shared<linux_::DesktopWorkspace>();
 
         // store
+        s.pasteboard = std::make_shared<linux_::ClipboardPasteboard>(QGuiApplication::clipboard());
+        s.filePicker = std::make_shared<linux_::DialogFilePicker>();
+        s.loginItem = std::make_shared<linux_::XdgAutostartLoginItem>(linux_::XdgAutostartLoginItem::standardPath(),
+                                                                      QCoreApplication::applicationFilePath(),
+                                                                      QStringLiteral("Velk"));
+        s.appearance = std::make_shared<linux_::DesktopAppearance>();
 
 
 

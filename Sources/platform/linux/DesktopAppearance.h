@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Appearance.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+class QDBusVariant;
+class QPalette;
+
+namespace platform::linux_ {
+
+// The application palette, forced light or dark, or following the desktop's
+// colour-scheme preference (the desktop portal's "org.freedesktop.appearance"
+// "color-scheme" setting). Without a preference, the palette's own lightness decides.
+class DesktopAppearance final : public QObject, public Appearance {
+    Q_OBJECT
+public:
+    explicit DesktopAppearance(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+
+    void setForced(std::optional<Scheme> scheme) override;
+    std::optional<Scheme> effective() const override;
+
+    // The portal's value: 1 prefers dark, 2 prefers light, anything else no preference.
+    static std::optional<Scheme> fromPortalValue(uint value);
+    static QPalette palette(Scheme scheme);
+
+private slots:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void readPreference();
+    void applyPalette();
+
+    QDBusConnection bus_;
+    std::optional<Scheme> forced_;
+    std::optional<Scheme> preference_;
+};
+
+} // namespace platform::linux_

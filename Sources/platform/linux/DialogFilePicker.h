@@ -1,0 +1,13 @@
+#pragma once
+
+#include "FilePicker.h"
+
+namespace platform::linux_ {
+
+// Qt's own open dialog, set up so that folders can be chosen as well as files.
+class DialogFilePicker final : public FilePicker {
+public:
+    std::optional<QStringList> chooseFilesAndFolders() override;
+};
+
+} // namespace platform::linux_

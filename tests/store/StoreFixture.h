@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FakeServices.h"
+#include "JsonFileDefaults.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+#include "VelkStore.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A store on fake services with HOME in a temporary folder (so the Downloads scan
+// sees only what the test puts there). `useDefaultsFile` switches the defaults to the
+// real JSON file, holding `content` when given.
+class StoreFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<VelkStore> makeStore()
+    {
+        platform::Services s = fakes.services();
+        if (defaultsFile)
+            s.defaults = defaultsFile;
+        return std::make_unique<VelkStore>(s);
+    }
+
+    std::shared_ptr<platform::linux_::JsonFileDefaults> useDefaultsFile(const QByteArray& content = {})
+    {
+        const QString path = config.file(QStringLiteral("velk/defaults.json"));
+        QFile::remove(path);
+        if (!content.isEmpty())
+            config.write(QStringLiteral("velk/defaults.json"), content);
+        defaultsFile = std::make_shared<platform::linux_::JsonFileDefaults>(path);
+        return defaultsFile;
+    }
+
+    // What the file holds now, read by a fresh reader as the next launch would.
+    platform::linux_::JsonFileDefaults reopenDefaults() const { return platform::linux_::JsonFileDefaults(defaultsFile->path()); }
+
+    QString downloads() const { return home.file(QStringLiteral("Downloads")); }
+
+    TempFolder home;
+    TempFolder config;
+    ScopedEnvironment homeVariable{"HOME", home.path()};
+    FakeServices fakes;
+    std::shared_ptr<platform::linux_::JsonFileDefaults> defaultsFile;
+};

@@ -1,0 +1,141 @@
+#include "StoreFixture.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+QStringList names(const QList<VelkDownload>& downloads)
+{
+    QStringList out;
+    for (const VelkDownload& d : downloads)
+        out.append(d.name);
+    return out;
+}
+
+void setModified(const QString& path, qint64 secondsSinceEpoch)
+{
+    const struct timespec times[2] = {{secondsSinceEpoch, 0}, {secondsSinceEpoch, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+} // namespace
+
+class StoreDownloads : public StoreFixture {
+protected:
+    QString put(const QString& name, qint64 modified = 1'700'000'000)
+    {
+        const QString path = home.write(QStringLiteral("Downloads/") + name, "x");
+        setModified(path, modified);
+        return path;
+    }
+};
+
+TEST_F(StoreDownloads, KeepsTheSixteenNewestRegularFilesNewestFirst)
+{
+    QDir().mkpath(downloads());
+    EXPECT_TRUE(makeStore()->downloads().isEmpty());
+
+    for (int i = 0; i < 20; ++i)
+        put(QStringLiteral("file%1.bin").arg(i), 1'700'000'000 + i * 60);
+    const auto store = makeStore();
+    ASSERT_EQ(store->downloads().size(), 16);
+    EXPECT_EQ(store->downloads().first().name, QStringLiteral("file19.bin"));
+    EXPECT_EQ(store->downloads().first().path, downloads() + QStringLiteral("/file19.bin"));
+    EXPECT_EQ(store->downloads().first().date, QDateTime::fromSecsSinceEpoch(1'700'000'000 + 19 * 60));
+    EXPECT_EQ(store->downloads().last().name, QStringLiteral("file4.bin"));
+}
+
+TEST_F(StoreDownloads, ListsOnlyVisibleRegularFilesAndMarksPartialOnes)
+{
+    const struct {
+        QString name;
+        bool partial;
+    } files[] = {
+        {"Report.PDF.CRDOWNLOAD", true}, {"crdownload", false}, {"movie.part", true}, {"a.Partial", true},
+        {"b.download", true},            {"c.partial.zip", false}, {"trailing.", false}, {"line\nbreak.part", true},
+    };
+    qint64 t = 1'700'000'000;
+    for (const auto& f : files)
+        put(f.name, t--);
+    put(".DS_Store", t + 100);
+    QDir().mkpath(downloads() + QStringLiteral("/Movie.download"));
+    QDir().mkpath(downloads() + QStringLiteral("/folder"));
+    QFile::link(downloads() + QStringLiteral("/movie.part"), downloads() + QStringLiteral("/link.part"));
+    QFile::link(home.file("nowhere"), downloads() + QStringLiteral("/dangling"));
+    ::mkfifo(QFile::encodeName(downloads() + QStringLiteral("/pipe")).constData(), 0600);
+
+    const auto store = makeStore();
+    QStringList expectedNames;
+    for (const auto& f : files)
+        expectedNames.append(f.name);
+    EXPECT_EQ(names(store->downloads()), expectedNames);
+    for (int i = 0; i < store->downloads().size(); ++i)
+        EXPECT_EQ(store->downloads().at(i).isPartial, files[i].partial) << files[i].name.toStdString();
+}
+
+TEST_F(StoreDownloads, EqualDatesKeepTheListingOrder)
+{
+    for (int i = 0; i < 12; ++i)
+        put(QStringLiteral("same%1").arg(i));
+    put("newer", 1'800'000'000);
+    QStringList listing{"newer"};
+    QDirIterator it(downloads(), QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName() != QLatin1String("newer"))
+            listing.append(it.fileName());
+    }
+    EXPECT_EQ(names(makeStore()->downloads()), listing);
+}
+
+TEST_F(StoreDownloads, NamesThatAreNotUtf8AreListedWithoutHarm)
+{
+    QDir().mkpath(downloads());
+    const QByteArray raw = QFile::encodeName(downloads()) + "/bad\xff\xfe.part";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const auto store = makeStore();
+    ASSERT_EQ(store->downloads().size(), 1);
+    EXPECT_TRUE(store->downloads().first().isPartial);
+    EXPECT_TRUE(store->downloads().first().name.startsWith(QStringLiteral("bad")));
+}
+
+TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
+{
+    put("kept.zip");
+    const auto store = makeStore();
+    ASSERT_EQ(names(store->downloads()), QStringList{"kept.zip"});
+    QSignalSpy spy(store.get(), &VelkStore::downloadsChanged);
+
+    QDir(downloads()).removeRecursively();
+    store->refreshDownloads();
+    home.write("Downloads", "a file where the folder was");
+    store->refreshDownloads();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(names(store->downloads()), QStringList{"kept.zip"});
+
+    // The failed scan still counts as a scan: no retry within the interval.
+    fakes.clock->advance(6.9);
+    QFile::remove(downloads());
+    put("new.zip");
+    store->tick();
+    EXPECT_EQ(spy.count(), 0);
+    fakes.clock->advance(0.2);
+    store->tick();
+    EXPECT_EQ(names(store->downloads()), QStringList{"new.zip"});
+}
+
+TEST_F(StoreDownloads, OpensTheFolderAndSingleFiles)
+{
+    const QString path = put("a.pdf");
+    const auto store = makeStore();
+    store->openDownloads();
+    store->openDownload(store->downloads().first());
+    EXPECT_EQ(fakes.workspace->opened, (QList<QUrl>{QUrl::fromLocalFile(downloads()), QUrl::fromLocalFile(path)}));
+}

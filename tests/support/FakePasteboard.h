@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Pasteboard.h"
+
+// A pasteboard in memory. `copy...` stand for another application's copy: each moves
+// the change count on, as every write does.
+class FakePasteboard final : public platform::Pasteboard {
+public:
+    qint64 changeCount() const override { return count; }
+    std::optional<QString> string() const override
+    {
+        ++stringReads;
+        return text;
+    }
+    void clearContents() override
+    {
+        text.reset();
+        ++count;
+    }
+    void setString(const QString& t) override
+    {
+        text = t;
+        ++count;
+    }
+
+    void copyText(const QString& t) { setString(t); }
+    void copyImage()
+    {
+        text.reset();
+        ++count;
+    }
+
+    qint64 count = 100;
+    std::optional<QString> text;
+    mutable int stringReads = 0;
+};
