@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // Sets an environment variable for the life of the object and restores the old value
 // (or its absence) afterwards, so one test's HOME does not leak into the next.

@@ -30,9 +30,12 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, QObject* parent) : QOb
 {
     if (!bus_.isConnected())
         return;
+    // The slot's argument type must be known before the first D-Bus call of the process.
+    qRegisterMetaType<QDBusVariant>();
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+                 SLOT(settingChanged(QString,QString,QDBusVariant)));
     readPreference();
+    applyPalette();
 }
 
 std::optional<Appearance::Scheme> DesktopAppearance::fromPortalValue(uint value)

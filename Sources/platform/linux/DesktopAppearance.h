@@ -3,9 +3,9 @@
 #include "Appearance.h"
 
 #include <QDBusConnection>
+#include <QDBusVariant> // complete for the slot's meta type
 #include <QObject>
 
-class QDBusVariant;
 class QPalette;
 
 namespace platform::linux_ {

@@ -1,0 +1,143 @@
+#include "DesktopAppearance.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using platform::linux_::DesktopAppearance;
+using Scheme = platform::Appearance::Scheme;
+
+namespace {
+
+// The desktop portal's Settings interface, answering the colour scheme it is given.
+class FakePortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    std::atomic<uint> colorScheme{0};
+
+public slots:
+    QDBusVariant Read(const QString& group, const QString& key)
+    {
+        if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(colorScheme.load()))));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(QString()))));
+    }
+};
+
+// A private session bus for the test, stopped by its pid.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--print-address=1", "--print-pid=1", "--fork"});
+        if (!daemon.waitForFinished(10'000))
+            return;
+        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2)
+            return;
+        address = lines[0].trimmed();
+        pid = lines[1].trimmed().toLongLong();
+    }
+    ~PrivateBus()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGTERM);
+    }
+    QString address;
+    qint64 pid = 0;
+};
+
+class DesktopAppearanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (bus.address.isEmpty())
+            GTEST_SKIP() << "dbus-daemon did not start";
+        service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("portal")));
+        ASSERT_TRUE(service->isConnected());
+        // Served from its own thread, so the blocking read on the main thread is answered.
+        portal.moveToThread(&portalThread);
+        portalThread.start();
+        ASSERT_TRUE(service->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("client")));
+    }
+    void TearDown() override
+    {
+        portalThread.quit();
+        portalThread.wait();
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QGuiApplication::setPalette(QPalette());
+    }
+    void announce(uint value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                         QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(QVariant::fromValue(value)));
+        service->send(signal);
+    }
+
+    PrivateBus bus;
+    FakePortal portal;
+    QThread portalThread;
+    std::unique_ptr<QDBusConnection> service;
+    std::unique_ptr<QDBusConnection> client;
+};
+
+} // namespace
+
+TEST_F(DesktopAppearanceTest, FollowsThePortalPreferenceUnlessForced)
+{
+    portal.colorScheme = 1;
+    DesktopAppearance appearance(*client);
+    EXPECT_EQ(appearance.effective(), Scheme::dark);
+    EXPECT_LT(QGuiApplication::palette().color(QPalette::Window).lightness(), 128);
+
+    appearance.setForced(Scheme::light);
+    EXPECT_EQ(appearance.effective(), Scheme::light);
+    EXPECT_GE(QGuiApplication::palette().color(QPalette::Window).lightness(), 128);
+
+    appearance.setForced(std::nullopt);
+    EXPECT_EQ(appearance.effective(), Scheme::dark);
+
+    announce(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.effective() == Scheme::light; }, 5000));
+}
+
+TEST_F(DesktopAppearanceTest, WithoutAPreferenceTheThemePaletteDecides)
+{
+    portal.colorScheme = 0;
+    QGuiApplication::setPalette(DesktopAppearance::palette(Scheme::dark));
+    DesktopAppearance appearance(*client);
+    // Following the desktop gives the theme's own palette back; offscreen that is light.
+    EXPECT_EQ(appearance.effective(), Scheme::light);
+    appearance.setForced(Scheme::dark);
+    EXPECT_EQ(appearance.effective(), Scheme::dark);
+    appearance.setForced(std::nullopt);
+    EXPECT_EQ(appearance.effective(), Scheme::light);
+}
+
+TEST(DesktopAppearance, NoPortalOnTheBusFallsBackQuickly)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon did not start";
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("empty"));
+    DesktopAppearance appearance(client);
+    EXPECT_TRUE(appearance.effective().has_value());
+    QDBusConnection::disconnectFromBus(QStringLiteral("empty"));
+}
+
+#include "DesktopAppearanceTest.moc"
