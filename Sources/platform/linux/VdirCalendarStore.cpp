@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <numeric>
 #include <dirent.h>
+#include <fcntl.h>
 #include <libical/ical.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -483,16 +484,18 @@ void VdirCalendarStore::rescan()
         DIR* dir = ::opendir(calendarPath.c_str());
         if (!dir)
             continue;
+        // Stat relative to the open folder: this loop runs over every file once a minute.
+        const int dirFd = ::dirfd(dir);
         while (dirent* entry = ::readdir(dir)) {
             if (isHidden(entry->d_name))
                 continue;
             std::string path = calendarPath + '/' + entry->d_name;
-            if (!endsWithIcs(path) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            if (!endsWithIcs(path) || ::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
                 continue;
             const FileStamp stamp = stampOf(st);
-            auto known = files_.find(path);
-            if (known != files_.end() && known->second->stamp == stamp)
-                next.emplace(path, std::move(known->second));
+            auto known = files_.extract(path);
+            if (!known.empty() && known.mapped()->stamp == stamp)
+                next.insert(std::move(known));
             else
                 next.emplace(path, parse(path, stamp));
         }
