@@ -1,11 +1,10 @@
+#include "ScopedTimeZone.h"
 #include "TempFolder.h"
 #include "VdirCalendarStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/resource.h>
@@ -15,29 +14,6 @@ using platform::CalendarEvent;
 using platform::linux_::VdirCalendarStore;
 
 namespace {
-
-// Sets the process time zone for one test and puts the old one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 QByteArray fixture(const QString& name)
 {

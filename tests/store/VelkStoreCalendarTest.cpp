@@ -1,9 +1,9 @@
+#include "ScopedTimeZone.h"
 #include "StoreFixture.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <ctime>
 
 using platform::CalendarAuthorization;
 using platform::CalendarEvent;
@@ -12,16 +12,6 @@ namespace {
 
 const QString kConnect = QStringLiteral("Connect your Mac calendar to view and create events.");
 const QString kTurnedOff = QStringLiteral("Calendar access is turned off. Enable it in System Settings to see your events.");
-
-// TZ for one test, applied to the C library and so to Qt's local time.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : variable_("TZ", QByteArray(zone)) { tzset(); }
-    ~ScopedTimeZone() { tzset(); }
-
-private:
-    ScopedEnvironment variable_;
-};
 
 QDateTime local(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
 
