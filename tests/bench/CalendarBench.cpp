@@ -3,7 +3,6 @@
 #include "VdirCalendarStore.h"
 #include "VelkStore.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 // A root of 2,000 event files in four calendars: 1,950 single events spread over a
@@ -83,14 +82,3 @@ void BM_RefreshCalendarFirstRead(benchmark::State& state)
 BENCHMARK(BM_RefreshCalendarFirstRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", "Europe/Berlin");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
