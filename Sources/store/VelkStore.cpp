@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -178,7 +179,17 @@ void VelkStore::setTasks(QList<VelkTask> value)
 }
 void VelkStore::setClipboardItems(QStringList value) { publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged); }
 void VelkStore::setDownloads(QList<VelkDownload> value) { publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged); }
-void VelkStore::setCalendarEvents(QList<VelkEvent> value) { publish(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged); }
+void VelkStore::setCalendarEvents(QList<VelkEvent> value)
+{
+    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged, [this] {
+        timedEventStarts_.clear();
+        for (const VelkEvent& event : calendarEvents_) {
+            if (!event.isAllDay && event.start.isValid())
+                timedEventStarts_.push_back(event.start.toMSecsSinceEpoch());
+        }
+        std::sort(timedEventStarts_.begin(), timedEventStarts_.end());
+    });
+}
 void VelkStore::setCalendarPermission(bool value) { publish(this, calendarPermission_, std::move(value), &VelkStore::calendarPermissionChanged); }
 void VelkStore::setCalendarMessage(QString value) { publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged); }
 void VelkStore::setIsTimerRunning(bool value) { publish(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged); }

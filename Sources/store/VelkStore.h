@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MediaService;
 class QTimer;
@@ -264,6 +265,9 @@ private:
     qint64 clipboardChangeCount_ = 0;
     QDateTime lastDownloadScan_;
     QDateTime lastCalendarScan_;
+    // Start times (ms since the epoch, ascending) of the timed events in calendarEvents_,
+    // kept by setCalendarEvents: converting local dates on every poll is too slow.
+    std::vector<qint64> timedEventStarts_;
 
     // --- focus: members the focus timer adds ---
     // The shortcuts runner, built on first use from the services.

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,26 +20,42 @@ namespace {
 constexpr qsizetype kDownloadsLimit = 16;
 
 struct Entry {
-    qint64 modifiedNanoseconds;
-    std::size_t listed; // position in the listing, so equal dates keep the listing's order
-    QByteArray name;
+    std::string name;
+    std::size_t listed;              // position in the listing, so equal dates keep its order
+    qint64 modifiedNanoseconds = 0;
+    bool regular = false;
 };
 
-bool isPartialName(const QByteArray& name)
+bool isPartialName(const std::string& name)
 {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0 || dot == name.size() - 1)
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
         return false;
-    const QByteArray extension = name.mid(dot + 1);
+    const QByteArray extension = QByteArray::fromRawData(name.data() + dot + 1, qsizetype(name.size() - dot - 1));
     static const char* const partial[] = {"download", "crdownload", "part", "partial"};
     return std::any_of(std::begin(partial), std::end(partial),
                        [&](const char* p) { return extension.compare(p, Qt::CaseInsensitive) == 0; });
 }
 
+// Reads type and modification date of entries [from, to) without following links.
+void readProperties(int folder, std::vector<Entry>& entries, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        Entry& e = entries[i];
+        struct stat info {};
+        // A file that went away since the listing is simply left out.
+        if (::fstatat(folder, e.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        e.regular = true;
+        e.modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    }
+}
+
 // The regular files directly inside `folder` (symbolic links, folders and hidden
-// names left out), or nothing when the folder cannot be listed. The listing runs on
-// the main thread every few seconds, so it reads the directory itself instead of
-// building a file-info object per item.
+// names left out), in listing order, or nothing when the folder cannot be listed.
+// This runs on the main thread every few seconds, so it reads the directory itself
+// rather than building a file-info object per item, and a large folder has its items'
+// properties read by a few threads at once (one stat costs microseconds).
 std::optional<std::vector<Entry>> listRegularFiles(const QString& folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
@@ -47,7 +65,6 @@ std::optional<std::vector<Entry>> listRegularFiles(const QString& folder)
     const int fd = ::dirfd(dir);
 
     std::vector<Entry> entries;
-    std::size_t listed = 0;
     bool failed = false;
     for (;;) {
         errno = 0;
@@ -60,16 +77,24 @@ std::optional<std::vector<Entry>> listRegularFiles(const QString& folder)
             continue;
         if (item->d_type != DT_REG && item->d_type != DT_UNKNOWN)
             continue;
-        struct stat info {};
-        // A file that went away since the listing is simply left out.
-        if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        const qint64 modified = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        entries.push_back({modified, listed++, QByteArray(item->d_name)});
+        entries.push_back({std::string(item->d_name), entries.size()});
+    }
+    if (!failed) {
+        constexpr std::size_t kPerThread = 2'000;
+        const std::size_t threads =
+            std::clamp<std::size_t>(entries.size() / kPerThread, 1, std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+        std::vector<std::thread> helpers;
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(readProperties, fd, std::ref(entries), entries.size() * t / threads,
+                                 entries.size() * (t + 1) / threads);
+        readProperties(fd, entries, 0, entries.size() / threads);
+        for (std::thread& helper : helpers)
+            helper.join();
     }
     ::closedir(dir);
     if (failed)
         return std::nullopt;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.regular; }), entries.end());
     return entries;
 }
 
@@ -105,7 +130,7 @@ void VelkStore::refreshDownloads()
     const QString prefix = folder + QLatin1Char('/');
     for (std::size_t i = 0; i < kept; ++i) {
         const Entry& e = (*entries)[i];
-        const QString name = QFile::decodeName(e.name);
+        const QString name = QFile::decodeName(QByteArray::fromRawData(e.name.data(), qsizetype(e.name.size())));
         const QDateTime date = QDateTime::fromMSecsSinceEpoch(e.modifiedNanoseconds / 1'000'000);
         result.append(VelkDownload{prefix + name, name, date, isPartialName(e.name)});
     }

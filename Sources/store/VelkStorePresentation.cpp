@@ -5,6 +5,7 @@
 #include "Pasteboard.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace {
 
@@ -81,15 +82,9 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
         result.append(NotchActivity{NotchActivity::tasks, int(open)});
 
     const qint64 now = services_.clock->now().toMSecsSinceEpoch();
-    const qint64 horizon = now + kUpcomingEventMilliseconds;
-    int upcoming = 0;
-    for (const VelkEvent& event : calendarEvents_) {
-        if (event.isAllDay)
-            continue;
-        const qint64 start = event.start.toMSecsSinceEpoch();
-        if (start >= now && start < horizon)
-            ++upcoming;
-    }
+    const auto from = std::lower_bound(timedEventStarts_.cbegin(), timedEventStarts_.cend(), now);
+    const auto to = std::lower_bound(from, timedEventStarts_.cend(), now + kUpcomingEventMilliseconds);
+    const int upcoming = int(to - from);
     if (upcoming > 0)
         result.append(NotchActivity{NotchActivity::calendar, upcoming});
     return result;

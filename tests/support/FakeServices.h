@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FakeAppearance.h"
+#include "FakeCalendarStore.h"
 #include "FakeFilePicker.h"
 #include "FakeLoginItem.h"
 #include "FakeProcessLauncher.h"
@@ -44,6 +45,7 @@ struct FakeServices {
 
 
     // --- calendar: calendar store ---
+    std::shared_ptr<FakeCalendarStore> calendarStore = std::make_shared<FakeCalendarStore>();
 
 
 
@@ -74,6 +76,7 @@ struct FakeServices {
 
 
         // calendar
+        s.calendarStore = calendarStore;
 
 
 

@@ -9,6 +9,7 @@
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
 #include "SpawnProcessLauncher.h"
+#include "VdirCalendarStore.h"
 #include "XdgAutostartLoginItem.h"
 
 #include <QGuiApplication>
@@ -41,6 +42,7 @@ const Services& systemServices()
 
 
         // calendar
+        s.calendarStore = std::make_shared<linux_::VdirCalendarStore>(linux_::VdirCalendarStore::standardRoot());
 
 
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CalendarStore.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform::linux_ {
+
+// The calendar database as a vdir folder: `root/<calendar>/<uid>.ics`, one folder
+// per calendar and one iCalendar file per event, the layout sync tools already keep.
+// Files are parsed with libical and kept parsed until they change on disk, so a
+// re-read only stats the folder and expands what falls into the window.
+class VdirCalendarStore final : public CalendarStore {
+public:
+    explicit VdirCalendarStore(QString root);
+    ~VdirCalendarStore() override;
+    VdirCalendarStore(const VdirCalendarStore&) = delete;
+    VdirCalendarStore& operator=(const VdirCalendarStore&) = delete;
+
+    // $XDG_DATA_HOME/velk/calendars
+    static QString standardRoot();
+    const QString& root() const { return root_; }
+
+    CalendarAuthorization authorizationStatus() override;
+    void requestFullAccess(AccessCompletion completion) override;
+    QList<CalendarEvent> events(const QDateTime& start, const QDateTime& end) override;
+    std::optional<QString> defaultCalendarForNewEvents() override;
+    std::optional<QString> save(const NewCalendarEvent& event) override;
+    QUrl accessSettingsUrl() override;
+
+    struct ParsedFile;
+
+private:
+    void rescan();
+
+    QString root_;
+    // Parsed files by path; the path order is the order events are returned in.
+    std::map<std::string, std::unique_ptr<ParsedFile>> files_;
+};
+
+} // namespace platform::linux_

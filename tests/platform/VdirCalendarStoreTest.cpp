@@ -1,0 +1,369 @@
+#include "ScopedTimeZone.h"
+#include "TempFolder.h"
+#include "VdirCalendarStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <sys/resource.h>
+
+using platform::CalendarAuthorization;
+using platform::CalendarEvent;
+using platform::linux_::VdirCalendarStore;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("calendar/") + name));
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+    return f.readAll();
+}
+
+QDateTime local(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
+QDateTime utc(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); }
+
+QByteArray event(const QByteArray& uid, const QByteArray& start, const QByteArray& end, const QByteArray& extra = {})
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART" + start + "\r\nDTEND" + end
+        + "\r\n" + extra + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+struct Vdir {
+    TempFolder temp;
+    QString root = temp.file(QStringLiteral("calendars"));
+    VdirCalendarStore store{root};
+
+    void install(const QString& calendar, const QStringList& fixtures) const
+    {
+        for (const QString& name : fixtures)
+            temp.write(QStringLiteral("calendars/%1/%2").arg(calendar, name), fixture(name));
+    }
+    QString write(const QString& relative, const QByteArray& bytes) const
+    {
+        return temp.write(QStringLiteral("calendars/") + relative, bytes);
+    }
+};
+
+QStringList ids(const QList<CalendarEvent>& events)
+{
+    QStringList out;
+    for (const CalendarEvent& e : events)
+        out << e.identifier.value_or(QStringLiteral("?"));
+    return out;
+}
+
+const CalendarEvent* find(const QList<CalendarEvent>& events, const QString& id)
+{
+    for (const CalendarEvent& e : events)
+        if (e.identifier == id)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
+{
+    // Far from UTC, so that all-day events read as UTC midnight would spill into the week.
+    ScopedTimeZone zone("America/Los_Angeles");
+    Vdir vdir;
+    vdir.install(QStringLiteral("home"),
+                 {"allday-sunday-before.ics", "allday-first-day.ics", "allday-last-day.ics", "allday-next-week.ics",
+                  "untitled.ics", "empty-title.ics", "overnight.ics", "not-icalendar.ics", "empty.ics"});
+    vdir.install(QStringLiteral("work"), {"standup-new-york.ics", "weekly-exdate.ics"});
+
+    EXPECT_EQ(vdir.store.authorizationStatus(), CalendarAuthorization::fullAccess);
+    const auto events = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
+
+    EXPECT_EQ(ids(events), (QStringList{"allday-first", "allday-last", "empty-title-1", "overnight-1", "untitled-1",
+                                        "standup-1", "weekly-1"}));
+
+    const CalendarEvent* standup = find(events, "standup-1");
+    ASSERT_TRUE(standup);
+    EXPECT_EQ(standup->title, "Stand-up");
+    EXPECT_EQ(standup->location, "Room 4");
+    EXPECT_EQ(standup->start, utc(2026, 12, 16, 14, 0));
+    EXPECT_EQ(standup->end, utc(2026, 12, 16, 14, 30));
+    EXPECT_FALSE(standup->isAllDay);
+
+    const CalendarEvent* first = find(events, "allday-first");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isAllDay);
+    EXPECT_EQ(first->start, local(2026, 12, 14));
+    EXPECT_EQ(first->end, local(2026, 12, 15));
+    const CalendarEvent* last = find(events, "allday-last");
+    ASSERT_TRUE(last); // no DTEND: one day
+    EXPECT_EQ(last->end, local(2026, 12, 21));
+
+    const CalendarEvent* untitled = find(events, "untitled-1");
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(untitled->title, std::nullopt);
+    EXPECT_EQ(untitled->location, std::nullopt);
+    const CalendarEvent* emptyTitle = find(events, "empty-title-1");
+    ASSERT_TRUE(emptyTitle);
+    EXPECT_EQ(emptyTitle->title, QString());
+    EXPECT_EQ(emptyTitle->location, QString());
+
+    // Began the evening before the week and still runs at its start; floating time is local.
+    const CalendarEvent* overnight = find(events, "overnight-1");
+    ASSERT_TRUE(overnight);
+    EXPECT_EQ(overnight->start, local(2026, 12, 13, 22, 0));
+    EXPECT_EQ(overnight->end, local(2026, 12, 14, 2, 0));
+
+    const CalendarEvent* review = find(events, "weekly-1");
+    ASSERT_TRUE(review); // zone from the file's own VTIMEZONE
+    EXPECT_EQ(review->start, utc(2026, 12, 16, 9, 0));
+    EXPECT_EQ(review->end, utc(2026, 12, 16, 10, 0));
+}
+
+TEST(VdirCalendarStore, RepeatingEventsComeAsOccurrencesWithoutExcludedDates)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    Vdir vdir;
+    vdir.install(QStringLiteral("work"), {"weekly-exdate.ics"});
+
+    const auto weeks = vdir.store.events(local(2026, 11, 30), local(2026, 12, 21));
+    ASSERT_EQ(weeks.size(), 2); // 2 and 16 December; the 9th is excluded
+    EXPECT_EQ(weeks[0].start, utc(2026, 12, 2, 9, 0));
+    EXPECT_EQ(weeks[1].start, utc(2026, 12, 16, 9, 0));
+    EXPECT_EQ(weeks[0].identifier, weeks[1].identifier);
+
+    // Years later, in summer time: still 10:00 on the wall clock.
+    const auto summer = vdir.store.events(local(2031, 6, 2), local(2031, 6, 9));
+    ASSERT_EQ(summer.size(), 1);
+    EXPECT_EQ(summer[0].start, utc(2031, 6, 4, 8, 0));
+
+    // An occurrence moved by an overriding component replaces its slot.
+    vdir.write(QStringLiteral("work/moved.ics"),
+               "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:moved\r\nDTSTART:20261202T100000Z\r\nDTEND:20261202T110000Z\r\n"
+               "RRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20261210T100000Z\r\nSUMMARY:Series\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:moved\r\nRECURRENCE-ID:20261203T100000Z\r\nDTSTART:20261203T150000Z\r\n"
+               "DTEND:20261203T160000Z\r\nSUMMARY:Moved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    QList<QDateTime> starts;
+    for (const CalendarEvent& e : vdir.store.events(local(2026, 11, 30), local(2026, 12, 14)))
+        if (e.identifier == "moved")
+            starts << e.start;
+    EXPECT_EQ(starts, (QList<QDateTime>{utc(2026, 12, 2, 10), utc(2026, 12, 4, 10), utc(2026, 12, 10, 10),
+                                        utc(2026, 12, 3, 15)}));
+}
+
+// Skipping ahead to the window must find exactly what stepping from DTSTART finds.
+// Rules finer than a day run in UTC: stepped through years of daylight-saving
+// changes, libical's own wall-clock stepping drifts.
+TEST(VdirCalendarStore, RecurrenceRulesMatchStepwiseExpansionFromTheirStart)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    const struct {
+        const char* rule;
+        const char* zone;
+    } cases[] = {
+        {"FREQ=DAILY;INTERVAL=3", "Europe/Berlin"},
+        {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH", "Europe/Berlin"},
+        {"FREQ=MONTHLY;BYDAY=3WE", "Europe/Berlin"},
+        {"FREQ=MONTHLY;INTERVAL=5;BYDAY=3TU", "Europe/Berlin"},
+        {"FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=16", "Europe/Berlin"},
+        {"FREQ=DAILY;COUNT=2900", "Europe/Berlin"},
+        {"FREQ=WEEKLY;UNTIL=20261217T000000Z", "Europe/Berlin"},
+        {"FREQ=HOURLY;INTERVAL=7", "UTC"},
+        {"FREQ=MINUTELY;INTERVAL=45", "UTC"},
+        {"FREQ=HOURLY;INTERVAL=5;BYDAY=MO,WE", "UTC"},
+    };
+    const QDateTime from = local(2026, 12, 14), to = local(2026, 12, 21);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Vdir vdir;
+        vdir.write(QStringLiteral("c/e.ics"), event("r", QByteArray(";TZID=") + c.zone + ":20190107T083000",
+                                                       QByteArray(";TZID=") + c.zone + ":20190107T090000",
+                                                       QByteArray("RRULE:") + c.rule + "\r\n"));
+        std::vector<std::string> got;
+        for (const CalendarEvent& e : vdir.store.events(from, to))
+            got.push_back(e.start.toUTC().toString(Qt::ISODate).toStdString());
+
+        std::vector<std::string> expected;
+        icaltimezone* tz = icaltimezone_get_builtin_timezone(c.zone);
+        if (!tz)
+            tz = icaltimezone_get_utc_timezone();
+        icaltimetype start = icaltime_from_string("20190107T083000");
+        start.zone = tz;
+        icalrecur_iterator* it = icalrecur_iterator_new(icalrecurrencetype_from_string(c.rule), start);
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+            const QDateTime s = QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(t, tz), Qt::UTC);
+            if (s >= to)
+                break;
+            if (s.addSecs(1800) > from)
+                expected.push_back(s.toString(Qt::ISODate).toStdString());
+        }
+        icalrecur_iterator_free(it);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST(VdirCalendarStore, AWeekAcrossADaylightSavingChangeKeepsWallClockTimes)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    Vdir vdir;
+    vdir.install(QStringLiteral("home"), {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics"});
+    const QDateTime start = local(2026, 3, 23), end = local(2026, 3, 30);
+    ASSERT_EQ(start.secsTo(end), 167 * 3600);
+
+    const auto events = vdir.store.events(start, end);
+    ASSERT_EQ(ids(events), (QStringList{"dst-late", "dst-weekly", "dst-weekly"}));
+    EXPECT_EQ(events[1].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
+    EXPECT_EQ(events[2].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
+    EXPECT_EQ(events[0].start, local(2026, 3, 29, 23, 30));
+}
+
+TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)
+{
+    ScopedTimeZone zone("UTC");
+    Vdir vdir;
+    vdir.install(QStringLiteral("bad"), {"malformed.ics", "endless.ics", "not-icalendar.ics", "empty.ics"});
+    vdir.install(QStringLiteral("good"), {"standup-new-york.ics"});
+    vdir.write(QStringLiteral("bad/binary.ics"), QByteArray("\0\xff\xfe BEGIN:VCALENDAR\0", 20));
+    const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
+
+    const auto events = vdir.store.events(start, end);
+    EXPECT_TRUE(find(events, "standup-1"));
+    EXPECT_FALSE(find(events, "broken-1"));
+    EXPECT_FALSE(find(events, "no-start-1"));
+    int ticks = 0;
+    for (const CalendarEvent& e : events) {
+        EXPECT_TRUE(e.start < end && e.end > start) << e.identifier->toStdString();
+        ticks += e.identifier == "every-second";
+    }
+    EXPECT_GT(ticks, 0);
+}
+
+TEST(VdirCalendarStore, FiveThousandEventsInOneWeek)
+{
+    ScopedTimeZone zone("UTC");
+    Vdir vdir;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray t = QDateTime(QDate(2026, 12, 14), QTime(0, 0), Qt::UTC).addSecs(i * 120).toString("yyyyMMddTHHmmssZ").toLatin1();
+        vdir.write(QStringLiteral("busy/%1.ics").arg(i), event("e" + QByteArray::number(i), ":" + t, ":" + t));
+    }
+    EXPECT_EQ(vdir.store.events(local(2026, 12, 14), local(2026, 12, 21)).size(), 5000);
+    EXPECT_EQ(vdir.store.events(local(2026, 12, 14), local(2026, 12, 21)).size(), 5000);
+}
+
+TEST(VdirCalendarStore, SeesFilesThatOtherToolsAddChangeAndRemove)
+{
+    ScopedTimeZone zone("UTC");
+    Vdir vdir;
+    const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
+    EXPECT_TRUE(vdir.store.events(start, end).isEmpty());
+
+    const QString path = vdir.write(QStringLiteral("synced/a.ics"), event("aaaa", ":20261215T100000Z", ":20261215T110000Z"));
+    auto events = vdir.store.events(start, end);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].title, "aaaa");
+
+    // Rewritten in place, same size, same second.
+    vdir.write(QStringLiteral("synced/a.ics"), event("bbbb", ":20261216T100000Z", ":20261216T110000Z"));
+    events = vdir.store.events(start, end);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].title, "bbbb");
+    EXPECT_EQ(events[0].start, utc(2026, 12, 16, 10));
+
+    QFile::remove(path);
+    EXPECT_TRUE(vdir.store.events(start, end).isEmpty());
+}
+
+TEST(VdirCalendarStore, SavesEachNewEventAsItsOwnFileInTheDefaultCalendar)
+{
+    ScopedTimeZone zone("UTC");
+    Vdir vdir;
+    const QByteArray otherBytes = fixture("standup-new-york.ics");
+    const QString other = vdir.write(QStringLiteral("default/other.ics"), otherBytes);
+
+    const auto calendar = vdir.store.defaultCalendarForNewEvents();
+    ASSERT_EQ(calendar, "default");
+    const QString title = QStringLiteral("Lunch, with “Ana”; then\nback");
+    ASSERT_EQ(vdir.store.save({title, utc(2026, 12, 17, 12), utc(2026, 12, 17, 13), *calendar}), std::nullopt);
+
+    QDir folder(vdir.root + "/default");
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 2);
+    const QString created = files[0] == "other.ics" ? files[1] : files[0];
+    QFile f(folder.filePath(created));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    icalcomponent* parsed = icalparser_parse_string(bytes.constData());
+    ASSERT_TRUE(parsed);
+    icalcomponent* ev = icalcomponent_get_first_component(parsed, ICAL_VEVENT_COMPONENT);
+    ASSERT_TRUE(ev);
+    EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(ev)), title);
+    EXPECT_EQ(QString::fromUtf8(icalcomponent_get_uid(ev)) + ".ics", created);
+    EXPECT_EQ(icaltime_as_timet_with_zone(icalcomponent_get_dtstart(ev), nullptr), utc(2026, 12, 17, 12).toSecsSinceEpoch());
+    EXPECT_EQ(icaltime_as_timet_with_zone(icalcomponent_get_dtend(ev), nullptr), utc(2026, 12, 17, 13).toSecsSinceEpoch());
+    icalcomponent_free(parsed);
+
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+    EXPECT_EQ(o.readAll(), otherBytes);
+
+    const auto events = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].title, title);
+}
+
+TEST(VdirCalendarStore, FolderFailuresDenyAccessOrRefuseToSave)
+{
+    // A root below a plain file can be neither made nor read (this holds for root too).
+    {
+        TempFolder temp;
+        temp.write("blocker", "x");
+        VdirCalendarStore store(temp.file("blocker/calendars"));
+        EXPECT_EQ(store.authorizationStatus(), CalendarAuthorization::denied);
+        EXPECT_TRUE(store.events(local(2026, 12, 14), local(2026, 12, 21)).isEmpty());
+        EXPECT_EQ(store.defaultCalendarForNewEvents(), std::nullopt);
+        EXPECT_NE(store.save({"x", utc(2026, 12, 17, 12), utc(2026, 12, 17, 13), "default"}), std::nullopt);
+    }
+    // A "default" that is not a folder leaves no writable calendar.
+    {
+        Vdir vdir;
+        vdir.write("default", "not a folder");
+        EXPECT_EQ(vdir.store.authorizationStatus(), CalendarAuthorization::fullAccess);
+        EXPECT_EQ(vdir.store.defaultCalendarForNewEvents(), std::nullopt);
+    }
+}
+
+TEST(VdirCalendarStore, ADiskThatFillsDuringASaveLeavesNoFile)
+{
+    Vdir vdir;
+    ASSERT_EQ(vdir.store.defaultCalendarForNewEvents(), "default");
+    // A file-size limit fails the write part-way, as a full disk does.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto error = vdir.store.save({QString(64 * 1024, QLatin1Char('x')), utc(2026, 12, 17, 12), utc(2026, 12, 17, 13), "default"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_FALSE(error->isEmpty());
+    EXPECT_TRUE(QDir(vdir.root + "/default").entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+}
+
+TEST(VdirCalendarStore, AccessIsGrantedAtOnceAndSettingsOpenTheFolder)
+{
+    Vdir vdir;
+    int calls = 0;
+    vdir.store.requestFullAccess([&](bool granted, std::optional<QString> error) {
+        ++calls;
+        EXPECT_TRUE(granted);
+        EXPECT_EQ(error, std::nullopt);
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(vdir.store.accessSettingsUrl(), QUrl::fromLocalFile(vdir.root));
+    EXPECT_TRUE(QFileInfo(vdir.root).isDir());
+}
