@@ -4,6 +4,10 @@
 #include "DesktopWorkspace.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
+// now playing
+#include "MprisPlayerScripting.h"
+#include "NetworkUrlLoader.h"
+#include "VelkMediaBridge.h"
 
 namespace platform {
 
@@ -29,8 +33,9 @@ const Services& systemServices()
 
 
         // now playing
-
-
+        s.nowPlaying = VelkMediaBridge::shared();
+        s.playerScripting = std::make_shared<linux_::MprisPlayerScripting>(QDBusConnection::sessionBus());
+        s.urlLoader = std::make_shared<linux_::NetworkUrlLoader>();
 
         return s;
     }();
