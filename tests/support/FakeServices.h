@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Clock.h"
+#include "FakeNowPlaying.h"
+#include "FakePlayerScripting.h"
+#include "FakeUrlLoader.h"
 #include "MemoryUserDefaults.h"
 #include "RecordingWorkspace.h"
 #include "Services.h"
@@ -36,8 +39,9 @@ struct FakeServices {
 
 
     // --- now playing: library, player scripting, URL loading ---
-
-
+    std::shared_ptr<FakeNowPlaying> nowPlaying = std::make_shared<FakeNowPlaying>();
+    std::shared_ptr<FakePlayerScripting> playerScripting = std::make_shared<FakePlayerScripting>();
+    std::shared_ptr<FakeUrlLoader> urlLoader = std::make_shared<FakeUrlLoader>();
 
     platform::Services services() const
     {
@@ -60,8 +64,9 @@ struct FakeServices {
 
 
         // now playing
-
-
+        s.nowPlaying = nowPlaying;
+        s.playerScripting = playerScripting;
+        s.urlLoader = urlLoader;
 
         return s;
     }

@@ -35,7 +35,7 @@ void NetworkUrlLoader::load(const QUrl& url, int timeoutMs, Completion completio
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, body, tooLarge, maxBytes, completion = std::move(completion)] {
                          reply->deleteLater();
-                         if (!*tooLarge)
+                         if (!*tooLarge && reply->isOpen())
                              body->append(reply->read(maxBytes + 1 - body->size()));
                          // An HTTP error status still carries a body and counts as
                          // loaded; network, proxy and protocol failures do not.

@@ -54,6 +54,9 @@ private:
 class Engine : public QObject {
     Q_OBJECT
 public:
+    // The tracker follows the engine to its thread, where the signals are delivered.
+    Engine() { tracker_.setParent(this); }
+
     void query(QDeadlineTimer answerBy, void* context, VelkNowPlayingHandler handler)
     {
         const auto player = choosePlayer(answerBy);
