@@ -396,8 +396,10 @@ TEST_F(MediaServiceTest, WithoutTheLibraryCommandsAreScripted)
     service().next();
     service().previous();
     settle();
-    EXPECT_EQ(fakes.playerScripting->scripts(),
-              (QStringList{"tell application \"Spotify\" to next track", "tell application \"Spotify\" to previous track"}));
+    QStringList sent = fakes.playerScripting->scripts(); // run side by side, in any order
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"tell application \"Spotify\" to next track",
+                                 "tell application \"Spotify\" to previous track"}));
     EXPECT_TRUE(fakes.nowPlaying->commands.empty());
 }
 
