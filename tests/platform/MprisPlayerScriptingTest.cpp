@@ -95,6 +95,8 @@ TEST_F(MprisScripting, ChangeAnnouncementsReachTheObserverWhileItLives)
     int changes = 0;
     auto context = std::make_unique<QObject>();
     scripting.observePlayerChanges(context.get(), [&] { ++changes; });
+    // A call on the same connection: the bus has taken the subscription once it returns.
+    scripting.runningApplications();
     s->announceChange();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
     context.reset();
