@@ -2,12 +2,109 @@
 
 #include "Services.h"
 
+#include <QImage>
 #include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
 
-// Placeholder until the now-playing service lands.
+class QTimer;
+
+// What is playing on the machine: asked from the system's now-playing library every
+// 2.0 s, whenever a player announces a change and shortly after each transport command;
+// when the system has no usable answer, the Spotify and Music players are asked by
+// script. Main thread only. Every setter stores, then emits its signal, on every call.
 class MediaService : public QObject {
     Q_OBJECT
+
 public:
-    explicit MediaService(const platform::Services&, QObject* parent = nullptr) : QObject(parent) {}
-    bool hasTrack() const { return false; }
+    // Intervals the service runs on; tests shorten or take over the timed steps.
+    struct Timing {
+        int refreshIntervalMs = 2000;
+        int commandRefreshDelayMs = 350;
+        int downloadTimeoutMs = 8000;
+        // Runs `work` on the main thread after `ms`; empty means a single-shot timer.
+        std::function<void(int ms, std::function<void()> work)> schedule;
+    };
+
+    explicit MediaService(const platform::Services& services, QObject* parent = nullptr);
+    MediaService(const platform::Services& services, Timing timing, QObject* parent = nullptr);
+    ~MediaService() override;
+
+    const QString& title() const { return title_; }
+    void setTitle(QString value);
+    const QString& artist() const { return artist_; }
+    void setArtist(QString value);
+    const QString& album() const { return album_; }
+    void setAlbum(QString value);
+    const std::optional<QImage>& artwork() const { return artwork_; }
+    void setArtwork(std::optional<QImage> value);
+    bool isPlaying() const { return isPlaying_; }
+    void setIsPlaying(bool value);
+    const QString& playerName() const { return playerName_; }
+    void setPlayerName(QString value);
+    bool hasTrack() const { return hasTrack_; }
+    void setHasTrack(bool value);
+
+    // Asks the system once, unless a query is outstanding; the answer comes later.
+    void refresh();
+
+    void playPause();
+    void next();
+    void previous();
+
+    // The key of the track whose artwork is shown or being fetched.
+    const QString& artworkID() const { return artworkID_; }
+    bool fetchInProgress() const { return fetchInProgress_; }
+
+signals:
+    void titleChanged();
+    void artistChanged();
+    void albumChanged();
+    void artworkChanged();
+    void isPlayingChanged();
+    void playerNameChanged();
+    void hasTrackChanged();
+
+private:
+    struct PlayingTrack;
+
+    void mediaChanged();
+    void applyNowPlaying(const std::optional<QVariantMap>& info);
+    bool applySystemInfo(const QVariantMap& info);
+    void fallbackToKnownPlayers();
+    void applyPlayerTrack(const std::optional<PlayingTrack>& track);
+    void fetchArtworkFromPlayers();
+    void fetchMusicArtwork(const QString& key);
+    void downloadArtwork(const QUrl& url, const QString& key);
+    void controlPlayer(const QString& command);
+    void refreshAfterCommand();
+    QStringList runningApplications() const;
+
+    // Runs `work` on a script worker and hands its result to `apply` on the main
+    // thread, while the service exists.
+    template <class T>
+    void detached(std::function<T()> work, std::function<void(MediaService&, T)> apply);
+
+    static std::optional<PlayingTrack> spotifyState(platform::PlayerScripting* scripting);
+    static std::optional<QString> scriptResult(platform::PlayerScripting* scripting, const QString& source);
+
+    QString title_;
+    QString artist_;
+    QString album_;
+    std::optional<QImage> artwork_;
+    bool isPlaying_ = false;
+    QString playerName_;
+    bool hasTrack_ = false;
+
+    QTimer* refreshTimer_ = nullptr;
+    QString artworkID_;
+    bool fetchInProgress_ = false;
+    std::shared_ptr<platform::NowPlayingLibrary> media_;
+    std::shared_ptr<platform::PlayerScripting> scripting_;
+    std::shared_ptr<platform::UrlLoader> urlLoader_;
+    Timing timing_;
 };

@@ -7,6 +7,9 @@
 #include "FakeLoginItem.h"
 #include "FakeProcessLauncher.h"
 #include "FakePasteboard.h"
+#include "FakeNowPlaying.h"
+#include "FakePlayerScripting.h"
+#include "FakeUrlLoader.h"
 #include "MemoryUserDefaults.h"
 #include "RecordingAlertSound.h"
 #include "RecordingWorkspace.h"
@@ -50,8 +53,9 @@ struct FakeServices {
 
 
     // --- now playing: library, player scripting, URL loading ---
-
-
+    std::shared_ptr<FakeNowPlaying> nowPlaying = std::make_shared<FakeNowPlaying>();
+    std::shared_ptr<FakePlayerScripting> playerScripting = std::make_shared<FakePlayerScripting>();
+    std::shared_ptr<FakeUrlLoader> urlLoader = std::make_shared<FakeUrlLoader>();
 
     platform::Services services() const
     {
@@ -81,8 +85,9 @@ struct FakeServices {
 
 
         // now playing
-
-
+        s.nowPlaying = nowPlaying;
+        s.playerScripting = playerScripting;
+        s.urlLoader = urlLoader;
 
         return s;
     }

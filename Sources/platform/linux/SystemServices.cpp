@@ -8,8 +8,11 @@
 #include "DialogFilePicker.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
+#include "MprisPlayerScripting.h"
+#include "NetworkUrlLoader.h"
 #include "SpawnProcessLauncher.h"
 #include "VdirCalendarStore.h"
+#include "VelkMediaBridge.h"
 #include "XdgAutostartLoginItem.h"
 
 #include <QGuiApplication>
@@ -47,8 +50,9 @@ const Services& systemServices()
 
 
         // now playing
-
-
+        s.nowPlaying = VelkMediaBridge::shared();
+        s.playerScripting = std::make_shared<linux_::MprisPlayerScripting>(QDBusConnection::sessionBus());
+        s.urlLoader = std::make_shared<linux_::NetworkUrlLoader>();
 
         return s;
     }();

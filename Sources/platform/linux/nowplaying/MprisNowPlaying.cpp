@@ -1,0 +1,231 @@
+// The now-playing library over MPRIS. It exports the two entry points of
+// NowPlayingAbi.h and answers them from the media players on the session bus.
+//
+// All bus work runs on one worker thread with its own event loop, so that the change
+// signals it tracks are delivered there and no caller ever waits on the bus. Every
+// query is answered within a second of the call, without a dictionary when the bus or
+// the player does not answer in time.
+
+#include "MprisPlayers.h"
+#include "NowPlayingAbi.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <QUrl>
+#include <vector>
+
+namespace {
+
+namespace mpris = platform::linux_::mpris;
+
+constexpr int answerWithinMs = 1000;
+// What the bus calls may use of that second; the rest is for reading artwork.
+constexpr int busBudgetMs = 850;
+// Artwork files larger than this are not read.
+constexpr qint64 maxArtworkBytes = 10 * 1024 * 1024;
+
+// Remembers which player connection changed last: a player that announces a change
+// or appears on the bus becomes the most recent one.
+class ChangeTracker : public QObject {
+    Q_OBJECT
+public:
+    quint64 recency(const QString& owner) const { return changes_.value(owner, 0); }
+    void clear() { changes_.clear(); }
+
+public slots:
+    void propertiesChanged(const QDBusMessage& message) { changes_[message.service()] = ++counter_; }
+    void nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    {
+        if (name.startsWith(mpris::servicePrefix) && !newOwner.isEmpty())
+            changes_[newOwner] = ++counter_;
+    }
+
+private:
+    QHash<QString, quint64> changes_;
+    quint64 counter_ = 0;
+};
+
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    // The tracker follows the engine to its thread, where the signals are delivered.
+    Engine() { tracker_.setParent(this); }
+
+    void query(QDeadlineTimer answerBy, void* context, VelkNowPlayingHandler handler)
+    {
+        const auto player = choosePlayer(answerBy);
+        if (!player || answerBy.hasExpired()) {
+            handler(context, nullptr);
+            return;
+        }
+        answer(*player, context, handler);
+    }
+
+    void command(uint32_t number)
+    {
+        static const QHash<uint32_t, QString> methods{
+            {2, QStringLiteral("PlayPause")}, {4, QStringLiteral("Next")}, {5, QStringLiteral("Previous")}};
+        const QString method = methods.value(number);
+        if (method.isEmpty())
+            return;
+        if (const auto player = choosePlayer(QDeadlineTimer(answerWithinMs)))
+            mpris::sendPlayerCommand(*bus_, player->service, method);
+    }
+
+private:
+    // The player that is playing, else the one that changed most recently; among equals
+    // the first by name.
+    std::optional<mpris::PlayerState> choosePlayer(const QDeadlineTimer& answerBy)
+    {
+        const QDeadlineTimer busBy(std::min<qint64>(answerBy.remainingTime(), busBudgetMs));
+        if (!connect())
+            return std::nullopt;
+        const auto names = mpris::listPlayers(*bus_, busBy);
+        if (!names || names->isEmpty())
+            return std::nullopt;
+        const auto players = mpris::readPlayers(*bus_, *names, busBy);
+        // Change signals that arrived while this thread waited on the bus.
+        QCoreApplication::sendPostedEvents(&tracker_);
+        const mpris::PlayerState* best = nullptr;
+        for (const auto& p : players) {
+            if (!best || std::pair(p.isPlaying(), tracker_.recency(p.owner))
+                             > std::pair(best->isPlaying(), tracker_.recency(best->owner)))
+                best = &p;
+        }
+        if (!best)
+            return std::nullopt;
+        return *best;
+    }
+
+    void answer(const mpris::PlayerState& player, void* context, VelkNowPlayingHandler handler)
+    {
+        std::vector<QByteArray> storage;
+        std::vector<VelkNowPlayingEntry> entries;
+        storage.reserve(8);
+        auto text = [&](const char* key, const std::optional<QString>& value) {
+            if (!value)
+                return;
+            storage.push_back(value->toUtf8());
+            entries.push_back({key, VelkNowPlayingText, 0, storage.back().constData(), size_t(storage.back().size())});
+        };
+        text("NowPlayingInfoTitle", player.title);
+        text("NowPlayingInfoArtist", player.artist);
+        text("NowPlayingInfoAlbum", player.album);
+        entries.push_back({"NowPlayingInfoPlaybackRate", VelkNowPlayingNumber, player.isPlaying() ? 1.0 : 0.0, nullptr, 0});
+        if (player.artUrl) {
+            const QByteArray image = readArtwork(*player.artUrl);
+            if (!image.isEmpty()) {
+                storage.push_back(image);
+                entries.push_back({"NowPlayingInfoArtworkData", VelkNowPlayingData, 0, storage.back().constData(),
+                                   size_t(storage.back().size())});
+            }
+        }
+        const VelkNowPlayingInfo info{entries.data(), entries.size()};
+        handler(context, &info);
+    }
+
+    // Only local files are read here; addresses of other schemes are left to the players.
+    static QByteArray readArtwork(const QString& address)
+    {
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid() || !url.isLocalFile())
+            return {};
+        const QFileInfo info(url.toLocalFile());
+        if (!info.isFile() || info.size() > maxArtworkBytes)
+            return {};
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.read(maxArtworkBytes);
+    }
+
+    // The bus named by DBUS_SESSION_BUS_ADDRESS now; a changed address or a lost
+    // connection makes a new one.
+    bool connect()
+    {
+        const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        if (bus_ && bus_->isConnected() && address == address_)
+            return true;
+        if (bus_)
+            QDBusConnection::disconnectFromBus(bus_->name());
+        bus_.reset();
+        tracker_.clear();
+        address_ = address;
+        const QString name = QStringLiteral("velk-nowplaying-%1").arg(++generation_);
+        QDBusConnection bus = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                                : QDBusConnection::connectToBus(address, name);
+        if (!bus.isConnected()) {
+            QDBusConnection::disconnectFromBus(name);
+            return false;
+        }
+        bus.connect(QString(), mpris::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                    QStringLiteral("PropertiesChanged"), &tracker_, SLOT(propertiesChanged(QDBusMessage)));
+        bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), &tracker_,
+                    SLOT(nameOwnerChanged(QString, QString, QString)));
+        bus_ = bus;
+        return true;
+    }
+
+    std::optional<QDBusConnection> bus_;
+    QString address_;
+    int generation_ = 0;
+    ChangeTracker tracker_;
+};
+
+// The worker thread and its engine, made on first use (which needs the host's
+// application object) and kept for the life of the process; the thread is stopped
+// when the application object goes away.
+Engine* engine()
+{
+    if (!QCoreApplication::instance())
+        return nullptr;
+    // Initialised once, also when the first calls come from several threads.
+    static Engine* const instance = [] {
+        auto* thread = new QThread;
+        thread->setObjectName(QStringLiteral("velk-nowplaying"));
+        auto* e = new Engine;
+        e->moveToThread(thread);
+        thread->start();
+        static QThread* const running = thread;
+        qAddPostRoutine([] {
+            running->quit();
+            running->wait();
+        });
+        return e;
+    }();
+    return instance;
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void MRMediaRemoteGetNowPlayingInfo(void* context, VelkNowPlayingHandler handler)
+{
+    if (!handler)
+        return;
+    Engine* e = engine();
+    const QDeadlineTimer answerBy(answerWithinMs);
+    if (!e || !QMetaObject::invokeMethod(e, [e, answerBy, context, handler] { e->query(answerBy, context, handler); },
+                                         Qt::QueuedConnection))
+        handler(context, nullptr);
+}
+
+__attribute__((visibility("default"))) int MRMediaRemoteSendCommand(uint32_t command, const void*)
+{
+    Engine* e = engine();
+    if (!e || (command != 2 && command != 4 && command != 5))
+        return 0;
+    return QMetaObject::invokeMethod(e, [e, command] { e->command(command); }, Qt::QueuedConnection) ? 1 : 0;
+}
+
+} // extern "C"
+
+#include "MprisNowPlaying.moc"

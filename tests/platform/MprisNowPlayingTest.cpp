@@ -1,0 +1,195 @@
+// The now-playing library over MPRIS, loaded through the bridge, against fake players
+// on a private session bus.
+
+#include "FakeMprisPlayer.h"
+#include "PrivateBus.h"
+#include "TempFolder.h"
+#include "VelkMediaBridge.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QVariantMap metadata(const QString& title, const QVariant& artist = QStringList{"One", "Two"},
+                     const QString& album = QStringLiteral("Album"))
+{
+    return {{"xesam:title", title}, {"xesam:artist", artist}, {"xesam:album", album}};
+}
+
+class MprisNowPlaying : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bus.isRunning()); }
+
+    std::unique_ptr<FakeMprisPlayer> player(const QString& name, const QString& status, const QVariant& meta)
+    {
+        auto p = std::make_unique<FakeMprisPlayer>(bus.address(), name);
+        EXPECT_TRUE(p->isRegistered());
+        p->setStatus(status);
+        p->setMetadata(meta);
+        return p;
+    }
+
+    std::optional<QVariantMap> query()
+    {
+        bool answered = false;
+        std::optional<QVariantMap> result;
+        bridge().fetchNowPlaying([&](std::optional<QVariantMap> info) {
+            answered = true;
+            result = std::move(info);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+        return result;
+    }
+
+    static VelkMediaBridge& bridge()
+    {
+        static VelkMediaBridge instance{QStringLiteral(NOW_PLAYING_LIBRARY)};
+        return instance;
+    }
+
+    PrivateBus bus;
+};
+
+TEST_F(MprisNowPlaying, AnswersWithThePlayingPlayersTrack)
+{
+    ASSERT_TRUE(bridge().isAvailable());
+    TempFolder folder;
+    const QByteArray art("\x89PNG pretend image bytes");
+    QVariantMap meta = metadata("Song");
+    meta["mpris:artUrl"] = QUrl::fromLocalFile(folder.write("cover.png", art)).toString();
+    auto paused = player("paused", "Paused", metadata("Other"));
+    auto playing = player("playing", "Playing", meta);
+
+    const auto info = query();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("NowPlayingInfoTitle"), QVariant(QString("Song")));
+    EXPECT_EQ(info->value("NowPlayingInfoArtist"), QVariant(QString("One, Two")));
+    EXPECT_EQ(info->value("NowPlayingInfoAlbum"), QVariant(QString("Album")));
+    EXPECT_EQ(info->value("NowPlayingInfoPlaybackRate"), QVariant(1.0));
+    EXPECT_EQ(info->value("NowPlayingInfoArtworkData"), QVariant(art));
+}
+
+TEST_F(MprisNowPlaying, WithNothingPlayingTheLastChangedPlayerAnswers)
+{
+    auto a = player("a", "Paused", metadata("From A"));
+    auto b = player("b", "Paused", metadata("From B"));
+    // Among players never seen changing, the first by name.
+    auto info = query();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("NowPlayingInfoTitle").toString(), "From A");
+
+    b->announceChange();
+    info = query();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("NowPlayingInfoTitle").toString(), "From B");
+    EXPECT_EQ(info->value("NowPlayingInfoPlaybackRate"), QVariant(0.0));
+
+    a->announceChange();
+    info = query();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("NowPlayingInfoTitle").toString(), "From A");
+}
+
+TEST_F(MprisNowPlaying, CommandsReachTheChosenPlayer)
+{
+    auto idle = player("idle", "Paused", metadata("Idle"));
+    auto playing = player("playing", "Playing", metadata("Song"));
+    for (qint64 command : {qint64(2), qint64(4), qint64(5), qint64(3), qint64(1) << 32 | 2})
+        bridge().sendMediaCommand(command);
+    // 3 is no transport command; the last one arrives as its low 32 bits, 2.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing->calls().size() >= 4; }, 5000));
+    EXPECT_EQ(playing->calls(), (QStringList{"PlayPause", "Next", "Previous", "PlayPause"}));
+    EXPECT_TRUE(idle->calls().isEmpty());
+}
+
+TEST_F(MprisNowPlaying, PlayersThatDoNotAnswerAreLeftOut)
+{
+    auto silent = player("silent", "Playing", metadata("Never"));
+    silent->setAnswering(false);
+    EXPECT_FALSE(query());
+
+    auto paused = player("paused", "Paused", metadata("Here"));
+    const auto info = query();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("NowPlayingInfoTitle").toString(), "Here");
+}
+
+TEST_F(MprisNowPlaying, APlayerThatLeavesIsNoLongerAsked)
+{
+    auto p = player("p", "Playing", metadata("Song"));
+    ASSERT_TRUE(query());
+    p->leave();
+    EXPECT_FALSE(query());
+}
+
+TEST_F(MprisNowPlaying, APlayerThatVanishesMidCallGivesNoAnswer)
+{
+    auto p = player("p", "Playing", metadata("Song"));
+    p->setAnswering(false);
+    bool answered = false;
+    std::optional<QVariantMap> result;
+    bridge().fetchNowPlaying([&](std::optional<QVariantMap> info) {
+        answered = true;
+        result = std::move(info);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->reads() > 0; }, 5000));
+    p->vanish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    EXPECT_FALSE(result);
+}
+
+TEST_F(MprisNowPlaying, MetadataOfUnexpectedShapesIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        QVariant status;
+        QVariant meta;
+        QStringList keys;
+    };
+    const QString huge(1 << 20, QLatin1Char('x'));
+    const Case cases[] = {
+        {"wrong value types", "Playing",
+         QVariantMap{{"xesam:title", 5}, {"xesam:artist", 6}, {"xesam:album", QStringList{"x"}}, {"mpris:artUrl", 7}},
+         {"NowPlayingInfoPlaybackRate"}},
+        {"artist as plain text", "Playing", QVariantMap{{"xesam:title", "T"}, {"xesam:artist", "Solo"}},
+         {"NowPlayingInfoArtist", "NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
+        {"metadata that is no dictionary", "Playing", QString("oops"), {"NowPlayingInfoPlaybackRate"}},
+        {"status that is no text", 3, QVariantMap{{"xesam:title", ""}}, {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
+        {"art of other schemes", "Playing",
+         QVariantMap{{"xesam:title", huge}, {"mpris:artUrl", "https://covers.test/a.png"}},
+         {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
+        {"art file that is missing", "Paused",
+         QVariantMap{{"xesam:title", "T"}, {"mpris:artUrl", "file:///nonexistent/cover.png"}},
+         {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = player(QStringLiteral("odd%1").arg(++n), QString(), c.meta);
+        p->setStatus(c.status);
+        const auto info = query();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->keys(), c.keys);
+    }
+}
+
+TEST(MprisNowPlayingWithoutBus, AnswersWithNothing)
+{
+    const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velk-test-bus");
+    VelkMediaBridge bridge{QStringLiteral(NOW_PLAYING_LIBRARY)};
+    bool answered = false;
+    std::optional<QVariantMap> result{QVariantMap{}};
+    bridge.fetchNowPlaying([&](std::optional<QVariantMap> info) {
+        answered = true;
+        result = std::move(info);
+    });
+    bridge.sendMediaCommand(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    EXPECT_FALSE(result);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+}
+
+} // namespace

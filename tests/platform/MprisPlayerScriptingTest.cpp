@@ -1,0 +1,110 @@
+#include "FakeMprisPlayer.h"
+#include "MprisPlayerScripting.h"
+#include "PlayerScripts.h"
+#include "PrivateBus.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <future>
+
+namespace scripts = platform::playerscripts;
+using platform::linux_::MprisPlayerScripting;
+
+namespace {
+
+class MprisScripting : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bus.isRunning()); }
+
+    std::unique_ptr<FakeMprisPlayer> spotify(const QString& status, const QVariant& meta)
+    {
+        auto p = std::make_unique<FakeMprisPlayer>(bus.address(), "spotify");
+        EXPECT_TRUE(p->isRegistered());
+        p->setStatus(status);
+        p->setMetadata(meta);
+        return p;
+    }
+
+    // Scripts block: run them off the main thread, as the service does.
+    std::optional<QString> run(const QString& source)
+    {
+        return std::async(std::launch::async, [&] { return scripting.runScript(source); }).get();
+    }
+
+    PrivateBus bus;
+    MprisPlayerScripting scripting{bus.connect("scripting"), 500};
+};
+
+TEST_F(MprisScripting, RunningApplicationsAreThePlayersOnTheBus)
+{
+    EXPECT_TRUE(scripting.runningApplications().isEmpty());
+    auto s = spotify("Playing", QVariantMap());
+    FakeMprisPlayer vlc(bus.address(), "vlc");
+    EXPECT_EQ(scripting.runningApplications(), (QStringList{scripts::spotifyBundle, "org.mpris.MediaPlayer2.vlc"}));
+}
+
+TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
+{
+    struct Case {
+        const char* name;
+        QString status;
+        QVariantMap meta;
+        std::optional<QString> answer;
+    };
+    const Case cases[] = {
+        {"playing", "Playing",
+         {{"xesam:title", "T"}, {"xesam:artist", QStringList{"A", "B"}}, {"xesam:album", "L"},
+          {"mpris:artUrl", "https://i.test/c.jpg"}},
+         "T|||A, B|||L|||https://i.test/c.jpg|||playing"},
+        {"paused without metadata", "Paused", {}, "||||||||||||paused"},
+        {"stopped", "Stopped", {{"xesam:title", "T"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = spotify(c.status, c.meta);
+        EXPECT_EQ(run(scripts::spotifyTrack()), c.answer);
+    }
+}
+
+TEST_F(MprisScripting, PlayersThatAreAbsentOrSilentGiveNoAnswer)
+{
+    EXPECT_EQ(run(scripts::spotifyTrack()), std::nullopt);
+    auto s = spotify("Playing", QVariantMap{{"xesam:title", "T"}});
+    s->setAnswering(false);
+    EXPECT_EQ(run(scripts::spotifyTrack()), std::nullopt);
+    // Music has no stand-in on Linux.
+    EXPECT_EQ(run(scripts::musicTrack()), std::nullopt);
+    EXPECT_EQ(scripting.runScriptForData(scripts::musicArtwork()), std::nullopt);
+    EXPECT_EQ(run("display dialog \"hello\""), std::nullopt);
+}
+
+TEST_F(MprisScripting, CommandScriptsReachSpotify)
+{
+    auto s = spotify("Playing", QVariantMap());
+    for (const char* word : {"playpause", "next track", "previous track"}) {
+        EXPECT_EQ(run(scripts::command("Spotify", word)), QString(""));
+        EXPECT_EQ(run(scripts::command("Music", word)), std::nullopt);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->calls().size() == 3; }, 5000));
+    EXPECT_EQ(s->calls(), (QStringList{"PlayPause", "Next", "Previous"}));
+}
+
+TEST_F(MprisScripting, ChangeAnnouncementsReachTheObserverWhileItLives)
+{
+    auto s = spotify("Playing", QVariantMap());
+    int changes = 0;
+    auto context = std::make_unique<QObject>();
+    scripting.observePlayerChanges(context.get(), [&] { ++changes; });
+    // A call on the same connection: the bus has taken the subscription once it returns.
+    scripting.runningApplications();
+    s->announceChange();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
+    context.reset();
+    s->announceChange();
+    FakeMprisPlayer other(bus.address(), "other");
+    other.announceChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+// A small HTTP/1.0 server on 127.0.0.1 for download tests. Each path answers with its
+// route's status and body; a held path keeps its requests waiting until release().
+// Unknown paths answer 404. It runs on the thread that made it.
+class LoopbackHttpServer : public QObject {
+public:
+    LoopbackHttpServer();
+    ~LoopbackHttpServer() override;
+
+    QUrl url(const QString& path) const;
+    void route(const QString& path, const QByteArray& body, int status = 200);
+    void hold(const QString& path);
+    // Answers every waiting request of `path` with its route.
+    void release(const QString& path);
+    int requests(const QString& path) const { return requests_.value(path); }
+
+private:
+    void accept();
+    void read(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const QString& path);
+
+    QTcpServer server_;
+    QHash<QString, std::pair<int, QByteArray>> routes_;
+    QHash<QString, QList<QPointer<QTcpSocket>>> waiting_;
+    QHash<QString, bool> held_;
+    QHash<QString, int> requests_;
+};
