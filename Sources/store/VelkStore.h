@@ -270,6 +270,9 @@ private:
     std::vector<qint64> timedEventStarts_;
 
     // --- focus: members the focus timer adds ---
+    // The shortcuts runner, built on first use from the services.
+    std::shared_ptr<class VelkFocusShortcuts> focusShortcuts_;
+    VelkFocusShortcuts& focusShortcuts();
 
     // --- calendar: members the calendar model adds ---
 };

@@ -17,6 +17,9 @@ TEST(EnvironmentLocale, OrdersLanguageListThenLocale)
         {"sv:", "", "", "de_DE.UTF-8", {"sv", "de_DE"}},
         {"fr", "", "", "C.UTF-8", {}},          // LANGUAGE is ignored under the C locale
         {"", "", "", "", {}},
+        {"zh_TW:zh", "", "", "zh_CN.UTF-8", {"zh-Hant-TW", "zh", "zh-Hans-CN"}},
+        {"", "", "", "zh_SG.GB2312", {"zh-Hans-SG"}},
+        {"", "", "", "zh_HK.UTF-8", {"zh-Hant-HK"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EnvironmentLocale::fromEnvironment(c.language, c.lcAll, c.lcMessages, c.lang), c.expected)

@@ -4,8 +4,10 @@
 #include "FakeAppearance.h"
 #include "FakeFilePicker.h"
 #include "FakeLoginItem.h"
+#include "FakeProcessLauncher.h"
 #include "FakePasteboard.h"
 #include "MemoryUserDefaults.h"
+#include "RecordingAlertSound.h"
 #include "RecordingWorkspace.h"
 #include "Services.h"
 #include "SystemLocale.h"
@@ -36,6 +38,8 @@ struct FakeServices {
 
 
     // --- focus: process launcher, alert sound ---
+    std::shared_ptr<FakeProcessLauncher> processLauncher = std::make_shared<FakeProcessLauncher>();
+    std::shared_ptr<RecordingAlertSound> alertSound = std::make_shared<RecordingAlertSound>();
 
 
 
@@ -64,6 +68,8 @@ struct FakeServices {
 
 
         // focus
+        s.processLauncher = processLauncher;
+        s.alertSound = alertSound;
 
 
 

@@ -5,7 +5,19 @@
 namespace platform::linux_ {
 namespace {
 
-// "pt_BR.UTF-8@euro" -> "pt_BR"; "C" and "POSIX" name no language.
+// Linux locales name Chinese by region only; the script is what tells the two apart.
+QString withChineseScript(const QString& locale)
+{
+    static const QRegularExpression chinese(QStringLiteral("^zh[_-]([A-Za-z]{2})$"));
+    const auto match = chinese.match(locale);
+    if (!match.hasMatch())
+        return locale;
+    const QString region = match.captured(1).toUpper();
+    const bool traditional = region == QLatin1String("TW") || region == QLatin1String("HK") || region == QLatin1String("MO");
+    return QStringLiteral("zh-%1-%2").arg(traditional ? QStringLiteral("Hant") : QStringLiteral("Hans"), region);
+}
+
+// "pt_BR.UTF-8@euro" -> "pt_BR"; "zh_CN.UTF-8" -> "zh-Hans-CN"; "C" and "POSIX" name no language.
 QString languageOf(QString locale)
 {
     const qsizetype cut = locale.indexOf(QRegularExpression(QStringLiteral("[.@]")));
@@ -14,7 +26,7 @@ QString languageOf(QString locale)
     locale = locale.trimmed();
     if (locale == QLatin1String("C") || locale == QLatin1String("POSIX"))
         return {};
-    return locale;
+    return withChineseScript(locale);
 }
 
 } // namespace

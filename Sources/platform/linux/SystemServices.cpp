@@ -1,5 +1,6 @@
 #include "Services.h"
 
+#include "ApplicationAlertSound.h"
 #include "ClipboardPasteboard.h"
 #include "Clock.h"
 #include "DesktopAppearance.h"
@@ -7,6 +8,7 @@
 #include "DialogFilePicker.h"
 #include "EnvironmentLocale.h"
 #include "JsonFileDefaults.h"
+#include "SpawnProcessLauncher.h"
 #include "XdgAutostartLoginItem.h"
 
 #include <QGuiApplication>
@@ -33,6 +35,8 @@ const Services& systemServices()
 
 
         // focus
+        s.processLauncher = std::make_shared<linux_::SpawnProcessLauncher>();
+        s.alertSound = std::make_shared<linux_::ApplicationAlertSound>();
 
 
 

@@ -1,0 +1,12 @@
+#include "ApplicationAlertSound.h"
+
+#include <QApplication>
+
+namespace platform::linux_ {
+
+void ApplicationAlertSound::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace platform::linux_

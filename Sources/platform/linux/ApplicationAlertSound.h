@@ -1,0 +1,13 @@
+#pragma once
+
+#include "AlertSound.h"
+
+namespace platform::linux_ {
+
+// QApplication::beep(): the X bell under xcb, silent offscreen.
+class ApplicationAlertSound final : public AlertSound {
+public:
+    void beep() override;
+};
+
+} // namespace platform::linux_

@@ -1,0 +1,222 @@
+#include "VelkFocusShortcuts.h"
+
+#include "MainQueue.h"
+#include "ProcessLauncher.h"
+#include "SerialQueue.h"
+#include "Workspace.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QUuid>
+
+namespace {
+
+using platform::ProcessLauncher;
+
+// Bytes that are not valid UTF-8 count as no text at all.
+QString decodeUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n': case u'\v': case u'\f': case u'\r':
+    case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The listing's lines, trimmed, empty ones left out.
+QStringList listLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text.at(i)))
+            continue;
+        if (i > start)
+            lines.append(QStringView(text).mid(start, i - start).trimmed().toString());
+        start = i + 1;
+    }
+    return lines;
+}
+
+// The end time for the on-shortcut, in a file of its own that only the user can read.
+// Created exclusively beside its final name, then moved there without replacing anything.
+std::optional<QString> writeInputFile(const QString& folder, const QString& text, QString& path)
+{
+    QTemporaryFile aside(QDir(folder).filePath(QStringLiteral(".velk-focus-XXXXXX")));
+    if (!aside.open())
+        return aside.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (aside.write(bytes) != bytes.size() || !aside.flush())
+        return aside.errorString();
+    const QString finalPath = QDir(folder).filePath(
+        QStringLiteral("velk-focus-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt"));
+    if (!aside.rename(finalPath))
+        return aside.errorString();
+    aside.setAutoRemove(false);
+    path = finalPath;
+    return std::nullopt;
+}
+
+// Removes the input file on every way out of a run.
+struct RemoveOnExit {
+    QString path;
+    ~RemoveOnExit()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+} // namespace
+
+QStringList VelkFocusShortcuts::SetupStatus::missingNames() const
+{
+    QStringList names;
+    if (!hasOn)
+        names.append(onShortcut);
+    if (!hasOff)
+        names.append(offShortcut);
+    return names;
+}
+
+QString VelkFocusShortcuts::SetupStatus::description() const
+{
+    if (error)
+        return *error;
+    const QStringList missing = missingNames();
+    if (!missing.isEmpty())
+        return QStringLiteral("Missing: ") + missing.join(QStringLiteral(", ")) + QStringLiteral(". Open Set up to create them.");
+    return QStringLiteral("Both Apple Shortcuts are available.");
+}
+
+VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
+                                       std::shared_ptr<platform::Workspace> workspace)
+    : VelkFocusShortcuts(std::move(launcher), std::move(workspace), Configuration{})
+{
+}
+
+VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
+                                       std::shared_ptr<platform::Workspace> workspace,
+                                       Configuration configuration)
+    : launcher_(std::move(launcher)), workspace_(std::move(workspace)), configuration_(std::move(configuration))
+{
+}
+
+VelkFocusShortcuts::~VelkFocusShortcuts() = default;
+
+platform::SerialQueue& VelkFocusShortcuts::workQueue()
+{
+    std::call_once(queueCreated_, [this] { workQueue_ = std::make_unique<platform::SerialQueue>(); });
+    return *workQueue_;
+}
+
+void VelkFocusShortcuts::checkSetup(StatusCompletion completion)
+{
+    workQueue().async([this, completion = std::move(completion)] {
+        SetupStatus status = inspectSetup();
+        platform::postToMain([completion, status] { completion(status); });
+    });
+}
+
+void VelkFocusShortcuts::enable(const QDateTime& until, MessageCompletion completion)
+{
+    workQueue().async([this, until, completion = std::move(completion)] {
+        const SetupStatus status = inspectSetup();
+        std::optional<QString> message;
+        if (!status.isReady()) {
+            message = status.description();
+        } else {
+            message = runShortcut(onShortcut, until.toUTC().toString(Qt::ISODate));
+            if (!message)
+                activatedByVelk_ = true;
+        }
+        platform::postToMain([completion, message] { completion(message); });
+    });
+}
+
+void VelkFocusShortcuts::disable(MessageCompletion completion)
+{
+    workQueue().async([this, completion = std::move(completion)] {
+        std::optional<QString> message;
+        if (activatedByVelk_) {
+            message = runShortcut(offShortcut, std::nullopt);
+            if (!message)
+                activatedByVelk_ = false;
+        }
+        platform::postToMain([completion, message] { completion(message); });
+    });
+}
+
+void VelkFocusShortcuts::openShortcutsApp()
+{
+    if (workspace_)
+        workspace_->openApplication(configuration_.appPath);
+}
+
+VelkFocusShortcuts::SetupStatus VelkFocusShortcuts::inspectSetup()
+{
+    QString launchError = QStringLiteral("No process launcher");
+    const auto process = launcher_
+        ? launcher_->start({configuration_.toolPath, {QStringLiteral("list")}, ProcessLauncher::Output::pipe, ProcessLauncher::Output::pipe}, launchError)
+        : nullptr;
+    if (!process)
+        return {false, false, QStringLiteral("Cannot open Apple Shortcuts: ") + launchError};
+
+    if (!process->waitForFinished(configuration_.listTimeout)) {
+        if (process->isRunning())
+            process->terminate();
+        return {false, false, QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again.")};
+    }
+
+    if (process->exitStatus() == 0) {
+        const QStringList lines = listLines(decodeUtf8(process->standardOutput()));
+        return {lines.contains(onShortcut), lines.contains(offShortcut), std::nullopt};
+    }
+
+    const QString errorText = decodeUtf8(process->standardError()).trimmed();
+    if (errorText.isEmpty())
+        return {false, false, QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")};
+    return {false, false, QStringLiteral("Could not list Apple Shortcuts: ") + errorText};
+}
+
+std::optional<QString> VelkFocusShortcuts::runShortcut(const QString& name, const std::optional<QString>& input)
+{
+    QStringList arguments{QStringLiteral("run"), name};
+    RemoveOnExit inputFile;
+    if (input) {
+        if (auto failure = writeInputFile(configuration_.temporaryFolder, *input, inputFile.path))
+            return QStringLiteral("Couldn't prepare the focus end time: ") + *failure;
+        arguments << QStringLiteral("--input-path") << inputFile.path;
+    }
+
+    QString launchError = QStringLiteral("No process launcher");
+    const auto process = launcher_
+        ? launcher_->start({configuration_.toolPath, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe}, launchError)
+        : nullptr;
+    if (!process)
+        return QStringLiteral("Could not launch Apple Shortcuts: ") + launchError;
+
+    if (!process->waitForFinished(configuration_.runTimeout)) {
+        if (process->isRunning())
+            process->terminate();
+        return QStringLiteral("Shortcuts did not finish. Check for a permission dialog in the Shortcuts app.");
+    }
+
+    if (process->exitStatus() == 0)
+        return std::nullopt;
+
+    const QString errorText = decodeUtf8(process->standardError()).trimmed();
+    if (!errorText.isEmpty())
+        return QStringLiteral("Couldn't run '") + name + QStringLiteral("': ") + errorText;
+    return QStringLiteral("The shortcut '") + name + QStringLiteral("' did not run. Create it in Apple Shortcuts.");
+}
