@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,9 +85,14 @@ std::optional<std::vector<Entry>> listRegularFiles(const QString& folder)
         const std::size_t threads =
             std::clamp<std::size_t>(entries.size() / kPerThread, 1, std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
         std::vector<std::thread> helpers;
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(readProperties, fd, std::ref(entries), entries.size() * t / threads,
-                                 entries.size() * (t + 1) / threads);
+        for (std::size_t t = 1; t < threads; ++t) {
+            const std::size_t from = entries.size() * t / threads, to = entries.size() * (t + 1) / threads;
+            try {
+                helpers.emplace_back(readProperties, fd, std::ref(entries), from, to);
+            } catch (const std::system_error&) {
+                readProperties(fd, entries, from, to); // no thread to be had: do it here
+            }
+        }
         readProperties(fd, entries, 0, entries.size() / threads);
         for (std::thread& helper : helpers)
             helper.join();

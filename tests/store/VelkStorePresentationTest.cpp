@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 using Activity = VelkStore::NotchActivity;
 
@@ -222,4 +223,13 @@ TEST_F(StorePresentation, TickRescansDownloadsOnlyAfterMoreThanSevenSeconds)
     fakes.clock->advance(7.0);
     store->tick();
     EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(StorePresentation, TheTickTimerRunsEveryThreeQuartersOfASecond)
+{
+    const auto store = makeStore();
+    const auto* routine = store->findChild<QTimer*>();
+    ASSERT_NE(routine, nullptr);
+    EXPECT_TRUE(routine->isActive());
+    EXPECT_EQ(routine->interval(), 750);
 }
