@@ -34,7 +34,9 @@ public:
 
     // The store on the system services.
     VelkStore();
-    // The store on the given services (tests).
+    // The store on the given services (tests). VelkLanguage is left as it is: its
+    // environment is process-wide, and whoever composes the services points it at the
+    // same defaults (the system services do so by default).
     explicit VelkStore(platform::Services services, QObject* parent = nullptr);
     ~VelkStore() override;
 

@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "JsonFileDefaults.h"
 #include "ScopedEnvironment.h"
+#include "ScopedLanguageEnvironment.h"
 #include "TempFolder.h"
 #include "VelkStore.h"
 
@@ -11,7 +12,8 @@
 
 // A store on fake services with HOME in a temporary folder (so the Downloads scan
 // sees only what the test puts there). `useDefaultsFile` switches the defaults to the
-// real JSON file, holding `content` when given.
+// real JSON file, holding `content` when given. VelkLanguage reads the same defaults as
+// the store, as it does in the app, and never the user's own settings file.
 class StoreFixture : public ::testing::Test {
 protected:
     std::unique_ptr<VelkStore> makeStore()
@@ -29,6 +31,7 @@ protected:
         if (!content.isEmpty())
             config.write(QStringLiteral("velk/defaults.json"), content);
         defaultsFile = std::make_shared<platform::linux_::JsonFileDefaults>(path);
+        language.use(defaultsFile, fakes.locale);
         return defaultsFile;
     }
 
@@ -41,5 +44,6 @@ protected:
     TempFolder config;
     ScopedEnvironment homeVariable{"HOME", home.path()};
     FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     std::shared_ptr<platform::linux_::JsonFileDefaults> defaultsFile;
 };

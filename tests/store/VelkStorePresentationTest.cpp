@@ -1,5 +1,8 @@
 #include "StoreFixture.h"
 
+#include "MediaService.h"
+
+#include <QImage>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -57,6 +60,15 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
     const auto store = makeStore();
     EXPECT_TRUE(store->notchActivities().isEmpty());
 
+    // The media service's first query, answered with a track. The artwork comes with
+    // it, so no player is asked for one.
+    QImage cover(2, 2, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    ASSERT_TRUE(fakes.nowPlaying->answer(QVariantMap{{QStringLiteral("NowPlayingInfoTitle"), QStringLiteral("Song")},
+                                                     {QStringLiteral("NowPlayingInfoArtwork"), cover}}));
+    ASSERT_TRUE(store->media().hasTrack());
+    EXPECT_EQ(store->notchActivities(), QList<Activity>{Activity{Activity::music}});
+
     store->setIsTimerRunning(true);
     store->setDownloads({{"/d/a.part", "a.part", {}, true}, {"/d/b", "b", {}, false}, {"/d/c.download", "c.download", {}, true}});
     QList<VelkFile> files;
@@ -65,7 +77,10 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
     store->setFiles(files);
     store->setTasks({{QUuid::createUuid(), "open", false}, {QUuid::createUuid(), "done", true}, {QUuid::createUuid(), "done", true}});
 
-    const QList<Activity> expected{{Activity::focus}, {Activity::downloads, 2}, {Activity::shelf, 3}, {Activity::tasks, 1}};
+    store->setCalendarEvents({event(fakes.clock->now().addSecs(600))});
+
+    const QList<Activity> expected{{Activity::music},    {Activity::focus},   {Activity::downloads, 2},
+                                   {Activity::shelf, 3}, {Activity::tasks, 1}, {Activity::calendar, 1}};
     EXPECT_EQ(store->notchActivities(), expected);
 
     store->setShowNotchActivity(false);

@@ -259,16 +259,19 @@ TEST_F(StoreSettings, EveryWriteNotifiesAndStoresAgainEvenWhenUnchanged)
 TEST_F(StoreSettings, LanguageCallbackRunsAfterTheChoiceIsStored)
 {
     const auto store = makeStore();
-    QString seen;
-    int calls = 0;
+    fakes.locale->languages = {QStringLiteral("es-MX")};
+    QStringList stored, codes, texts;
     store->onLanguageChanged = [&] {
-        ++calls;
-        seen = fakes.defaults->string(VelkLanguage::defaultsKey).value_or(QString());
+        // What the rebuilt status menu sees: the choice as VelkLanguage reads it.
+        stored.append(fakes.defaults->string(VelkLanguage::defaultsKey).value_or(QString()));
+        codes.append(VelkLanguage::currentCode());
+        texts.append(VelkLanguage::text(QStringLiteral("Open VELK")));
     };
     store->setLanguageSelection(QStringLiteral("fr"));
     store->setLanguageSelection(QStringLiteral("not validated here"));
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(seen, QStringLiteral("not validated here"));
+    EXPECT_EQ(stored, (QStringList{"fr", "not validated here"}));
+    EXPECT_EQ(codes, (QStringList{"fr", "es"})); // an unknown choice follows the system
+    EXPECT_EQ(texts, (QStringList{"Ouvrir VELK", "Abrir VELK"}));
 }
 
 TEST_F(StoreSettings, AppearanceForcesLightOrDarkAndOtherwiseFollowsTheDesktop)
