@@ -82,6 +82,22 @@ TEST(JsonFileDefaults, UnparsableFileIsKeptAsideAndStartsEmpty)
     }
 }
 
+TEST(JsonFileDefaults, UnreadableFileIsKeptAsideRatherThanOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    TempFolder tmp;
+    const QByteArray stored = R"({"velk.note": "a long note"})";
+    const QString path = tmp.write("defaults.json", stored);
+    QFile::setPermissions(path, {});
+    JsonFileDefaults d(path);
+    EXPECT_FALSE(d.value("velk.note").has_value());
+    d.setBool("velk.hover", true);
+    QFile::setPermissions(path + ".corrupt", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readAll(path + ".corrupt"), stored);
+    EXPECT_EQ(JsonFileDefaults(path).objectAsBool("velk.hover"), true);
+}
+
 TEST(JsonFileDefaults, UnwritableFolderKeepsValuesInMemoryAndPersistsLater)
 {
     if (::geteuid() == 0)

@@ -70,27 +70,29 @@ void JsonFileDefaults::load()
     QFile file(path_);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "velk: cannot read settings from %s: %s\n", qPrintable(path_), qPrintable(file.errorString()));
-        return;
+    QString problem;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject()) {
+            values_ = doc.object();
+            return;
+        }
+        problem = QStringLiteral("is not valid JSON");
+    } else {
+        problem = QStringLiteral("cannot be read (%1)").arg(file.errorString());
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        values_ = doc.object();
-        return;
-    }
-    // Keep the unreadable file for the user instead of overwriting it on the next write.
+    // Starting empty means the first write replaces the file: keep it for the user first.
     const QString aside = path_ + QStringLiteral(".corrupt");
     QFile::remove(aside);
     if (QFile::rename(path_, aside))
-        std::fprintf(stderr, "velk: settings file %s is not valid JSON; kept it as %s and started afresh\n",
-                     qPrintable(path_), qPrintable(aside));
+        std::fprintf(stderr, "velk: settings file %s %s; kept it as %s and started afresh\n", qPrintable(path_),
+                     qPrintable(problem), qPrintable(aside));
     else
-        std::fprintf(stderr, "velk: settings file %s is not valid JSON and could not be moved aside\n", qPrintable(path_));
+        std::fprintf(stderr, "velk: settings file %s %s and could not be moved aside\n", qPrintable(path_),
+                     qPrintable(problem));
 }
 
 std::optional<DefaultsValue> JsonFileDefaults::value(const QString& key) const
