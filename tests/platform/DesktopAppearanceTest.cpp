@@ -1,15 +1,14 @@
 #include "DesktopAppearance.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <signal.h>
 
 using platform::linux_::DesktopAppearance;
 using Scheme = platform::Appearance::Scheme;
@@ -32,51 +31,29 @@ public slots:
     }
 };
 
-// A private session bus for the test, stopped by its pid.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--print-address=1", "--print-pid=1", "--fork"});
-        if (!daemon.waitForFinished(10'000))
-            return;
-        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (lines.size() < 2)
-            return;
-        address = lines[0].trimmed();
-        pid = lines[1].trimmed().toLongLong();
-    }
-    ~PrivateBus()
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGTERM);
-    }
-    QString address;
-    qint64 pid = 0;
-};
-
 class DesktopAppearanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (bus.address.isEmpty())
+        if (!bus.isRunning())
             GTEST_SKIP() << "dbus-daemon did not start";
-        service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("portal")));
+        service = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("portal")));
         ASSERT_TRUE(service->isConnected());
         // Served from its own thread, so the blocking read on the main thread is answered.
         portal.moveToThread(&portalThread);
         portalThread.start();
         ASSERT_TRUE(service->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("client")));
+        client = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("client")));
     }
     void TearDown() override
     {
         portalThread.quit();
         portalThread.wait();
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        if (service)
+            QDBusConnection::disconnectFromBus(service->name());
+        if (client)
+            QDBusConnection::disconnectFromBus(client->name());
         QGuiApplication::setPalette(QPalette());
     }
     void announce(uint value)
@@ -132,12 +109,12 @@ TEST_F(DesktopAppearanceTest, WithoutAPreferenceTheThemePaletteDecides)
 TEST(DesktopAppearance, NoPortalOnTheBusFallsBackQuickly)
 {
     PrivateBus bus;
-    if (bus.address.isEmpty())
+    if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon did not start";
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("empty"));
+    QDBusConnection client = bus.connect(QStringLiteral("empty"));
     DesktopAppearance appearance(client);
     EXPECT_TRUE(appearance.effective().has_value());
-    QDBusConnection::disconnectFromBus(QStringLiteral("empty"));
+    QDBusConnection::disconnectFromBus(client.name());
 }
 
 #include "DesktopAppearanceTest.moc"
