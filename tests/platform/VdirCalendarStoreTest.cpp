@@ -207,15 +207,18 @@ TEST(VdirCalendarStore, AWeekAcrossADaylightSavingChangeKeepsWallClockTimes)
 {
     ScopedTimeZone zone("Europe/Berlin");
     Vdir vdir;
-    vdir.install(QStringLiteral("home"), {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics"});
+    vdir.install(QStringLiteral("home"), {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics", "dst-skipped-hour.ics"});
     const QDateTime start = local(2026, 3, 23), end = local(2026, 3, 30);
     ASSERT_EQ(start.secsTo(end), 167 * 3600);
 
     const auto events = vdir.store.events(start, end);
-    ASSERT_EQ(ids(events), (QStringList{"dst-late", "dst-weekly", "dst-weekly"}));
-    EXPECT_EQ(events[1].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
-    EXPECT_EQ(events[2].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
+    ASSERT_EQ(ids(events), (QStringList{"dst-late", "dst-skipped", "dst-weekly", "dst-weekly"}));
+    EXPECT_EQ(events[2].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
+    EXPECT_EQ(events[3].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
     EXPECT_EQ(events[0].start, local(2026, 3, 29, 23, 30));
+    // 02:30 does not exist that night: it reads with the offset before the change.
+    EXPECT_EQ(events[1].start, utc(2026, 3, 29, 1, 30));
+    EXPECT_EQ(events[1].end, utc(2026, 3, 29, 2, 0));
 }
 
 TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)

@@ -61,6 +61,19 @@ qint64 keyOf(const icaltimetype& t)
 
 QDate dateOf(const icaltimetype& t) { return QDate(t.year, t.month, t.day); }
 
+// A floating wall-clock time (its fields read as UTC seconds) in the user's zone.
+QDateTime wallClockToLocal(qint64 fields)
+{
+    const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(fields, Qt::UTC);
+    const QDateTime local(asUtc.date(), asUtc.time(), Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    // A time that the clocks skip going forward: read it with the offset in force
+    // before the change, as iCalendar does (02:30 becomes 03:30).
+    const int offsetBefore = QDateTime::fromSecsSinceEpoch(fields - 86400, Qt::UTC).toLocalTime().offsetFromUtc();
+    return QDateTime::fromSecsSinceEpoch(fields - offsetBefore, Qt::UTC).toLocalTime();
+}
+
 // All-day values are calendar dates in the user's zone, floating times are local
 // wall-clock times; only zoned values name an absolute moment.
 QDateTime toDateTime(const icaltimetype& t)
@@ -69,7 +82,7 @@ QDateTime toDateTime(const icaltimetype& t)
         return dateOf(t).startOfDay();
     if (t.zone)
         return QDateTime::fromSecsSinceEpoch(keyOf(t), Qt::UTC).toLocalTime();
-    return QDateTime(dateOf(t), QTime(t.hour, t.minute, t.second), Qt::LocalTime);
+    return wallClockToLocal(keyOf(t));
 }
 
 icaltimezone* zoneFor(icalcomponent* event, icalproperty* property)
@@ -419,6 +432,8 @@ void emitIfOverlapping(const CachedEvent& e, const Occurrence& o, const QDateTim
         end = toDateTime(*o.end);
     else if (e.kind == TimeKind::date)
         end = dateOf(o.start).addDays(e.lengthDays).startOfDay();
+    else if (!o.start.is_date && !o.start.zone)
+        end = wallClockToLocal(o.key + e.lengthSeconds); // floating: the end is a wall-clock time too
     else
         end = start.addSecs(e.lengthSeconds);
     if (!end.isValid() || end < start)
