@@ -4,6 +4,8 @@
 #include "VelkStore.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 
 // A root of 2,000 event files in four calendars: 1,950 single events spread over a
 // year (zoned, UTC, floating and all-day) and 50 weekly series with an exception.
@@ -44,6 +46,9 @@ const TempFolder& calendarRoot()
             f.write(QStringLiteral("calendars/cal-%1/event-%2.ics").arg(i % 3).arg(i), eventFile(i));
         for (int i = 0; i < 50; ++i)
             f.write(QStringLiteral("calendars/work/series-%1.ics").arg(i), seriesFile(i));
+        // Files changed within 2 s of a read are read again next time; let them age
+        // so that the repeat read measures what it does with settled files.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
         return f;
     }();
     return folder;

@@ -28,6 +28,15 @@ protected:
         return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
     }
 
+    // Waits, however slow the machine, until the script has said it is ready; the
+    // process is expected to keep running.
+    static void awaitOutput(platform::Process& p, const QByteArray& line)
+    {
+        for (int i = 0; i < 600 && !p.standardOutput().contains(line); ++i)
+            EXPECT_FALSE(p.waitForFinished(50ms));
+        ASSERT_TRUE(p.standardOutput().contains(line));
+    }
+
     TempFolder folder;
     platform::linux_::SpawnProcessLauncher launcher;
 };
@@ -76,10 +85,12 @@ TEST_F(SpawnProcessLauncherTest, ReportsWhyAProgramCannotStart)
 
 TEST_F(SpawnProcessLauncherTest, TimesOutThenTerminatesTheChildAndWhatItStarted)
 {
-    const QByteArray body = "echo $$ > " + folder.file(QStringLiteral("pid")).toUtf8() + "; sleep 30 & echo $! > "
+    // The grandchild ignores SIGTERM, so only the group's SIGKILL stops it.
+    const QByteArray body = "echo $$ > " + folder.file(QStringLiteral("pid")).toUtf8() + "; (trap '' TERM; exec sleep 30) & echo $! > "
         + folder.file(QStringLiteral("child")).toUtf8() + "; echo started; wait";
     auto p = run(body);
-    EXPECT_FALSE(p->waitForFinished(300ms));
+    awaitOutput(*p, "started\n");
+    EXPECT_FALSE(p->waitForFinished(100ms));
     EXPECT_TRUE(p->isRunning());
     const pid_t pid = pidFrom(QStringLiteral("pid"));
     const pid_t child = pidFrom(QStringLiteral("child"));
@@ -107,8 +118,8 @@ TEST_F(SpawnProcessLauncherTest, EndsWhenTheChildEndsEvenIfAGrandchildHoldsThePi
 
 TEST_F(SpawnProcessLauncherTest, DroppingARunningProcessStopsIt)
 {
-    auto p = run("echo $$ > " + folder.file(QStringLiteral("pid")).toUtf8() + "; exec sleep 30");
-    EXPECT_FALSE(p->waitForFinished(200ms));
+    auto p = run("echo $$ > " + folder.file(QStringLiteral("pid")).toUtf8() + "; echo started; exec sleep 30");
+    awaitOutput(*p, "started\n");
     const pid_t pid = pidFrom(QStringLiteral("pid"));
     ASSERT_GT(pid, 0);
     p.reset();

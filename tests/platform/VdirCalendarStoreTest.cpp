@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using platform::CalendarAuthorization;
 using platform::CalendarEvent;
@@ -74,13 +75,13 @@ TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
     vdir.install(QStringLiteral("home"),
                  {"allday-sunday-before.ics", "allday-first-day.ics", "allday-last-day.ics", "allday-next-week.ics",
                   "untitled.ics", "empty-title.ics", "overnight.ics", "not-icalendar.ics", "empty.ics"});
-    vdir.install(QStringLiteral("work"), {"standup-new-york.ics", "weekly-exdate.ics"});
+    vdir.install(QStringLiteral("work"), {"outlook-zone.ics", "standup-new-york.ics", "weekly-exdate.ics"});
 
     EXPECT_EQ(vdir.store.authorizationStatus(), CalendarAuthorization::fullAccess);
     const auto events = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
 
     EXPECT_EQ(ids(events), (QStringList{"allday-first", "allday-last", "empty-title-1", "overnight-1", "untitled-1",
-                                        "standup-1", "weekly-1"}));
+                                        "outlook-1", "standup-1", "weekly-1"}));
 
     const CalendarEvent* standup = find(events, "standup-1");
     ASSERT_TRUE(standup);
@@ -113,6 +114,11 @@ TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
     ASSERT_TRUE(overnight);
     EXPECT_EQ(overnight->start, local(2026, 12, 13, 22, 0));
     EXPECT_EQ(overnight->end, local(2026, 12, 14, 2, 0));
+
+    const CalendarEvent* tokyo = find(events, "outlook-1");
+    ASSERT_TRUE(tokyo); // a single event in a zone that only its file defines
+    EXPECT_EQ(tokyo->start, utc(2026, 12, 17, 0, 0));
+    EXPECT_EQ(tokyo->end, utc(2026, 12, 17, 1, 0));
 
     const CalendarEvent* review = find(events, "weekly-1");
     ASSERT_TRUE(review); // zone from the file's own VTIMEZONE
@@ -207,15 +213,18 @@ TEST(VdirCalendarStore, AWeekAcrossADaylightSavingChangeKeepsWallClockTimes)
 {
     ScopedTimeZone zone("Europe/Berlin");
     Vdir vdir;
-    vdir.install(QStringLiteral("home"), {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics"});
+    vdir.install(QStringLiteral("home"), {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics", "dst-skipped-hour.ics"});
     const QDateTime start = local(2026, 3, 23), end = local(2026, 3, 30);
     ASSERT_EQ(start.secsTo(end), 167 * 3600);
 
     const auto events = vdir.store.events(start, end);
-    ASSERT_EQ(ids(events), (QStringList{"dst-late", "dst-weekly", "dst-weekly"}));
-    EXPECT_EQ(events[1].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
-    EXPECT_EQ(events[2].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
+    ASSERT_EQ(ids(events), (QStringList{"dst-late", "dst-skipped", "dst-weekly", "dst-weekly"}));
+    EXPECT_EQ(events[2].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
+    EXPECT_EQ(events[3].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
     EXPECT_EQ(events[0].start, local(2026, 3, 29, 23, 30));
+    // 02:30 does not exist that night: it reads with the offset before the change.
+    EXPECT_EQ(events[1].start, utc(2026, 3, 29, 1, 30));
+    EXPECT_EQ(events[1].end, utc(2026, 3, 29, 2, 0));
 }
 
 TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)
@@ -225,6 +234,8 @@ TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)
     vdir.install(QStringLiteral("bad"), {"malformed.ics", "endless.ics", "not-icalendar.ics", "empty.ics"});
     vdir.install(QStringLiteral("good"), {"standup-new-york.ics"});
     vdir.write(QStringLiteral("bad/binary.ics"), QByteArray("\0\xff\xfe BEGIN:VCALENDAR\0", 20));
+    // Opening a pipe for reading would wait for a writer forever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(vdir.root + "/bad/pipe.ics").constData(), 0600), 0);
     const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
 
     const auto events = vdir.store.events(start, end);

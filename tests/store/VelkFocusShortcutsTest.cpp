@@ -51,13 +51,14 @@ TEST(VelkFocusShortcutsStatus, SummarisesWhatIsMissingOrWhatWentWrong)
 
 class VelkFocusShortcutsTest : public ::testing::Test {
 protected:
-    std::unique_ptr<VelkFocusShortcuts> makeRunner(std::chrono::milliseconds timeout = 30s, QString temporary = {})
+    std::unique_ptr<VelkFocusShortcuts> makeRunner(std::chrono::milliseconds listTimeout = 30s, std::chrono::milliseconds runTimeout = 30s,
+                                                   QString temporary = {})
     {
         VelkFocusShortcuts::Configuration c;
         c.toolPath = tool.path();
         c.temporaryFolder = temporary.isEmpty() ? temp.path() : temporary;
-        c.listTimeout = timeout;
-        c.runTimeout = timeout;
+        c.listTimeout = listTimeout;
+        c.runTimeout = runTimeout;
         return std::make_unique<VelkFocusShortcuts>(launcher, workspace, c);
     }
 
@@ -241,7 +242,8 @@ TEST_F(VelkFocusShortcutsTest, ReportsAToolThatCannotStart)
 
 TEST_F(VelkFocusShortcutsTest, StopsAHangingToolAtTheTimeOut)
 {
-    auto runner = makeRunner(300ms);
+    // Long enough for a loaded machine to start the script and let it write its pid.
+    constexpr auto hangFor = 2s;
     const QByteArray hang = "echo $$ > '" + tool.file(QStringLiteral("pid")).toUtf8() + "'; exec sleep 30";
     auto hungPid = [&] {
         QFile f(tool.file(QStringLiteral("pid")));
@@ -249,14 +251,14 @@ TEST_F(VelkFocusShortcutsTest, StopsAHangingToolAtTheTimeOut)
     };
 
     tool.setList(hang);
-    EXPECT_EQ(check(*runner).error, notResponding);
+    EXPECT_EQ(check(*makeRunner(hangFor)).error, notResponding);
     ASSERT_GT(hungPid(), 0);
     EXPECT_TRUE(processGone(hungPid()));
 
     QFile::remove(tool.file(QStringLiteral("pid")));
     tool.setList(bothNames);
     tool.setRun(hang);
-    EXPECT_EQ(enable(*runner), didNotFinish);
+    EXPECT_EQ(enable(*makeRunner(30s, hangFor)), didNotFinish);
     ASSERT_GT(hungPid(), 0);
     EXPECT_TRUE(processGone(hungPid()));
     EXPECT_FALSE(tool.inputPath().isEmpty());
@@ -267,7 +269,7 @@ TEST_F(VelkFocusShortcutsTest, StopsAHangingToolAtTheTimeOut)
 TEST_F(VelkFocusShortcutsTest, StartsNothingWhenTheEndTimeCannotBeWritten)
 {
     const QString notAFolder = temp.write(QStringLiteral("plain"), "x");
-    auto runner = makeRunner(30s, notAFolder);
+    auto runner = makeRunner(30s, 30s, notAFolder);
     const Message m = enable(*runner);
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->startsWith(QStringLiteral("Couldn't prepare the focus end time: "))) << m->toStdString();

@@ -54,7 +54,38 @@ public:
         closeFd(pidfd_);
     }
 
-    bool waitForFinished(milliseconds timeout) override
+    bool waitForFinished(milliseconds timeout) override { return wait(timeout, true); }
+
+    bool isRunning() override
+    {
+        if (!ended_)
+            reap(WNOHANG);
+        return !ended_;
+    }
+
+    void terminate() override
+    {
+        if (ended_)
+            return;
+        if (::kill(-pid_, SIGTERM) != 0)
+            ::kill(pid_, SIGTERM);
+        // Waits for the leader without collecting it: while it is not collected, the
+        // group's id cannot have been reused, so what it started and left behind (a
+        // grandchild that ignores SIGTERM) can still be killed through the group.
+        wait(terminateGrace, false);
+        if (::kill(-pid_, SIGKILL) != 0)
+            ::kill(pid_, SIGKILL);
+        reap(0);
+    }
+
+    int exitStatus() const override { return status_; }
+    QByteArray standardOutput() const override { return data_[0]; }
+    QByteArray standardError() const override { return data_[1]; }
+
+private:
+    // Waits until the child has ended or `timeout` has passed, draining the pipes
+    // meanwhile. `collect` false leaves an ended child uncollected (see terminate()).
+    bool wait(milliseconds timeout, bool collect)
     {
         const auto deadline = steady_clock::now() + timeout;
         while (!ended_) {
@@ -75,7 +106,7 @@ public:
                 ::usleep(reapPollMs * 1000); // never spin on an unexpected poll failure
 
             drainPipes();
-            if (reap(WNOHANG))
+            if (collect ? reap(WNOHANG) : hasExited())
                 break;
             if (steady_clock::now() >= deadline)
                 return false;
@@ -83,33 +114,16 @@ public:
         return true;
     }
 
-    bool isRunning() override
+    bool hasExited() const
     {
-        if (!ended_)
-            reap(WNOHANG);
-        return !ended_;
+        siginfo_t info{};
+        int r;
+        do {
+            r = ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        } while (r < 0 && errno == EINTR);
+        return r < 0 || info.si_pid != 0;
     }
 
-    void terminate() override
-    {
-        if (ended_)
-            return;
-        // The group holds whatever the child started; the leader is not collected yet,
-        // so its id cannot have been reused.
-        if (::kill(-pid_, SIGTERM) != 0)
-            ::kill(pid_, SIGTERM);
-        if (waitForFinished(terminateGrace))
-            return;
-        if (::kill(-pid_, SIGKILL) != 0)
-            ::kill(pid_, SIGKILL);
-        reap(0);
-    }
-
-    int exitStatus() const override { return status_; }
-    QByteArray standardOutput() const override { return data_[0]; }
-    QByteArray standardError() const override { return data_[1]; }
-
-private:
     // Collects the child when it has ended; the pipes are then read for what is
     // already in them, without waiting for an end of file that a grandchild may hold.
     bool reap(int options)

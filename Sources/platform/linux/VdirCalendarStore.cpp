@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <numeric>
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +27,9 @@ constexpr int kMaxRuleSteps = 20000;
 // Dates and floating times are compared by their fields read as UTC; local time is
 // never more than 14 h away, so two days of slack keeps every candidate.
 constexpr qint64 kLocalSlack = 2 * 86400;
+// File timestamps are as coarse as 2 s on some file systems: a file changed within
+// that time of a read is read again next time, whatever its stamp says.
+constexpr time_t kRacySeconds = 2;
 
 struct FileStamp {
     dev_t device = 0;
@@ -61,6 +66,19 @@ qint64 keyOf(const icaltimetype& t)
 
 QDate dateOf(const icaltimetype& t) { return QDate(t.year, t.month, t.day); }
 
+// A floating wall-clock time (its fields read as UTC seconds) in the user's zone.
+QDateTime wallClockToLocal(qint64 fields)
+{
+    const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(fields, Qt::UTC);
+    const QDateTime local(asUtc.date(), asUtc.time(), Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    // A time that the clocks skip going forward: read it with the offset in force
+    // before the change, as iCalendar does (02:30 becomes 03:30).
+    const int offsetBefore = QDateTime::fromSecsSinceEpoch(fields - 86400, Qt::UTC).toLocalTime().offsetFromUtc();
+    return QDateTime::fromSecsSinceEpoch(fields - offsetBefore, Qt::UTC).toLocalTime();
+}
+
 // All-day values are calendar dates in the user's zone, floating times are local
 // wall-clock times; only zoned values name an absolute moment.
 QDateTime toDateTime(const icaltimetype& t)
@@ -69,7 +87,7 @@ QDateTime toDateTime(const icaltimetype& t)
         return dateOf(t).startOfDay();
     if (t.zone)
         return QDateTime::fromSecsSinceEpoch(keyOf(t), Qt::UTC).toLocalTime();
-    return QDateTime(dateOf(t), QTime(t.hour, t.minute, t.second), Qt::LocalTime);
+    return wallClockToLocal(keyOf(t));
 }
 
 icaltimezone* zoneFor(icalcomponent* event, icalproperty* property)
@@ -149,6 +167,10 @@ struct CachedEvent {
 
 struct VdirCalendarStore::ParsedFile {
     FileStamp stamp;
+    // Changed so shortly before it was read that a further change could still carry
+    // the same stamp (timestamps are coarse on many file systems): read it again.
+    bool racy = false;
+    // Kept only while a series needs it for expansion; single events keep what they need.
     icalcomponent* tree = nullptr;
     std::vector<CachedEvent> events;
 
@@ -241,14 +263,33 @@ std::optional<CachedEvent> cache(icalcomponent* component)
     return e;
 }
 
-std::unique_ptr<VdirCalendarStore::ParsedFile> parse(const std::string& path, const FileStamp& stamp)
+// Reads and parses an open calendar file; null when it is not a regular file. The
+// stamp comes from the same open file as the bytes.
+std::unique_ptr<VdirCalendarStore::ParsedFile> parse(int fd, const timespec& readAt)
 {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
     auto file = std::make_unique<VdirCalendarStore::ParsedFile>();
-    file->stamp = stamp;
-    QFile f(QFile::decodeName(path.c_str()));
-    if (!f.open(QIODevice::ReadOnly))
-        return file;
-    QByteArray bytes = f.readAll();
+    file->stamp = stampOf(st);
+    file->racy = st.st_ctim.tv_sec + kRacySeconds >= readAt.tv_sec;
+
+    // One read for the usual file: a short read of a regular file means its end.
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype length = 0;
+    for (;;) {
+        if (length == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        length += n;
+        if (length < bytes.size())
+            break;
+    }
+    bytes.truncate(length);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (bytes.trimmed().isEmpty())
@@ -274,6 +315,18 @@ std::unique_ptr<VdirCalendarStore::ParsedFile> parse(const std::string& path, co
         for (CachedEvent& series : file->events)
             if (series.recurring && series.uid == override.uid)
                 series.exclusions.push_back({bool(t.is_date), dateOf(t), keyOf(t)});
+    }
+
+    // Most files hold one single event: keep its values, not the parsed tree. A zone
+    // defined in the file lives in the tree, so zoned starts move to UTC first.
+    if (std::none_of(file->events.begin(), file->events.end(), [](const CachedEvent& e) { return e.recurring; })) {
+        for (CachedEvent& e : file->events) {
+            if (e.kind == TimeKind::zoned)
+                e.dtstart = icaltime_convert_to_zone(e.dtstart, icaltimezone_get_utc_timezone());
+            e.component = nullptr;
+        }
+        icalcomponent_free(file->tree);
+        file->tree = nullptr;
     }
     return file;
 }
@@ -419,6 +472,8 @@ void emitIfOverlapping(const CachedEvent& e, const Occurrence& o, const QDateTim
         end = toDateTime(*o.end);
     else if (e.kind == TimeKind::date)
         end = dateOf(o.start).addDays(e.lengthDays).startOfDay();
+    else if (!o.start.is_date && !o.start.zone)
+        end = wallClockToLocal(o.key + e.lengthSeconds); // floating: the end is a wall-clock time too
     else
         end = start.addSecs(e.lengthSeconds);
     if (!end.isValid() || end < start)
@@ -473,6 +528,8 @@ void VdirCalendarStore::rescan()
         files_.clear();
         return;
     }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     while (dirent* calendar = ::readdir(rootDir)) {
         if (isHidden(calendar->d_name))
             continue;
@@ -484,20 +541,31 @@ void VdirCalendarStore::rescan()
         DIR* dir = ::opendir(calendarPath.c_str());
         if (!dir)
             continue;
-        // Stat relative to the open folder: this loop runs over every file once a minute.
+        // Work relative to the open folder: this loop runs over every file once a minute.
         const int dirFd = ::dirfd(dir);
         while (dirent* entry = ::readdir(dir)) {
             if (isHidden(entry->d_name))
                 continue;
             std::string path = calendarPath + '/' + entry->d_name;
-            if (!endsWithIcs(path) || ::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            if (!endsWithIcs(path))
                 continue;
-            const FileStamp stamp = stampOf(st);
             auto known = files_.extract(path);
-            if (!known.empty() && known.mapped()->stamp == stamp)
-                next.insert(std::move(known));
-            else
-                next.emplace(path, parse(path, stamp));
+            // A file whose type the folder does not tell is looked at before it is
+            // opened: opening a pipe or a device is not harmless.
+            if (!known.empty() || entry->d_type != DT_REG) {
+                if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+                if (!known.empty() && !known.mapped()->racy && known.mapped()->stamp == stampOf(st)) {
+                    next.insert(std::move(known));
+                    continue;
+                }
+            }
+            const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            if (auto parsed = parse(fd, now))
+                next.emplace(std::move(path), std::move(parsed));
+            ::close(fd);
         }
         ::closedir(dir);
     }

@@ -10,8 +10,8 @@ namespace platform::linux_ {
 
 // The calendar database as a vdir folder: `root/<calendar>/<uid>.ics`, one folder
 // per calendar and one iCalendar file per event, the layout sync tools already keep.
-// Files are parsed with libical and kept parsed until they change on disk, so a
-// re-read only stats the folder and expands what falls into the window.
+// Files are parsed with libical and their events kept until the file changes on
+// disk, so a re-read only stats the folder and expands what falls into the window.
 class VdirCalendarStore final : public CalendarStore {
 public:
     explicit VdirCalendarStore(QString root);
