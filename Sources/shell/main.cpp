@@ -10,6 +10,9 @@ int main(int argc, char* argv[])
     // A menu-bar utility: closing a window never ends it, only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    VelkStore store;
+    // The store lives until the process ends and is never torn down: every setting is
+    // saved as it changes, and a Focus request still waiting on its tool must not hold
+    // up quitting.
+    new VelkStore;
     return app.exec();
 }
