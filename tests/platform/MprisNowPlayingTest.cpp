@@ -3,6 +3,7 @@
 
 #include "FakeMprisPlayer.h"
 #include "PrivateBus.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "VelkMediaBridge.h"
 
@@ -175,10 +176,26 @@ TEST_F(MprisNowPlaying, MetadataOfUnexpectedShapesIsLeftOut)
     }
 }
 
+TEST_F(MprisNowPlaying, ABusThatNeverAnswersStillGetsEveryQueryAnswered)
+{
+    // Connecting to a bus that accepts but stays silent holds the library's worker for
+    // as long as the silence lasts; queries are answered with nothing meanwhile.
+    PrivateBus silent;
+    ASSERT_TRUE(silent.isRunning());
+    silent.pause();
+    EXPECT_FALSE(query());
+    EXPECT_FALSE(query());
+    silent.resume();
+    auto p = std::make_unique<FakeMprisPlayer>(silent.address(), "p");
+    p->setStatus("Playing");
+    p->setMetadata(metadata("Back"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return query().has_value(); }, 5000));
+    EXPECT_EQ(query()->value("NowPlayingInfoTitle").toString(), "Back");
+}
+
 TEST(MprisNowPlayingWithoutBus, AnswersWithNothing)
 {
-    const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velk-test-bus");
+    ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/velk-test-bus"));
     VelkMediaBridge bridge{QStringLiteral(NOW_PLAYING_LIBRARY)};
     bool answered = false;
     std::optional<QVariantMap> result{QVariantMap{}};
@@ -189,7 +206,6 @@ TEST(MprisNowPlayingWithoutBus, AnswersWithNothing)
     bridge.sendMediaCommand(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     EXPECT_FALSE(result);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
 }
 
 } // namespace

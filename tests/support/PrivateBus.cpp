@@ -38,6 +38,7 @@ PrivateBus::PrivateBus()
 PrivateBus::~PrivateBus()
 {
     if (daemon_->state() != QProcess::NotRunning) {
+        resume();
         daemon_->terminate();
         if (!daemon_->waitForFinished(5000)) {
             daemon_->kill();
@@ -50,6 +51,18 @@ PrivateBus::~PrivateBus()
         else
             qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
+}
+
+void PrivateBus::pause()
+{
+    if (daemon_->processId() > 0)
+        ::kill(pid_t(daemon_->processId()), SIGSTOP);
+}
+
+void PrivateBus::resume()
+{
+    if (daemon_->processId() > 0)
+        ::kill(pid_t(daemon_->processId()), SIGCONT);
 }
 
 QDBusConnection PrivateBus::connect(const QString& purpose) const

@@ -20,6 +20,9 @@ public:
 
     bool isRunning() const { return !address_.isEmpty(); }
     const QString& address() const { return address_; }
+    // Stops and resumes the daemon: a bus that takes connections and calls but never answers.
+    void pause();
+    void resume();
     // A new connection to this bus under a name unique in the process.
     QDBusConnection connect(const QString& purpose) const;
 
