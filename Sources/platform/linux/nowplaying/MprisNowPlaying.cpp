@@ -249,7 +249,8 @@ const Workers* workers()
             guardThread->quit();
             engineThread->quit();
             guardThread->wait();
-            engineThread->wait();
+            // A worker held up on a silent bus must not keep the application from exiting.
+            engineThread->wait(QDeadlineTimer(answerWithinMs));
         });
         return w;
     }();
