@@ -15,7 +15,8 @@ PrivateBus::PrivateBus()
     // Not --fork: a forked daemon is nobody's child and survives a test that crashes.
     // As a child it gets SIGTERM from the kernel when this process goes, however it goes.
     daemon_ = std::make_unique<QProcess>();
-    daemon_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its warnings are noise in test output, and an unread pipe could stall it.
+    daemon_->setStandardErrorFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();
     daemon_->setChildProcessModifier([parent] {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -27,11 +28,12 @@ PrivateBus::PrivateBus()
     QDeadlineTimer deadline(10000);
     while (!daemon_->canReadLine() && daemon_->state() != QProcess::NotRunning && !deadline.hasExpired())
         daemon_->waitForReadyRead(int(deadline.remainingTime()));
-    if (!daemon_->canReadLine())
+    if (daemon_->canReadLine())
+        address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
+    if (address_.isEmpty()) {
+        qWarning("dbus-daemon did not start: %s", qPrintable(daemon_->errorString()));
         return;
-    address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
-    if (address_.isEmpty())
-        return;
+    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
 }
 
