@@ -2,11 +2,14 @@
 // on a private session bus.
 
 #include "FakeMprisPlayer.h"
+#include "FakeServices.h"
+#include "MediaService.h"
 #include "PrivateBus.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "VelkMediaBridge.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,6 +73,41 @@ TEST_F(MprisNowPlaying, AnswersWithThePlayingPlayersTrack)
     EXPECT_EQ(info->value("NowPlayingInfoAlbum"), QVariant(QString("Album")));
     EXPECT_EQ(info->value("NowPlayingInfoPlaybackRate"), QVariant(1.0));
     EXPECT_EQ(info->value("NowPlayingInfoArtworkData"), QVariant(art));
+}
+
+TEST_F(MprisNowPlaying, TheServicePublishesThePlayersTrackInOneRefreshAndCommandsReachIt)
+{
+    TempFolder folder;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    QVariantMap meta = metadata("Song");
+    meta["mpris:artUrl"] = QUrl::fromLocalFile(folder.write("cover.png", png)).toString();
+    auto p = player("p", "Playing", meta);
+
+    FakeServices fakes;
+    platform::Services services = fakes.services();
+    services.nowPlaying = std::make_shared<VelkMediaBridge>(QStringLiteral(NOW_PLAYING_LIBRARY));
+    MediaService::Timing timing;
+    timing.refreshIntervalMs = 3600 * 1000; // only the first refresh, made at creation
+    timing.schedule = [](int, std::function<void()>) {};
+    MediaService service(services, timing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.hasTrack(); }, 5000));
+    EXPECT_EQ(service.title(), "Song");
+    EXPECT_EQ(service.artist(), "One, Two");
+    EXPECT_EQ(service.album(), "Album");
+    EXPECT_TRUE(service.isPlaying());
+    EXPECT_EQ(service.playerName(), "Now Playing");
+    ASSERT_TRUE(service.artwork());
+    EXPECT_EQ(service.artwork()->pixelColor(0, 0), QColor(Qt::red));
+
+    service.playPause();
+    service.next();
+    service.previous();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->calls() == QStringList{"PlayPause", "Next", "Previous"}; }, 5000));
 }
 
 TEST_F(MprisNowPlaying, WithNothingPlayingTheLastChangedPlayerAnswers)
