@@ -2,10 +2,14 @@
 // on a private session bus.
 
 #include "FakeMprisPlayer.h"
+#include "FakeServices.h"
+#include "MediaService.h"
 #include "PrivateBus.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "VelkMediaBridge.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,6 +73,41 @@ TEST_F(MprisNowPlaying, AnswersWithThePlayingPlayersTrack)
     EXPECT_EQ(info->value("NowPlayingInfoAlbum"), QVariant(QString("Album")));
     EXPECT_EQ(info->value("NowPlayingInfoPlaybackRate"), QVariant(1.0));
     EXPECT_EQ(info->value("NowPlayingInfoArtworkData"), QVariant(art));
+}
+
+TEST_F(MprisNowPlaying, TheServicePublishesThePlayersTrackInOneRefreshAndCommandsReachIt)
+{
+    TempFolder folder;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    QVariantMap meta = metadata("Song");
+    meta["mpris:artUrl"] = QUrl::fromLocalFile(folder.write("cover.png", png)).toString();
+    auto p = player("p", "Playing", meta);
+
+    FakeServices fakes;
+    platform::Services services = fakes.services();
+    services.nowPlaying = std::make_shared<VelkMediaBridge>(QStringLiteral(NOW_PLAYING_LIBRARY));
+    MediaService::Timing timing;
+    timing.refreshIntervalMs = 3600 * 1000; // only the first refresh, made at creation
+    timing.schedule = [](int, std::function<void()>) {};
+    MediaService service(services, timing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.hasTrack(); }, 5000));
+    EXPECT_EQ(service.title(), "Song");
+    EXPECT_EQ(service.artist(), "One, Two");
+    EXPECT_EQ(service.album(), "Album");
+    EXPECT_TRUE(service.isPlaying());
+    EXPECT_EQ(service.playerName(), "Now Playing");
+    ASSERT_TRUE(service.artwork());
+    EXPECT_EQ(service.artwork()->pixelColor(0, 0), QColor(Qt::red));
+
+    service.playPause();
+    service.next();
+    service.previous();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->calls() == QStringList{"PlayPause", "Next", "Previous"}; }, 5000));
 }
 
 TEST_F(MprisNowPlaying, WithNothingPlayingTheLastChangedPlayerAnswers)
@@ -175,10 +214,26 @@ TEST_F(MprisNowPlaying, MetadataOfUnexpectedShapesIsLeftOut)
     }
 }
 
+TEST_F(MprisNowPlaying, ABusThatNeverAnswersStillGetsEveryQueryAnswered)
+{
+    // Connecting to a bus that accepts but stays silent holds the library's worker for
+    // as long as the silence lasts; queries are answered with nothing meanwhile.
+    PrivateBus silent;
+    ASSERT_TRUE(silent.isRunning());
+    silent.pause();
+    EXPECT_FALSE(query());
+    EXPECT_FALSE(query());
+    silent.resume();
+    auto p = std::make_unique<FakeMprisPlayer>(silent.address(), "p");
+    p->setStatus("Playing");
+    p->setMetadata(metadata("Back"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return query().has_value(); }, 5000));
+    EXPECT_EQ(query()->value("NowPlayingInfoTitle").toString(), "Back");
+}
+
 TEST(MprisNowPlayingWithoutBus, AnswersWithNothing)
 {
-    const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velk-test-bus");
+    ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/velk-test-bus"));
     VelkMediaBridge bridge{QStringLiteral(NOW_PLAYING_LIBRARY)};
     bool answered = false;
     std::optional<QVariantMap> result{QVariantMap{}};
@@ -189,7 +244,6 @@ TEST(MprisNowPlayingWithoutBus, AnswersWithNothing)
     bridge.sendMediaCommand(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     EXPECT_FALSE(result);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
 }
 
 } // namespace

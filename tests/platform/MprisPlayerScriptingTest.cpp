@@ -37,10 +37,24 @@ protected:
 
 TEST_F(MprisScripting, RunningApplicationsAreThePlayersOnTheBus)
 {
+    const QStringList both{scripts::spotifyBundle, "org.mpris.MediaPlayer2.vlc"};
     EXPECT_TRUE(scripting.runningApplications().isEmpty());
     auto s = spotify("Playing", QVariantMap());
-    FakeMprisPlayer vlc(bus.address(), "vlc");
-    EXPECT_EQ(scripting.runningApplications(), (QStringList{scripts::spotifyBundle, "org.mpris.MediaPlayer2.vlc"}));
+    auto vlc = std::make_unique<FakeMprisPlayer>(bus.address(), "vlc");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scripting.runningApplications() == both; }, 5000));
+
+    // Players already on the bus when the stand-in starts are listed too.
+    MprisPlayerScripting later{bus.connect("later"), 500};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.runningApplications() == both; }, 5000));
+
+    // Asking never waits on the bus: while it is stuck, the players known so far are
+    // given at once.
+    bus.pause();
+    EXPECT_EQ(scripting.runningApplications(), both);
+    bus.resume();
+
+    vlc.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.runningApplications() == QStringList{scripts::spotifyBundle}; }, 5000));
 }
 
 TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
@@ -96,7 +110,7 @@ TEST_F(MprisScripting, ChangeAnnouncementsReachTheObserverWhileItLives)
     auto context = std::make_unique<QObject>();
     scripting.observePlayerChanges(context.get(), [&] { ++changes; });
     // A call on the same connection: the bus has taken the subscription once it returns.
-    scripting.runningApplications();
+    run(scripts::spotifyTrack());
     s->announceChange();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
     context.reset();

@@ -409,6 +409,7 @@ TEST(PlayerScripts, AreTheFixedTexts)
     EXPECT_EQ(scripts::musicTrack().toUtf8().size(), 236);
     EXPECT_EQ(scripts::musicArtwork().toUtf8().size(), 174);
     EXPECT_EQ(scripts::spotifyTrack().count('\n'), 4);
+    EXPECT_EQ(scripts::musicTrack().count('\n'), 4);
     EXPECT_EQ(scripts::musicArtwork().count('\n'), 3);
     EXPECT_EQ(scripts::command("Music", "playpause"), "tell application \"Music\" to playpause");
 }

@@ -3,7 +3,11 @@
 #include "MprisPlayers.h"
 #include "PlayerScripts.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDeadlineTimer>
+#include <QSet>
 
 namespace platform::linux_ {
 
@@ -24,14 +28,89 @@ private:
 
 } // namespace
 
-MprisPlayerScripting::MprisPlayerScripting(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
+// The players on the bus, kept current by the bus's NameOwnerChanged signals on the
+// thread that made it, after one listing at the start. A listing that fails is tried
+// again on the next look; names that changed while a listing was under way keep what
+// their signals said, which is newer than the listing.
+class MprisPlayerScripting::RunningPlayers : public QObject {
+    Q_OBJECT
+public:
+    RunningPlayers(const QDBusConnection& bus, int timeoutMs) : bus_(bus), timeoutMs_(timeoutMs)
+    {
+        if (!bus_.isConnected())
+            return;
+        bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                     SLOT(nameOwnerChanged(QString, QString, QString)));
+        list();
+    }
+
+    QStringList names()
+    {
+        if (!listed_ && !listing_)
+            list();
+        QStringList names(present_.cbegin(), present_.cend());
+        names.sort();
+        return names;
+    }
+
+public slots:
+    void nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    {
+        if (!mpris::isPlayerName(name))
+            return;
+        if (newOwner.isEmpty())
+            present_.remove(name);
+        else
+            present_.insert(name);
+        if (listing_)
+            changedWhileListing_.insert(name);
+    }
+
+private:
+    void list()
+    {
+        if (!bus_.isConnected())
+            return;
+        listing_ = true;
+        changedWhileListing_.clear();
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+        auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), this);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            listing_ = false;
+            const QDBusPendingReply<QStringList> reply = *w;
+            if (reply.isError())
+                return;
+            listed_ = true;
+            for (const QString& name : reply.value())
+                if (mpris::isPlayerName(name) && !changedWhileListing_.contains(name))
+                    present_.insert(name);
+            changedWhileListing_.clear();
+        });
+    }
+
+    QDBusConnection bus_;
+    int timeoutMs_;
+    bool listing_ = false;
+    bool listed_ = false;
+    QSet<QString> present_;
+    QSet<QString> changedWhileListing_;
+};
+
+MprisPlayerScripting::MprisPlayerScripting(QDBusConnection bus, int timeoutMs)
+    : bus_(std::move(bus)), timeoutMs_(timeoutMs), players_(std::make_unique<RunningPlayers>(bus_, timeoutMs_))
+{
+}
+
+MprisPlayerScripting::~MprisPlayerScripting() = default;
 
 QStringList MprisPlayerScripting::runningApplications()
 {
-    // The bus itself answers this, not a player, so it is quick even when a player hangs.
-    const auto players = mpris::listPlayers(bus_, QDeadlineTimer(timeoutMs_));
     QStringList running;
-    for (const QString& name : players.value_or(QStringList()))
+    for (const QString& name : players_->names())
         running << (name == spotifyService ? playerscripts::spotifyBundle : name);
     return running;
 }

@@ -3,6 +3,7 @@
 #include "PlayerScripting.h"
 
 #include <QDBusConnection>
+#include <memory>
 
 namespace platform::linux_ {
 
@@ -10,12 +11,14 @@ namespace platform::linux_ {
 // from the named player's MPRIS service, in the scripts' answer format. Spotify is
 // org.mpris.MediaPlayer2.spotify; no Linux player stands for Music, so Music never runs.
 // Running applications are the players present on the bus, Spotify under its bundle
-// identifier and every other player under its bus name.
+// identifier and every other player under its bus name; they are followed through the
+// bus's name-change signals, so asking for them never waits on the bus.
 class MprisPlayerScripting final : public PlayerScripting {
 public:
     static inline const QString spotifyService = QStringLiteral("org.mpris.MediaPlayer2.spotify");
 
     explicit MprisPlayerScripting(QDBusConnection bus, int timeoutMs = 1000);
+    ~MprisPlayerScripting() override;
 
     QStringList runningApplications() override;
     std::optional<QString> runScript(const QString& source) override;
@@ -26,8 +29,11 @@ private:
     std::optional<QString> spotifyTrack();
     std::optional<QString> command(const QString& source);
 
+    class RunningPlayers;
+
     QDBusConnection bus_;
     int timeoutMs_;
+    std::unique_ptr<RunningPlayers> players_;
 };
 
 } // namespace platform::linux_

@@ -4,7 +4,9 @@
 // All bus work runs on one worker thread with its own event loop, so that the change
 // signals it tracks are delivered there and no caller ever waits on the bus. Every
 // query is answered within a second of the call, without a dictionary when the bus or
-// the player does not answer in time.
+// the player does not answer in time. A second thread, which never touches the bus,
+// gives that answer when the worker is held up longer (connecting to a bus that
+// accepts but never replies blocks for as long as the bus stays silent).
 
 #include "MprisPlayers.h"
 #include "NowPlayingAbi.h"
@@ -17,7 +19,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,6 +35,34 @@ constexpr int answerWithinMs = 1000;
 constexpr int busBudgetMs = 850;
 // Artwork files larger than this are not read.
 constexpr qint64 maxArtworkBytes = 10 * 1024 * 1024;
+
+// One query's answer, given exactly once: by the engine, or with nothing at the deadline.
+class PendingAnswer {
+public:
+    PendingAnswer(void* context, VelkNowPlayingHandler handler) : context_(context), handler_(handler) {}
+
+    void give(const VelkNowPlayingInfo* info)
+    {
+        if (!given_.exchange(true))
+            handler_(context_, info);
+    }
+    bool isGiven() const { return given_; }
+
+private:
+    void* context_;
+    VelkNowPlayingHandler handler_;
+    std::atomic<bool> given_{false};
+};
+
+// Answers the queries that the engine has not answered by their deadline.
+class Guard : public QObject {
+public:
+    void watch(const std::shared_ptr<PendingAnswer>& answer, const QDeadlineTimer& answerBy)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(answerBy.remainingTimeAsDuration());
+        QTimer::singleShot(left, this, [answer] { answer->give(nullptr); });
+    }
+};
 
 // Remembers which player connection changed last: a player that announces a change
 // or appears on the bus becomes the most recent one.
@@ -57,24 +91,30 @@ public:
     // The tracker follows the engine to its thread, where the signals are delivered.
     Engine() { tracker_.setParent(this); }
 
-    void query(QDeadlineTimer answerBy, void* context, VelkNowPlayingHandler handler)
+    void query(QDeadlineTimer answerBy, const std::shared_ptr<PendingAnswer>& pending)
     {
+        // Queries that waited here past their deadline have been answered already.
+        if (pending->isGiven())
+            return;
         const auto player = choosePlayer(answerBy);
         if (!player || answerBy.hasExpired()) {
-            handler(context, nullptr);
+            pending->give(nullptr);
             return;
         }
-        answer(*player, context, handler);
+        answer(*player, *pending);
     }
 
-    void command(uint32_t number)
+    void command(QDeadlineTimer sendBy, uint32_t number)
     {
+        // A command held up past its second is dropped rather than acted on late.
+        if (sendBy.hasExpired())
+            return;
         static const QHash<uint32_t, QString> methods{
             {2, QStringLiteral("PlayPause")}, {4, QStringLiteral("Next")}, {5, QStringLiteral("Previous")}};
         const QString method = methods.value(number);
         if (method.isEmpty())
             return;
-        if (const auto player = choosePlayer(QDeadlineTimer(answerWithinMs)))
+        if (const auto player = choosePlayer(sendBy))
             mpris::sendPlayerCommand(*bus_, player->service, method);
     }
 
@@ -103,7 +143,7 @@ private:
         return *best;
     }
 
-    void answer(const mpris::PlayerState& player, void* context, VelkNowPlayingHandler handler)
+    void answer(const mpris::PlayerState& player, PendingAnswer& pending)
     {
         std::vector<QByteArray> storage;
         std::vector<VelkNowPlayingEntry> entries;
@@ -127,7 +167,7 @@ private:
             }
         }
         const VelkNowPlayingInfo info{entries.data(), entries.size()};
-        handler(context, &info);
+        pending.give(&info);
     }
 
     // Only local files are read here; addresses of other schemes are left to the players.
@@ -179,28 +219,42 @@ private:
     ChangeTracker tracker_;
 };
 
-// The worker thread and its engine, made on first use (which needs the host's
-// application object) and kept for the life of the process; the thread is stopped
-// when the application object goes away.
-Engine* engine()
+// The worker thread with its engine and the guard's thread, made on first use (which
+// needs the host's application object) and kept for the life of the process; both
+// threads are stopped when the application object goes away.
+struct Workers {
+    Engine* engine;
+    Guard* guard;
+};
+
+QThread* startThread(const QString& name, QObject* worker)
+{
+    auto* thread = new QThread;
+    thread->setObjectName(name);
+    worker->moveToThread(thread);
+    thread->start();
+    return thread;
+}
+
+const Workers* workers()
 {
     if (!QCoreApplication::instance())
         return nullptr;
     // Initialised once, also when the first calls come from several threads.
-    static Engine* const instance = [] {
-        auto* thread = new QThread;
-        thread->setObjectName(QStringLiteral("velk-nowplaying"));
-        auto* e = new Engine;
-        e->moveToThread(thread);
-        thread->start();
-        static QThread* const running = thread;
+    static const Workers instance = [] {
+        Workers w{new Engine, new Guard};
+        static QThread* const engineThread = startThread(QStringLiteral("velk-nowplaying"), w.engine);
+        static QThread* const guardThread = startThread(QStringLiteral("velk-nowplaying-guard"), w.guard);
         qAddPostRoutine([] {
-            running->quit();
-            running->wait();
+            guardThread->quit();
+            engineThread->quit();
+            guardThread->wait();
+            // A worker held up on a silent bus must not keep the application from exiting.
+            engineThread->wait(QDeadlineTimer(answerWithinMs));
         });
-        return e;
+        return w;
     }();
-    return instance;
+    return &instance;
 }
 
 } // namespace
@@ -211,19 +265,27 @@ __attribute__((visibility("default"))) void MRMediaRemoteGetNowPlayingInfo(void*
 {
     if (!handler)
         return;
-    Engine* e = engine();
+    const Workers* w = workers();
+    const auto pending = std::make_shared<PendingAnswer>(context, handler);
     const QDeadlineTimer answerBy(answerWithinMs);
-    if (!e || !QMetaObject::invokeMethod(e, [e, answerBy, context, handler] { e->query(answerBy, context, handler); },
-                                         Qt::QueuedConnection))
-        handler(context, nullptr);
+    if (!w
+        || !QMetaObject::invokeMethod(w->guard, [g = w->guard, pending, answerBy] { g->watch(pending, answerBy); },
+                                      Qt::QueuedConnection)
+        || !QMetaObject::invokeMethod(w->engine, [e = w->engine, pending, answerBy] { e->query(answerBy, pending); },
+                                      Qt::QueuedConnection))
+        pending->give(nullptr);
 }
 
 __attribute__((visibility("default"))) int MRMediaRemoteSendCommand(uint32_t command, const void*)
 {
-    Engine* e = engine();
-    if (!e || (command != 2 && command != 4 && command != 5))
+    const Workers* w = workers();
+    if (!w || (command != 2 && command != 4 && command != 5))
         return 0;
-    return QMetaObject::invokeMethod(e, [e, command] { e->command(command); }, Qt::QueuedConnection) ? 1 : 0;
+    const QDeadlineTimer sendBy(answerWithinMs);
+    return QMetaObject::invokeMethod(w->engine, [e = w->engine, sendBy, command] { e->command(sendBy, command); },
+                                     Qt::QueuedConnection)
+               ? 1
+               : 0;
 }
 
 } // extern "C"

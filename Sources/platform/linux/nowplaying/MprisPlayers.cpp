@@ -94,7 +94,7 @@ std::optional<QStringList> listPlayers(const QDBusConnection& bus, const QDeadli
         return std::nullopt;
     QStringList players;
     for (const QString& name : reply.arguments().constFirst().toStringList())
-        if (name.startsWith(servicePrefix) && name.size() > servicePrefix.size())
+        if (isPlayerName(name))
             players << name;
     players.sort();
     return players;

@@ -29,6 +29,12 @@ struct PlayerState {
     bool isPlaying() const { return status == QLatin1String("Playing"); }
 };
 
+// True for a player's well-known bus name.
+inline bool isPlayerName(const QString& name)
+{
+    return name.startsWith(servicePrefix) && name.size() > servicePrefix.size();
+}
+
 // Milliseconds left before `deadline`, at least 1 so that a call still fails fast.
 int remainingMs(const QDeadlineTimer& deadline);
 
