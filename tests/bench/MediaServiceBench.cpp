@@ -6,6 +6,7 @@
 #include "MediaService.h"
 #include "PrivateBus.h"
 #include "TempFolder.h"
+#include "TestImages.h"
 #include "VelkMediaBridge.h"
 
 #include <QBuffer>
@@ -34,17 +35,6 @@ double residentKb()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
-QByteArray png()
-{
-    QImage image(300, 300, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A playing track with file artwork; the service asks only when told (no timer ticks).
 struct PlayingSetup {
     PlayingSetup()
@@ -54,7 +44,7 @@ struct PlayingSetup {
             {QStringLiteral("xesam:title"), QStringLiteral("Bench song")},
             {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Bench band")}},
             {QStringLiteral("xesam:album"), QStringLiteral("Bench album")},
-            {QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(folder.write(QStringLiteral("cover.png"), png())).toString()}});
+            {QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(folder.write(QStringLiteral("cover.png"), pngBytes(Qt::darkCyan, 300))).toString()}});
         platform::Services services = fakes.services();
         services.nowPlaying = std::make_shared<VelkMediaBridge>(QStringLiteral(NOW_PLAYING_LIBRARY));
         MediaService::Timing timing;

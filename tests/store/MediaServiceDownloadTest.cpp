@@ -6,6 +6,8 @@
 #include "NetworkUrlLoader.h"
 #include "PlayerScripts.h"
 
+#include "TestImages.h"
+
 #include <QBuffer>
 #include <QTest>
 #include <QThreadPool>
@@ -14,17 +16,6 @@
 namespace scripts = platform::playerscripts;
 
 namespace {
-
-QByteArray png(QColor colour)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The real loader, counting the loads that have finished.
 class CountingLoader final : public platform::UrlLoader {
@@ -47,7 +38,7 @@ protected:
     MediaServiceDownload()
     {
         fakes.playerScripting->setRunning({scripts::spotifyBundle});
-        server.route("/red.png", png(Qt::red));
+        server.route("/red.png", pngBytes(Qt::red));
         timing.downloadTimeoutMs = 300; // the app waits 8 s
     }
 
@@ -97,7 +88,7 @@ TEST_F(MediaServiceDownload, ASlowServerIsAbandonedAndTheNextRefreshTriesAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return loader->finished == 2; }, 5000));
     EXPECT_EQ(loader->failed, 2);
     // An answer after the time-out reaches nobody.
-    server.route("/slow.png", png(Qt::red));
+    server.route("/slow.png", pngBytes(Qt::red));
     server.release("/slow.png");
     QCoreApplication::processEvents();
     EXPECT_FALSE(service->artwork());
@@ -106,10 +97,10 @@ TEST_F(MediaServiceDownload, ASlowServerIsAbandonedAndTheNextRefreshTriesAgain)
 TEST_F(MediaServiceDownload, ACoverForAnEarlierTrackIsNotShown)
 {
     timing.downloadTimeoutMs = 8000;
-    server.route("/old.png", png(Qt::blue));
+    server.route("/old.png", pngBytes(Qt::blue));
     server.hold("/old.png");
     server.hold("/new.png");
-    server.route("/new.png", png(Qt::green));
+    server.route("/new.png", pngBytes(Qt::green));
     start();
     playSpotify("Old", "/old.png");
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests("/old.png") == 1; }, 5000));

@@ -2,6 +2,8 @@
 #include "MediaService.h"
 #include "PlayerScripts.h"
 
+#include "TestImages.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -13,17 +15,6 @@
 namespace scripts = platform::playerscripts;
 
 namespace {
-
-QByteArray png(QColor colour, int size = 4)
-{
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QColor colourOf(const std::optional<QImage>& image) { return image ? image->pixelColor(0, 0) : QColor(); }
 
@@ -162,19 +153,19 @@ TEST_F(MediaServiceTest, AnUnusableAnswerLeavesItToThePlayers)
 TEST_F(MediaServiceTest, ArtworkComesFromTheAnswerAndStaysForTheSameTrack)
 {
     QVariantMap red = track("Song");
-    red["NowPlayingInfoArtworkData"] = png(Qt::red);
+    red["NowPlayingInfoArtworkData"] = pngBytes(Qt::red);
     answer(red);
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::red));
 
     // Same track, other bytes: the shown artwork stays, nothing is decoded again.
     QVariantMap blue = track("Song");
-    blue["NowPlayingInfoArtworkData"] = png(Qt::blue);
+    blue["NowPlayingInfoArtworkData"] = pngBytes(Qt::blue);
     answer(blue);
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::red));
 
     // A new track replaces it.
     QVariantMap next = track("Next song");
-    next["NowPlayingInfoArtworkData"] = png(Qt::green);
+    next["NowPlayingInfoArtworkData"] = pngBytes(Qt::green);
     answer(next);
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::green));
 
@@ -210,7 +201,7 @@ TEST_F(MediaServiceTest, ATrackWithoutArtworkAsksThePlayersAtEveryRefresh)
         EXPECT_EQ(fakes.urlLoader->loads.back().timeoutMs, 8000);
     }
     // Once an image arrives for the current key, the next answer keeps it and asks nobody.
-    fakes.urlLoader->loads.back().completion(png(Qt::cyan));
+    fakes.urlLoader->loads.back().completion(pngBytes(Qt::cyan));
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::cyan));
     answer(track("Song"));
     EXPECT_EQ(fakes.playerScripting->runs(scripts::spotifyTrack()), 3);
@@ -220,10 +211,10 @@ TEST_F(MediaServiceTest, ATrackWithoutArtworkAsksThePlayersAtEveryRefresh)
 TEST_F(MediaServiceTest, TheArtworkKeyIsNotEscaped)
 {
     QVariantMap first = track("a:", "b", "c");
-    first["NowPlayingInfoArtworkData"] = png(Qt::red);
+    first["NowPlayingInfoArtworkData"] = pngBytes(Qt::red);
     answer(first);
     QVariantMap second = track("a", ":b", "c");
-    second["NowPlayingInfoArtworkData"] = png(Qt::blue);
+    second["NowPlayingInfoArtworkData"] = pngBytes(Qt::blue);
     answer(second);
     EXPECT_EQ(service().title(), "a");
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::red));
@@ -299,7 +290,7 @@ TEST_F(MediaServiceTest, PlayerTracksFetchTheirArtwork)
     // Music: no address, the artwork script supplies the image.
     fakes.playerScripting->setRunning({scripts::musicBundle});
     fakes.playerScripting->setAnswer(scripts::musicTrack(), "M|||MA|||ML||||||playing");
-    fakes.playerScripting->setData(scripts::musicArtwork(), png(Qt::magenta));
+    fakes.playerScripting->setData(scripts::musicArtwork(), pngBytes(Qt::magenta));
     answer(std::nullopt);
     EXPECT_EQ(service().artworkID(), "Music:M:MA:ML");
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::magenta));
@@ -321,7 +312,7 @@ TEST_F(MediaServiceTest, PlayerTracksFetchTheirArtwork)
     fakes.playerScripting->setAnswer(scripts::spotifyTrack(), "U|||UA|||UL|||https://covers.test/u.jpg|||playing");
     answer(std::nullopt);
     ASSERT_EQ(fakes.urlLoader->loads.size(), 2u);
-    fakes.urlLoader->loads[0].completion(png(Qt::red));
+    fakes.urlLoader->loads[0].completion(pngBytes(Qt::red));
     EXPECT_FALSE(service().artwork());
     fakes.urlLoader->loads[1].completion(QByteArray("undecodable"));
     EXPECT_FALSE(service().artwork());
@@ -330,7 +321,7 @@ TEST_F(MediaServiceTest, PlayerTracksFetchTheirArtwork)
 TEST_F(MediaServiceTest, NeitherPlayerRunningResetsEverything)
 {
     QVariantMap withArt = track("Song");
-    withArt["NowPlayingInfoArtworkData"] = png(Qt::red);
+    withArt["NowPlayingInfoArtworkData"] = pngBytes(Qt::red);
     answer(withArt);
     ASSERT_TRUE(service().hasTrack());
     answer(std::nullopt);
