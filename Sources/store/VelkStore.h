@@ -271,10 +271,7 @@ private:
     // kept by setCalendarEvents: converting local dates on every poll is too slow.
     std::vector<qint64> timedEventStarts_;
 
-    // --- focus: members the focus timer adds ---
-    // The shortcuts runner, built on first use from the services.
+    // The Focus shortcuts runner, built on first use from the services.
     std::shared_ptr<class VelkFocusShortcuts> focusShortcuts_;
     VelkFocusShortcuts& focusShortcuts();
-
-    // --- calendar: members the calendar model adds ---
 };

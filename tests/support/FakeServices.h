@@ -39,18 +39,12 @@ struct FakeServices {
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>();
 
-
-
     // --- focus: process launcher, alert sound ---
     std::shared_ptr<FakeProcessLauncher> processLauncher = std::make_shared<FakeProcessLauncher>();
     std::shared_ptr<RecordingAlertSound> alertSound = std::make_shared<RecordingAlertSound>();
 
-
-
     // --- calendar: calendar store ---
     std::shared_ptr<FakeCalendarStore> calendarStore = std::make_shared<FakeCalendarStore>();
-
-
 
     // --- now playing: library, player scripting, URL loading ---
     std::shared_ptr<FakeNowPlaying> nowPlaying = std::make_shared<FakeNowPlaying>();
@@ -71,18 +65,12 @@ struct FakeServices {
         s.loginItem = loginItem;
         s.appearance = appearance;
 
-
-
         // focus
         s.processLauncher = processLauncher;
         s.alertSound = alertSound;
 
-
-
         // calendar
         s.calendarStore = calendarStore;
-
-
 
         // now playing
         s.nowPlaying = nowPlaying;

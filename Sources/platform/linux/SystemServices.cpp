@@ -36,18 +36,12 @@ const Services& systemServices()
                                                                       QStringLiteral("Velk"));
         s.appearance = std::make_shared<linux_::DesktopAppearance>();
 
-
-
         // focus
         s.processLauncher = std::make_shared<linux_::SpawnProcessLauncher>();
         s.alertSound = std::make_shared<linux_::ApplicationAlertSound>();
 
-
-
         // calendar
         s.calendarStore = std::make_shared<linux_::VdirCalendarStore>(linux_::VdirCalendarStore::standardRoot());
-
-
 
         // now playing
         s.nowPlaying = VelkMediaBridge::shared();
