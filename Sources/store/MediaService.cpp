@@ -354,10 +354,7 @@ void MediaService::downloadArtwork(const QUrl& url, const QString& key)
 
 void MediaService::playPause()
 {
-    if (media_->isAvailable())
-        media_->sendMediaCommand(2);
-    else
-        controlPlayer(QStringLiteral("playpause"));
+    sendTransport(2, QStringLiteral("playpause"));
     // The controls follow the click; the refresh below publishes the true state.
     setIsPlaying(!isPlaying_);
     refreshAfterCommand();
@@ -365,20 +362,23 @@ void MediaService::playPause()
 
 void MediaService::next()
 {
-    if (media_->isAvailable())
-        media_->sendMediaCommand(4);
-    else
-        controlPlayer(QStringLiteral("next track"));
+    sendTransport(4, QStringLiteral("next track"));
     refreshAfterCommand();
 }
 
 void MediaService::previous()
 {
-    if (media_->isAvailable())
-        media_->sendMediaCommand(5);
-    else
-        controlPlayer(QStringLiteral("previous track"));
+    sendTransport(5, QStringLiteral("previous track"));
     refreshAfterCommand();
+}
+
+// Through the now-playing framework when it is there, else to the player by script.
+void MediaService::sendTransport(qint64 mediaCommand, const QString& playerCommand)
+{
+    if (media_->isAvailable())
+        media_->sendMediaCommand(mediaCommand);
+    else
+        controlPlayer(playerCommand);
 }
 
 void MediaService::controlPlayer(const QString& command)

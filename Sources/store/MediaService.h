@@ -80,6 +80,7 @@ private:
     void fetchArtworkFromPlayers();
     void fetchMusicArtwork(const QString& key);
     void downloadArtwork(const QUrl& url, const QString& key);
+    void sendTransport(qint64 mediaCommand, const QString& playerCommand);
     void controlPlayer(const QString& command);
     void refreshAfterCommand();
     QStringList runningApplications() const;

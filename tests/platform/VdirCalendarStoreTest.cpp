@@ -1,3 +1,4 @@
+#include "Mapped.h"
 #include "ScopedTimeZone.h"
 #include "TempFolder.h"
 #include "VdirCalendarStore.h"
@@ -15,6 +16,8 @@ using platform::CalendarEvent;
 using platform::linux_::VdirCalendarStore;
 
 namespace {
+
+QString identifierOf(const CalendarEvent& e) { return e.identifier.value_or(QStringLiteral("?")); }
 
 QByteArray fixture(const QString& name)
 {
@@ -49,13 +52,6 @@ struct Vdir {
     }
 };
 
-QStringList ids(const QList<CalendarEvent>& events)
-{
-    QStringList out;
-    for (const CalendarEvent& e : events)
-        out << e.identifier.value_or(QStringLiteral("?"));
-    return out;
-}
 
 const CalendarEvent* find(const QList<CalendarEvent>& events, const QString& id)
 {
@@ -80,7 +76,7 @@ TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
     EXPECT_EQ(vdir.store.authorizationStatus(), CalendarAuthorization::fullAccess);
     const auto events = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
 
-    EXPECT_EQ(ids(events), (QStringList{"allday-first", "allday-last", "empty-title-1", "overnight-1", "untitled-1",
+    EXPECT_EQ(mapped(events, identifierOf), (QStringList{"allday-first", "allday-last", "empty-title-1", "overnight-1", "untitled-1",
                                         "outlook-1", "standup-1", "weekly-1"}));
 
     const CalendarEvent* standup = find(events, "standup-1");
@@ -218,7 +214,7 @@ TEST(VdirCalendarStore, AWeekAcrossADaylightSavingChangeKeepsWallClockTimes)
     ASSERT_EQ(start.secsTo(end), 167 * 3600);
 
     const auto events = vdir.store.events(start, end);
-    ASSERT_EQ(ids(events), (QStringList{"dst-late", "dst-skipped", "dst-weekly", "dst-weekly"}));
+    ASSERT_EQ(mapped(events, identifierOf), (QStringList{"dst-late", "dst-skipped", "dst-weekly", "dst-weekly"}));
     EXPECT_EQ(events[2].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
     EXPECT_EQ(events[3].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
     EXPECT_EQ(events[0].start, local(2026, 3, 29, 23, 30));

@@ -1,3 +1,4 @@
+#include "Mapped.h"
 #include "ScopedTimeZone.h"
 #include "StoreFixture.h"
 
@@ -21,13 +22,6 @@ CalendarEvent occurrence(std::optional<QString> id, const QDateTime& start, std:
     return CalendarEvent{std::move(id), std::move(title), start, start.addSecs(1800), false, std::move(location)};
 }
 
-QStringList ids(const QList<VelkEvent>& events)
-{
-    QStringList out;
-    for (const VelkEvent& e : events)
-        out << e.id;
-    return out;
-}
 
 // Runs what was posted to the main thread, including what that posts in turn.
 void drainMainQueue()
@@ -110,7 +104,7 @@ TEST_F(StoreCalendar, RecordsCarryIdentifierAndStartSortedStably)
                     .match(events[0].id)
                     .hasMatch())
         << events[0].id.toStdString();
-    EXPECT_EQ(ids(events).mid(1),
+    EXPECT_EQ(mapped(events, &VelkEvent::id).mid(1),
               (QStringList{"tie-1-42.5", "tie-2-42.5", "series-259200.0", "series-345600.0", "late-518400.0"}));
     EXPECT_EQ(events[1].name, "Untitled event");
     EXPECT_EQ(events[1].location, "Room 4");

@@ -1,3 +1,4 @@
+#include "Mapped.h"
 #include "StoreFixture.h"
 
 #include <QDirIterator>
@@ -9,13 +10,6 @@
 
 namespace {
 
-QStringList names(const QList<VelkDownload>& downloads)
-{
-    QStringList out;
-    for (const VelkDownload& d : downloads)
-        out.append(d.name);
-    return out;
-}
 
 void setModified(const QString& path, qint64 secondsSinceEpoch)
 {
@@ -73,7 +67,7 @@ TEST_F(StoreDownloads, ListsOnlyVisibleRegularFilesAndMarksPartialOnes)
     QStringList expectedNames;
     for (const auto& f : files)
         expectedNames.append(f.name);
-    EXPECT_EQ(names(store->downloads()), expectedNames);
+    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), expectedNames);
     for (int i = 0; i < store->downloads().size(); ++i)
         EXPECT_EQ(store->downloads().at(i).isPartial, files[i].partial) << files[i].name.toStdString();
 }
@@ -90,7 +84,7 @@ TEST_F(StoreDownloads, EqualDatesKeepTheListingOrder)
         if (it.fileName() != QLatin1String("newer"))
             listing.append(it.fileName());
     }
-    EXPECT_EQ(names(makeStore()->downloads()), listing);
+    EXPECT_EQ(mapped(makeStore()->downloads(), &VelkDownload::name), listing);
 }
 
 TEST_F(StoreDownloads, NamesThatAreNotUtf8AreListedWithoutHarm)
@@ -110,7 +104,7 @@ TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
 {
     put("kept.zip");
     const auto store = makeStore();
-    ASSERT_EQ(names(store->downloads()), QStringList{"kept.zip"});
+    ASSERT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{"kept.zip"});
     QSignalSpy spy(store.get(), &VelkStore::downloadsChanged);
 
     QDir(downloads()).removeRecursively();
@@ -118,7 +112,7 @@ TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
     home.write("Downloads", "a file where the folder was");
     store->refreshDownloads();
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(names(store->downloads()), QStringList{"kept.zip"});
+    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{"kept.zip"});
 
     // The failed scan still counts as a scan: no retry within the interval.
     fakes.clock->advance(6.9);
@@ -128,7 +122,7 @@ TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
     EXPECT_EQ(spy.count(), 0);
     fakes.clock->advance(0.2);
     store->tick();
-    EXPECT_EQ(names(store->downloads()), QStringList{"new.zip"});
+    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{"new.zip"});
 }
 
 TEST_F(StoreDownloads, OpensTheFolderAndSingleFiles)

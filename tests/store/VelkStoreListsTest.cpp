@@ -1,16 +1,10 @@
+#include "Mapped.h"
 #include "StoreFixture.h"
 
 #include <QSignalSpy>
 
 namespace {
 
-QStringList paths(const QList<VelkFile>& files)
-{
-    QStringList out;
-    for (const VelkFile& f : files)
-        out.append(f.path);
-    return out;
-}
 
 } // namespace
 
@@ -18,7 +12,7 @@ class StoreLists : public StoreFixture {
 protected:
     void SetUp() override { store = makeStore(); }
     int writes(const char* key) const { return fakes.defaults->writes.value(QString::fromLatin1(key)); }
-    QStringList storedPaths() const { return paths(VelkFile::decodeList(fakes.defaults->data("velk.files").value()).value()); }
+    QStringList storedPaths() const { return mapped(VelkFile::decodeList(fakes.defaults->data("velk.files").value()).value(), &VelkFile::path); }
     QString file(const QString& name) const { return home.write(name, "x"); }
 
     std::unique_ptr<VelkStore> store;
@@ -31,13 +25,13 @@ TEST_F(StoreLists, DropPutsNewPathsFirstAndSavesOncePerAdditionPlusOnce)
     const int before = writes("velk.files");
 
     store->addFiles({a, b, c, a});
-    EXPECT_EQ(paths(store->files()), (QStringList{c, a, b}));
+    EXPECT_EQ(mapped(store->files(), &VelkFile::path), (QStringList{c, a, b}));
     EXPECT_EQ(writes("velk.files"), before + 3);
     EXPECT_EQ(storedPaths(), (QStringList{c, a, b}));
 
     store->addFiles({home.file("missing"), QString()});
     EXPECT_EQ(writes("velk.files"), before + 4);
-    EXPECT_EQ(paths(store->files()), (QStringList{c, a, b}));
+    EXPECT_EQ(mapped(store->files(), &VelkFile::path), (QStringList{c, a, b}));
 }
 
 TEST_F(StoreLists, ShelfKeepsTheThirtyNewest)
@@ -48,7 +42,7 @@ TEST_F(StoreLists, ShelfKeepsTheThirtyNewest)
     store->addFiles(first);
     const QString x = file("x"), y = file("y");
     store->addFiles({x, y});
-    const QStringList kept = paths(store->files());
+    const QStringList kept = mapped(store->files(), &VelkFile::path);
     ASSERT_EQ(kept.size(), 30);
     EXPECT_EQ(kept.mid(0, 3), (QStringList{y, x, first[29]}));
     EXPECT_EQ(kept.last(), first[2]);
@@ -58,8 +52,8 @@ TEST_F(StoreLists, ShelfKeepsTheThirtyNewest)
     // even though the drop pushes it off the end.
     const QString z = file("z");
     store->addFiles({z, first[2]});
-    EXPECT_EQ(paths(store->files()).mid(0, 2), (QStringList{z, y}));
-    EXPECT_FALSE(paths(store->files()).contains(first[2]));
+    EXPECT_EQ(mapped(store->files(), &VelkFile::path).mid(0, 2), (QStringList{z, y}));
+    EXPECT_FALSE(mapped(store->files(), &VelkFile::path).contains(first[2]));
 }
 
 TEST_F(StoreLists, ADropOfAThousandPathsKeepsThirtyNewestFirst)
@@ -68,7 +62,7 @@ TEST_F(StoreLists, ADropOfAThousandPathsKeepsThirtyNewestFirst)
     for (int i = 0; i < 1000; ++i)
         many.append(file(QStringLiteral("many/%1").arg(i)));
     store->addFiles(many);
-    const QStringList kept = paths(store->files());
+    const QStringList kept = mapped(store->files(), &VelkFile::path);
     ASSERT_EQ(kept.size(), 30);
     EXPECT_EQ(kept.first(), many.last());
     EXPECT_EQ(kept.last(), many[970]);
@@ -82,11 +76,11 @@ TEST_F(StoreLists, RemoveFindsTheEntryByIdAloneAndAlwaysSaves)
     VelkFile copy = store->files().at(1);
     copy.path = QStringLiteral("/somewhere/else");
     store->removeFile(copy);
-    EXPECT_EQ(paths(store->files()), QStringList{b});
+    EXPECT_EQ(mapped(store->files(), &VelkFile::path), QStringList{b});
 
     const int before = writes("velk.files");
     store->removeFile(VelkFile(QUuid::createUuid(), b));
-    EXPECT_EQ(paths(store->files()), QStringList{b});
+    EXPECT_EQ(mapped(store->files(), &VelkFile::path), QStringList{b});
     EXPECT_EQ(writes("velk.files"), before + 1);
 
     store->openFile(store->files().at(0));
@@ -105,7 +99,7 @@ TEST_F(StoreLists, PickerAddsTheChosenPathsAndACancelChangesNothing)
     QDir().mkpath(folder);
     fakes.filePicker->answer = QStringList{a, folder};
     store->addFilesWithPicker();
-    EXPECT_EQ(paths(store->files()), (QStringList{folder, a}));
+    EXPECT_EQ(mapped(store->files(), &VelkFile::path), (QStringList{folder, a}));
 }
 
 TEST_F(StoreLists, TasksAreTrimmedToggledAndRemovedById)
