@@ -3,6 +3,12 @@
 # Only what is missing is installed; a machine that has everything is left alone.
 set -euo pipefail
 
+# Several checkouts may build at once: one installer at a time.
+if [ -z "${VELK_BOOTSTRAP_LOCKED:-}" ] && command -v flock >/dev/null 2>&1; then
+  export VELK_BOOTSTRAP_LOCKED=1
+  exec flock /tmp/velk-bootstrap.lock bash "$0" "$@"
+fi
+
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config

@@ -1,4 +1,4 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
 #include <QApplication>
 

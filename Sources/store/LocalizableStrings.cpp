@@ -1,4 +1,4 @@
-#include "LocalizableStrings.h"
+#include "store/LocalizableStrings.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,11 +1,11 @@
-#include "MediaService.h"
+#include "store/MediaService.h"
 
-#include "MainQueue.h"
-#include "NowPlayingLibrary.h"
-#include "PlayerScripting.h"
-#include "PlayerScripts.h"
-#include "Published.h"
-#include "UrlLoader.h"
+#include "platform/MainQueue.h"
+#include "platform/NowPlayingLibrary.h"
+#include "platform/PlayerScripting.h"
+#include "platform/PlayerScripts.h"
+#include "store/Published.h"
+#include "platform/UrlLoader.h"
 
 #include <QPointer>
 #include <QThreadPool>

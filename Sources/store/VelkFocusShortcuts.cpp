@@ -1,9 +1,9 @@
-#include "VelkFocusShortcuts.h"
+#include "store/VelkFocusShortcuts.h"
 
-#include "MainQueue.h"
-#include "ProcessLauncher.h"
-#include "SerialQueue.h"
-#include "Workspace.h"
+#include "platform/MainQueue.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/SerialQueue.h"
+#include "platform/Workspace.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,9 +1,9 @@
-#include "VelkLanguage.h"
+#include "store/VelkLanguage.h"
 
-#include "LocalizableStrings.h"
-#include "Services.h"
-#include "SystemLocale.h"
-#include "UserDefaults.h"
+#include "store/LocalizableStrings.h"
+#include "platform/Services.h"
+#include "platform/SystemLocale.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "VelkMediaBridge.h"
+#include "store/VelkMediaBridge.h"
 
-#include "MainQueue.h"
+#include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NowPlayingAbi.h"
-#include "NowPlayingLibrary.h"
+#include "platform/NowPlayingAbi.h"
+#include "platform/NowPlayingLibrary.h"
 
 #include <QString>
 #include <memory>

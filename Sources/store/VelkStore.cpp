@@ -1,14 +1,14 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
-#include "Appearance.h"
-#include "Clock.h"
-#include "LoginItem.h"
-#include "MainQueue.h"
-#include "MediaService.h"
-#include "Pasteboard.h"
-#include "Published.h"
-#include "UserDefaults.h"
-#include "VelkLanguage.h"
+#include "platform/Appearance.h"
+#include "platform/Clock.h"
+#include "platform/LoginItem.h"
+#include "platform/MainQueue.h"
+#include "store/MediaService.h"
+#include "platform/Pasteboard.h"
+#include "store/Published.h"
+#include "platform/UserDefaults.h"
+#include "store/VelkLanguage.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services.h"
-#include "VelkRecords.h"
+#include "platform/Services.h"
+#include "store/VelkRecords.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,10 +1,10 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
-#include "CalendarStore.h"
-#include "Clock.h"
-#include "MainQueue.h"
-#include "Published.h"
-#include "Workspace.h"
+#include "platform/CalendarStore.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "store/Published.h"
+#include "platform/Workspace.h"
 
 #include <QUuid>
 #include <algorithm>

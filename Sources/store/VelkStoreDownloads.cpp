@@ -1,7 +1,7 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
-#include "Clock.h"
-#include "Workspace.h"
+#include "platform/Clock.h"
+#include "platform/Workspace.h"
 
 #include <QDir>
 #include <QFile>

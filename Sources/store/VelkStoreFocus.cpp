@@ -1,8 +1,8 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
-#include "AlertSound.h"
-#include "Clock.h"
-#include "VelkFocusShortcuts.h"
+#include "platform/AlertSound.h"
+#include "platform/Clock.h"
+#include "store/VelkFocusShortcuts.h"
 
 #include <limits>
 

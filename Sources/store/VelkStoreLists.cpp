@@ -1,8 +1,8 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
-#include "FilePicker.h"
-#include "Pasteboard.h"
-#include "Workspace.h"
+#include "platform/FilePicker.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "VelkStore.h"
+#include "store/VelkStore.h"
 
-#include "Clock.h"
-#include "MediaService.h"
-#include "Pasteboard.h"
+#include "platform/Clock.h"
+#include "store/MediaService.h"
+#include "platform/Pasteboard.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "FakeServices.h"
-#include "TempFolder.h"
-#include "VdirCalendarStore.h"
-#include "VelkStore.h"
+#include "support/FakeServices.h"
+#include "support/TempFolder.h"
+#include "platform/linux/VdirCalendarStore.h"
+#include "store/VelkStore.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

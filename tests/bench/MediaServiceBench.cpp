@@ -1,13 +1,13 @@
 // Refresh cycles of the now-playing service through the real now-playing library, with
 // one player on a private session bus.
 
-#include "FakeMprisPlayer.h"
-#include "FakeServices.h"
-#include "MediaService.h"
-#include "PrivateBus.h"
-#include "TempFolder.h"
-#include "TestImages.h"
-#include "VelkMediaBridge.h"
+#include "support/FakeMprisPlayer.h"
+#include "support/FakeServices.h"
+#include "store/MediaService.h"
+#include "support/PrivateBus.h"
+#include "support/TempFolder.h"
+#include "support/TestImages.h"
+#include "store/VelkMediaBridge.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "FakeServices.h"
-#include "JsonFileDefaults.h"
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
-#include "VelkStore.h"
+#include "support/FakeServices.h"
+#include "platform/linux/JsonFileDefaults.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "store/VelkStore.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ClipboardPasteboard.h"
+#include "platform/linux/ClipboardPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

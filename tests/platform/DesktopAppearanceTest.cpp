@@ -1,5 +1,5 @@
-#include "DesktopAppearance.h"
-#include "PrivateBus.h"
+#include "platform/linux/DesktopAppearance.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

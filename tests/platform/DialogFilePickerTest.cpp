@@ -1,5 +1,5 @@
-#include "DialogFilePicker.h"
-#include "TempFolder.h"
+#include "platform/linux/DialogFilePicker.h"
+#include "support/TempFolder.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "EnvironmentLocale.h"
+#include "platform/linux/EnvironmentLocale.h"
 
 #include <gtest/gtest.h>
 

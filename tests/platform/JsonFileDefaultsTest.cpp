@@ -1,5 +1,5 @@
-#include "JsonFileDefaults.h"
-#include "TempFolder.h"
+#include "platform/linux/JsonFileDefaults.h"
+#include "support/TempFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // The now-playing library over MPRIS, loaded through the bridge, against fake players
 // on a private session bus.
 
-#include "FakeMprisPlayer.h"
-#include "FakeServices.h"
-#include "MediaService.h"
-#include "PrivateBus.h"
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
-#include "VelkMediaBridge.h"
+#include "support/FakeMprisPlayer.h"
+#include "support/FakeServices.h"
+#include "store/MediaService.h"
+#include "support/PrivateBus.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "store/VelkMediaBridge.h"
 
 #include <QBuffer>
 #include <QTest>

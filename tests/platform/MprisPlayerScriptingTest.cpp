@@ -1,7 +1,7 @@
-#include "FakeMprisPlayer.h"
-#include "MprisPlayerScripting.h"
-#include "PlayerScripts.h"
-#include "PrivateBus.h"
+#include "support/FakeMprisPlayer.h"
+#include "platform/linux/MprisPlayerScripting.h"
+#include "platform/PlayerScripts.h"
+#include "support/PrivateBus.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

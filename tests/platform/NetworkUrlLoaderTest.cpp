@@ -1,5 +1,5 @@
-#include "LoopbackHttpServer.h"
-#include "NetworkUrlLoader.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/linux/NetworkUrlLoader.h"
 
 #include <QTcpServer>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "MainQueue.h"
-#include "SerialQueue.h"
+#include "platform/MainQueue.h"
+#include "platform/SerialQueue.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "ShellScript.h"
-#include "SpawnProcessLauncher.h"
-#include "TempFolder.h"
+#include "support/ShellScript.h"
+#include "platform/linux/SpawnProcessLauncher.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MemoryUserDefaults.h"
+#include "support/MemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Mapped.h"
-#include "ScopedTimeZone.h"
-#include "TempFolder.h"
-#include "VdirCalendarStore.h"
+#include "support/Mapped.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempFolder.h"
+#include "platform/linux/VdirCalendarStore.h"
 
 #include <QDir>
 #include <QFileInfo>

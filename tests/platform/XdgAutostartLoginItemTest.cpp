@@ -1,6 +1,6 @@
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
-#include "XdgAutostartLoginItem.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,12 +1,12 @@
 // Artwork downloads through the real loader against a server on loopback.
 
-#include "FakeServices.h"
-#include "LoopbackHttpServer.h"
-#include "MediaService.h"
-#include "NetworkUrlLoader.h"
-#include "PlayerScripts.h"
+#include "support/FakeServices.h"
+#include "support/LoopbackHttpServer.h"
+#include "store/MediaService.h"
+#include "platform/linux/NetworkUrlLoader.h"
+#include "platform/PlayerScripts.h"
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "FakeServices.h"
-#include "MediaService.h"
-#include "PlayerScripts.h"
+#include "support/FakeServices.h"
+#include "store/MediaService.h"
+#include "platform/PlayerScripts.h"
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

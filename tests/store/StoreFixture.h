@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FakeServices.h"
-#include "JsonFileDefaults.h"
-#include "ScopedEnvironment.h"
-#include "ScopedLanguageEnvironment.h"
-#include "TempFolder.h"
-#include "VelkStore.h"
+#include "support/FakeServices.h"
+#include "platform/linux/JsonFileDefaults.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedLanguageEnvironment.h"
+#include "support/TempFolder.h"
+#include "store/VelkStore.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "VelkFocusShortcuts.h"
+#include "store/VelkFocusShortcuts.h"
 
-#include "RecordingWorkspace.h"
-#include "ShortcutsTool.h"
-#include "SpawnProcessLauncher.h"
-#include "TempFolder.h"
+#include "support/RecordingWorkspace.h"
+#include "support/ShortcutsTool.h"
+#include "platform/linux/SpawnProcessLauncher.h"
+#include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
-#include "VelkFocusShortcuts.h"
+#include "store/VelkFocusShortcuts.h"
 
 #include <QSignalSpy>
 #include <QTest>

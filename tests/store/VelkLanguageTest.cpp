@@ -1,7 +1,7 @@
-#include "FakeServices.h"
-#include "LocalizableStrings.h"
-#include "TempFolder.h"
-#include "VelkLanguage.h"
+#include "support/FakeServices.h"
+#include "store/LocalizableStrings.h"
+#include "support/TempFolder.h"
+#include "store/VelkLanguage.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

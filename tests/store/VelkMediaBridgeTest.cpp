@@ -1,4 +1,4 @@
-#include "VelkMediaBridge.h"
+#include "store/VelkMediaBridge.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

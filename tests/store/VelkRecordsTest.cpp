@@ -1,4 +1,4 @@
-#include "VelkRecords.h"
+#include "store/VelkRecords.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

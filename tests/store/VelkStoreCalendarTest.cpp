@@ -1,6 +1,6 @@
-#include "Mapped.h"
-#include "ScopedTimeZone.h"
-#include "StoreFixture.h"
+#include "support/Mapped.h"
+#include "support/ScopedTimeZone.h"
+#include "store/StoreFixture.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

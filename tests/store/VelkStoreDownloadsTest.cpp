@@ -1,5 +1,5 @@
-#include "Mapped.h"
-#include "StoreFixture.h"
+#include "support/Mapped.h"
+#include "store/StoreFixture.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>

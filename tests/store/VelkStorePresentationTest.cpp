@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
-#include "MediaService.h"
+#include "store/MediaService.h"
 
 #include <QImage>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
-#include "VelkLanguage.h"
+#include "store/VelkLanguage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

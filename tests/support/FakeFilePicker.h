@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilePicker.h"
+#include "platform/FilePicker.h"
 
 // Answers the open dialog with `answer` (nothing = cancelled) and counts the dialogs.
 class FakeFilePicker final : public platform::FilePicker {

@@ -1,4 +1,4 @@
-#include "FakeMprisPlayer.h"
+#include "support/FakeMprisPlayer.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NowPlayingLibrary.h"
+#include "platform/NowPlayingLibrary.h"
 
 #include <deque>
 #include <vector>

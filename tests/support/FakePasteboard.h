@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pasteboard.h"
+#include "platform/Pasteboard.h"
 
 // A pasteboard in memory. `copy...` stand for another application's copy: each moves
 // the change count on, as every write does.

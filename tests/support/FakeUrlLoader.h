@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UrlLoader.h"
+#include "platform/UrlLoader.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertSound.h"
+#include "platform/AlertSound.h"
 
 // Counts the alerts instead of playing them.
 class RecordingAlertSound final : public platform::AlertSound {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VelkLanguage.h"
+#include "store/VelkLanguage.h"
 
 #include <memory>
 

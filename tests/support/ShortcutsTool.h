@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ShellScript.h"
-#include "TempFolder.h"
+#include "support/ShellScript.h"
+#include "support/TempFolder.h"
 
 #include <QStringList>
 

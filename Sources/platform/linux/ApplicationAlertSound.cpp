@@ -1,4 +1,4 @@
-#include "ApplicationAlertSound.h"
+#include "platform/linux/ApplicationAlertSound.h"
 
 #include <QApplication>
 

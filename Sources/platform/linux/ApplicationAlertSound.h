@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertSound.h"
+#include "platform/AlertSound.h"
 
 namespace platform::linux_ {
 

@@ -1,4 +1,4 @@
-#include "DesktopAppearance.h"
+#include "platform/linux/DesktopAppearance.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>

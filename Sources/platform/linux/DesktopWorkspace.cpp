@@ -1,4 +1,4 @@
-#include "DesktopWorkspace.h"
+#include "platform/linux/DesktopWorkspace.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

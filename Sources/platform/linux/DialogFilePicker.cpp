@@ -1,4 +1,4 @@
-#include "DialogFilePicker.h"
+#include "platform/linux/DialogFilePicker.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

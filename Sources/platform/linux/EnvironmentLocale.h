@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemLocale.h"
+#include "platform/SystemLocale.h"
 
 namespace platform::linux_ {
 

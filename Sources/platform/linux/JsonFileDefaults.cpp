@@ -1,6 +1,6 @@
-#include "JsonFileDefaults.h"
+#include "platform/linux/JsonFileDefaults.h"
 
-#include "XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

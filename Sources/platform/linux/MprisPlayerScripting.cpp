@@ -1,7 +1,7 @@
-#include "MprisPlayerScripting.h"
+#include "platform/linux/MprisPlayerScripting.h"
 
-#include "MprisPlayers.h"
-#include "PlayerScripts.h"
+#include "platform/linux/nowplaying/MprisPlayers.h"
+#include "platform/PlayerScripts.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

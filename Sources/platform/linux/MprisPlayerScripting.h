@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlayerScripting.h"
+#include "platform/PlayerScripting.h"
 
 #include <QDBusConnection>
 #include <memory>

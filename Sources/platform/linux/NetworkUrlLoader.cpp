@@ -1,6 +1,6 @@
-#include "NetworkUrlLoader.h"
+#include "platform/linux/NetworkUrlLoader.h"
 
-#include "MainQueue.h"
+#include "platform/MainQueue.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,4 +1,4 @@
-#include "SpawnProcessLauncher.h"
+#include "platform/linux/SpawnProcessLauncher.h"
 
 #include <QFile>
 

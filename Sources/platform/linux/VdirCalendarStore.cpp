@@ -1,6 +1,6 @@
-#include "VdirCalendarStore.h"
+#include "platform/linux/VdirCalendarStore.h"
 
-#include "XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

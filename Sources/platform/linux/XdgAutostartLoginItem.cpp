@@ -1,6 +1,6 @@
-#include "XdgAutostartLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
-#include "XdgPaths.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 // gives that answer when the worker is held up longer (connecting to a bus that
 // accepts but never replies blocks for as long as the bus stays silent).
 
-#include "MprisPlayers.h"
-#include "NowPlayingAbi.h"
+#include "platform/linux/nowplaying/MprisPlayers.h"
+#include "platform/NowPlayingAbi.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "MprisPlayers.h"
+#include "platform/linux/nowplaying/MprisPlayers.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
