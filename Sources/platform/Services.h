@@ -18,6 +18,7 @@ class CalendarStore;
 class PlayerScripting;
 class NowPlayingLibrary;
 class UrlLoader;
+class DateFormatter;
 
 // One of each platform service. The application builds it once with the system
 // implementations (systemServices()); tests build it from fakes and hand it to the
@@ -37,6 +38,7 @@ struct Services {
     std::shared_ptr<PlayerScripting> playerScripting;
     std::shared_ptr<NowPlayingLibrary> nowPlaying;
     std::shared_ptr<UrlLoader> urlLoader;
+    std::shared_ptr<DateFormatter> dateFormatter;
 };
 
 // The process-wide system services, built on first use (after the QApplication exists).

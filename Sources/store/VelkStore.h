@@ -127,6 +127,7 @@ public:
 
     MediaService& media() const { return *media_; }
     platform::CalendarStore& eventStore() const { return *services_.calendarStore; }
+    const platform::DateFormatter* dateFormatter() const { return services_.dateFormatter.get(); } // null: QLocale formats
     const platform::Services& services() const { return services_; }
 
     bool isLight() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/linux/IcuDateFormatter.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeCalendarStore.h"
 #include "support/FakeFilePicker.h"
@@ -32,6 +33,8 @@ struct FakeServices {
     std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
     std::shared_ptr<FixedLocale> locale = std::make_shared<FixedLocale>();
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
+    // The real ICU formatter, its system locale fixed so texts do not follow the environment.
+    std::shared_ptr<platform::DateFormatter> dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(QStringLiteral("en_US"));
 
     // --- store: pasteboard, file picker, login item, appearance ---
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
@@ -58,6 +61,7 @@ struct FakeServices {
         s.defaults = defaults;
         s.locale = locale;
         s.workspace = workspace;
+        s.dateFormatter = dateFormatter;
 
         // store
         s.pasteboard = pasteboard;

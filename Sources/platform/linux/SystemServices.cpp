@@ -7,6 +7,7 @@
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
+#include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/MprisPlayerScripting.h"
 #include "platform/linux/NetworkUrlLoader.h"
@@ -27,6 +28,7 @@ const Services& systemServices()
         s.defaults = std::make_shared<linux_::JsonFileDefaults>(linux_::JsonFileDefaults::standardPath());
         s.locale = std::make_shared<linux_::EnvironmentLocale>();
         s.workspace = std::make_shared<linux_::DesktopWorkspace>();
+        s.dateFormatter = std::make_shared<linux_::IcuDateFormatter>();
 
         // store
         s.pasteboard = std::make_shared<linux_::ClipboardPasteboard>(QGuiApplication::clipboard());
