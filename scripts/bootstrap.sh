@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
   # calendar files and update-feed signatures
   libical-dev libssl-dev
+  # camera: Qt Multimedia's GStreamer backend with the V4L2 source and video converters
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless checks: a private session bus, an X server, a tray host, .desktop validation
