@@ -167,7 +167,6 @@ public:
 
             auto* capture = new QMediaCaptureSession(objects);
             auto* sink = new QVideoSink(objects);
-            capture->setCamera(camera);
             capture->setVideoSink(sink);
             // Frames come on this thread or GStreamer's; they become images here, off the main thread.
             QObject::connect(
@@ -180,6 +179,7 @@ public:
                     frames->publish(QImage());
             });
             objects_ = objects;
+            capture_ = capture;
             camera_ = camera;
             return true;
         });
@@ -187,22 +187,28 @@ public:
 
     bool isRunning() override
     {
-        return thread_->call([this] { return camera_ && camera_->isActive(); });
+        return thread_->call([this] { return camera_ && capture_->camera() == camera_ && camera_->isActive(); });
     }
 
+    // The camera joins the capture session only while it runs: leaving it gives the
+    // device back, whatever the backend does on a stop alone.
     void startRunning() override
     {
         thread_->call([this] {
-            if (camera_)
-                camera_->start();
+            if (!camera_)
+                return;
+            capture_->setCamera(camera_);
+            camera_->start();
         });
     }
 
     void stopRunning() override
     {
         thread_->call([this] {
-            if (camera_)
-                camera_->stop();
+            if (!camera_)
+                return;
+            camera_->stop();
+            capture_->setCamera(nullptr);
         });
     }
 
@@ -210,6 +216,7 @@ private:
     const std::shared_ptr<CameraThread> thread_;
     // Made, used and deleted on the camera thread; a parent of the session's Qt objects.
     QObject* objects_ = nullptr;
+    QMediaCaptureSession* capture_ = nullptr;
     QCamera* camera_ = nullptr;
 };
 
