@@ -1,6 +1,8 @@
+#include "platform/linux/MultimediaCamera.h"
 #include "store/VelkStore.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -14,5 +16,11 @@ int main(int argc, char* argv[])
     // saved as it changes, and a Focus request still waiting on its tool must not hold
     // up quitting.
     new VelkStore;
+
+    // The Mirror tab's camera, started now so that its device list is ready when the tab
+    // first asks; it and its thread end before the application does.
+    const auto camera = std::make_shared<platform::linux_::MultimediaCamera>();
+    platform::setDefaultCameraFactory([camera = std::weak_ptr(camera)] { return camera.lock(); });
+
     return app.exec();
 }

@@ -1,0 +1,81 @@
+#include "platform/linux/MultimediaCamera.h"
+#include "support/ThreadCount.h"
+#include "tabs/VelkCameraManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QThread>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+using platform::CameraAuthorization;
+using platform::linux_::MultimediaCamera;
+
+namespace {
+
+bool machineHasVideoNodes()
+{
+    return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty();
+}
+
+} // namespace
+
+// This machine has no camera. The tab says so while the camera's thread is busy: the
+// main thread never waits on it.
+TEST(VelkCameraManagerOnLinux, WithoutACameraTheTabSaysNoCameraWithoutWaitingOnTheCameraThread)
+{
+    if (machineHasVideoNodes())
+        GTEST_SKIP() << "this machine has a camera";
+    auto camera = std::make_shared<MultimediaCamera>();
+    EXPECT_EQ(camera->authorizationStatus(), CameraAuthorization::authorized);
+
+    std::promise<void> freed;
+    auto* busy = new QObject;
+    busy->moveToThread(camera->workThread());
+    QMetaObject::invokeMethod(busy, [done = freed.get_future().share()] { done.wait(); });
+
+    VelkCameraManager manager(camera);
+    manager.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.cameraMissing(); }, 5000));
+    EXPECT_FALSE(manager.permissionDenied());
+    manager.stop();
+    freed.set_value();
+    busy->deleteLater();
+}
+
+// Configure, start and stop on this machine's (absent) camera, from a thread of their
+// own as the worker's queue calls them: each fails quietly and nothing is left running.
+TEST(VelkCameraManagerOnLinux, ASessionWithoutACameraFailsQuietlyAndLeavesNoThread)
+{
+    {
+        // From their first use on, the media framework and the camera queue keep a thread each.
+        auto firstUse = std::make_shared<MultimediaCamera>();
+        VelkCameraManager manager(firstUse);
+    }
+    const qsizetype threadsBefore = runningThreadCount();
+    {
+        auto camera = std::make_shared<MultimediaCamera>();
+        for (int i = 0; i < 10; ++i) {
+            auto manager = std::make_unique<VelkCameraManager>(camera);
+            manager->start();
+            QCoreApplication::processEvents();
+            manager->stop();
+            manager.reset();
+            QCoreApplication::processEvents();
+        }
+        auto session = camera->makeSession();
+        std::thread([&] {
+            EXPECT_FALSE(session->addDefaultInput());
+            session->startRunning();
+            EXPECT_FALSE(session->isRunning());
+            session->stopRunning();
+        }).join();
+        EXPECT_TRUE(session->frames()->current().isNull());
+    }
+    // The camera took its thread with it once the last worker let go of its session.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runningThreadCount() <= threadsBefore; }, 10000))
+        << runningThreadCount() << " threads, " << threadsBefore << " before";
+}
+
