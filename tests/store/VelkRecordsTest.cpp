@@ -39,6 +39,7 @@ TEST(VelkRecordsJson, AnyBadElementFailsTheWholeList)
         {"path not a string", withId(R"([{"id":"ID","path":7}])")},
         {"braced id", withId(R"([{"id":"{ID}","path":"/a"}])")},
         {"short id", R"([{"id":"3F2A9C1E-0B4D","path":"/a"}])"},
+        {"id with a trailing line break", withId(R"([{"id":"ID\n","path":"/a"}])")},
         {"id not a string", R"([{"id":5,"path":"/a"}])"},
         {"element not an object", R"([["/a"]])"},
         {"not an array", R"({"id":"x"})"},
