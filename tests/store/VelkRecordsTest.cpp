@@ -84,7 +84,9 @@ TEST(VelkFile, EqualityNeedsIdAndPathAndNameIgnoresTrailingSlash)
     EXPECT_FALSE((VelkFile{a, "/x"} == VelkFile{a, "/y"}));
     EXPECT_FALSE((VelkFile{a, "/x"} == VelkFile{QUuid::createUuid(), "/x"}));
     EXPECT_TRUE((VelkFile{a, "/x"} == VelkFile{a, "/x"}));
-    EXPECT_EQ(qHash(VelkFile(a, "/x")), qHash(VelkFile(a, "/x")));
+    // The hash takes in both members.
+    EXPECT_NE(qHash(VelkFile(a, "/x")), qHash(VelkFile(a, "/y")));
+    EXPECT_NE(qHash(VelkFile(a, "/x")), qHash(VelkFile(QUuid::createUuid(), "/x")));
 
     EXPECT_EQ(VelkFile(a, "/Users/a/Projects/").name(), QStringLiteral("Projects"));
     EXPECT_EQ(VelkFile(a, "/Users/a/Report.pdf").name(), QStringLiteral("Report.pdf"));
