@@ -14,8 +14,9 @@ public:
     virtual ~UrlLoader() = default;
 
     // Starts loading; `completion` runs on the main thread, never before this returns,
-    // with the body, or nothing on any failure (a transfer idle for `timeoutMs`, no
-    // connection, a scheme the loader does not serve, a body over its size limit).
+    // with the body, or nothing on any failure (a transfer not finished `timeoutMs` after
+    // it started, however much arrives meanwhile; no connection; a scheme the loader
+    // does not serve; a body over its size limit).
     virtual void load(const QUrl& url, int timeoutMs, Completion completion) = 0;
 };
 

@@ -10,11 +10,12 @@ namespace {
 
 QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-// Only the 36-character hyphenated form, in either letter case.
+// Exactly the 36-character hyphenated form, in either letter case. Anchored at the very
+// end: "$" would also match before a final line break, which QUuid then ignores.
 std::optional<QUuid> uuidFromJson(const QJsonValue& value)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
     if (!value.isString())
         return std::nullopt;
     const QString text = value.toString();

@@ -121,4 +121,28 @@ TEST_F(MprisScripting, ChangeAnnouncementsReachTheObserverWhileItLives)
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(MprisScripting, ChangeAnnouncementsEndWithTheStandIn)
+{
+    auto s = spotify("Playing", QVariantMap());
+    const QDBusConnection connection = bus.connect("shared");
+    // A second stand-in on the same connection hears each announcement in the same
+    // dispatch: once it has, the first would have too.
+    MprisPlayerScripting witness{connection, 500};
+    auto standIn = std::make_unique<MprisPlayerScripting>(connection, 500);
+    QObject context;
+    int heard = 0;
+    int witnessed = 0;
+    standIn->observePlayerChanges(&context, [&] { ++heard; });
+    witness.observePlayerChanges(&context, [&] { ++witnessed; });
+    std::async(std::launch::async, [&] { return witness.runScript(scripts::spotifyTrack()); }).get();
+
+    s->announceChange();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1 && witnessed == 1; }, 5000));
+    standIn.reset();
+    s->announceChange();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witnessed == 2; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, 1);
+}
+
 } // namespace

@@ -67,4 +67,15 @@ TEST(NetworkUrlLoader, StopsAtTheSizeLimitAndOnIdleTransfers)
     EXPECT_FALSE(load(loader, server.url("/idle"), 200).body);
 }
 
+TEST(NetworkUrlLoader, AbandonsATransferStillRunningAtItsLimitThoughBytesKeepComing)
+{
+    LoopbackHttpServer server;
+    // A byte every 50 ms: never idle for long, complete after a second.
+    server.route("/drip", QByteArray(20, 'x'));
+    server.drip("/drip", 50);
+    NetworkUrlLoader loader;
+    EXPECT_FALSE(load(loader, server.url("/drip"), 300).body);
+    EXPECT_EQ(load(loader, server.url("/drip"), 5000).body, QByteArray(20, 'x'));
+}
+
 } // namespace

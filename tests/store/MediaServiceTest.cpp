@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QThreadPool>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -236,10 +238,23 @@ TEST_F(MediaServiceTest, OneSystemQueryAtATime)
 
 TEST_F(MediaServiceTest, ALateAnswerForAGoneServiceIsDropped)
 {
+    fakes.playerScripting->setRunning({scripts::spotifyBundle, scripts::musicBundle});
     service();
     service_.reset();
-    EXPECT_TRUE(fakes.nowPlaying->answer(track("Song")));
+    // Applied, the answer (no title) would ask the players.
+    EXPECT_TRUE(fakes.nowPlaying->answer(QVariantMap()));
     settle();
+    EXPECT_TRUE(fakes.playerScripting->scripts().isEmpty());
+}
+
+TEST_F(MediaServiceTest, TheRefreshTimerAsksTheLibraryEveryTwoSeconds)
+{
+    answer(track("Song"));
+    const auto* timer = service().findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 2000);
+    // The event loop runs until the timer's query comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fakes.nowPlaying->fetches == 2; }, 10'000));
 }
 
 TEST_F(MediaServiceTest, AskingThePlayersFollowsTheirOrder)
@@ -316,6 +331,22 @@ TEST_F(MediaServiceTest, PlayerTracksFetchTheirArtwork)
     EXPECT_FALSE(service().artwork());
     fakes.urlLoader->loads[1].completion(QByteArray("undecodable"));
     EXPECT_FALSE(service().artwork());
+}
+
+TEST_F(MediaServiceTest, MusicArtworkForAnEarlierTrackIsNotShown)
+{
+    fakes.playerScripting->setRunning({scripts::musicBundle});
+    fakes.playerScripting->setData(scripts::musicArtwork(), pngBytes(Qt::magenta));
+    service();
+    ASSERT_TRUE(fakes.nowPlaying->answer(track("Old"))); // no artwork: Music is asked on a worker
+    // The next track comes with its own artwork before Music's answer is applied.
+    QVariantMap next = track("New");
+    next["NowPlayingInfoArtworkData"] = pngBytes(Qt::green);
+    service().refresh();
+    ASSERT_TRUE(fakes.nowPlaying->answer(next));
+    settle();
+    EXPECT_EQ(fakes.playerScripting->runs(scripts::musicArtwork()), 1);
+    EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::green));
 }
 
 TEST_F(MediaServiceTest, NeitherPlayerRunningResetsEverything)

@@ -4,7 +4,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <future>
 
 using platform::DefaultsValue;
 using Outcome = FakeProcessLauncher::Outcome;
@@ -357,12 +359,46 @@ TEST_F(FocusTimer, OpensTheShortcutsAppOnly)
 
 TEST_F(FocusTimer, AnswersForAStoreThatIsGoneAreDropped)
 {
-    store->startPauseTimer();
-    store->refreshSystemFocusSetup();
-    store.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-    SUCCEED();
+    // Each request is still in the tool when its store goes. Going waits for the request
+    // under way, so its answer is on the main queue afterwards, with nobody to take it.
+    using Ask = std::function<void(VelkStore&)>;
+    const Ask lookUp = [](VelkStore& s) { s.refreshSystemFocusSetup(); };
+    const Ask start = [](VelkStore& s) { s.startPauseTimer(); };
+    const struct {
+        const char* name;
+        Ask before, ask;
+        std::function<bool(const QStringList&)> held;
+    } cases[] = {
+        {"look-up", nullptr, lookUp, [](const QStringList& a) { return a.value(0) == QLatin1String("list"); }},
+        {"Focus on", nullptr, start, [](const QStringList& a) { return a.value(1) == VelkFocusShortcuts::onShortcut; }},
+        {"Focus off", start, start, [](const QStringList& a) { return a.value(1) == VelkFocusShortcuts::offShortcut; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = makeStore();
+        if (c.before) {
+            c.before(*store);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return store->systemFocusIsConnected(); }, 30'000));
+        }
+        std::atomic<bool> held{false};
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        fakes.processLauncher->respond([&, released](const QStringList& args) {
+            if (c.held(args)) {
+                held = true;
+                released.wait();
+            }
+            Outcome o;
+            o.output = "VELK - Focus On\nVELK - Focus Off\n";
+            return o;
+        });
+        c.ask(*store);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 30'000));
+        release.set_value();
+        store.reset();
+        QCoreApplication::sendPostedEvents();
+        useTool({});
+    }
 }
 
 } // namespace

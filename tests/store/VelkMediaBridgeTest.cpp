@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
+#include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -71,13 +72,14 @@ TEST(VelkMediaBridge, LoadsWhatTheLibraryExports)
         EXPECT_TRUE(answer.onMainThread);
         EXPECT_EQ(answer.info.has_value(), c.available);
 
-        // Commands pass the low 32 bits; without the command function nothing happens.
-        bridge.sendMediaCommand((qint64(7) << 32) | 4);
-        if (*c.path) {
-            FakeLibrary fake(c.path);
-            if (fake.lastCommand) {
-                EXPECT_EQ(fake.lastCommand(), c.commands ? 4 : -1);
-            }
+        // Commands pass the low 32 bits to the bridge's own library, and go nowhere
+        // without its command function.
+        const long long command = 10 + (&c - cases);
+        bridge.sendMediaCommand((qint64(7) << 32) | command);
+        for (const char* withCommands : {FAKE_NP_BOTH, FAKE_NP_COMMAND_ONLY}) {
+            FakeLibrary fake(withCommands);
+            ASSERT_TRUE(fake.lastCommand);
+            EXPECT_EQ(fake.lastCommand() == command, c.commands && std::strcmp(c.path, withCommands) == 0) << withCommands;
         }
     }
 }

@@ -39,6 +39,7 @@ TEST(VelkRecordsJson, AnyBadElementFailsTheWholeList)
         {"path not a string", withId(R"([{"id":"ID","path":7}])")},
         {"braced id", withId(R"([{"id":"{ID}","path":"/a"}])")},
         {"short id", R"([{"id":"3F2A9C1E-0B4D","path":"/a"}])"},
+        {"id with a trailing line break", withId(R"([{"id":"ID\n","path":"/a"}])")},
         {"id not a string", R"([{"id":5,"path":"/a"}])"},
         {"element not an object", R"([["/a"]])"},
         {"not an array", R"({"id":"x"})"},
@@ -83,7 +84,9 @@ TEST(VelkFile, EqualityNeedsIdAndPathAndNameIgnoresTrailingSlash)
     EXPECT_FALSE((VelkFile{a, "/x"} == VelkFile{a, "/y"}));
     EXPECT_FALSE((VelkFile{a, "/x"} == VelkFile{QUuid::createUuid(), "/x"}));
     EXPECT_TRUE((VelkFile{a, "/x"} == VelkFile{a, "/x"}));
-    EXPECT_EQ(qHash(VelkFile(a, "/x")), qHash(VelkFile(a, "/x")));
+    // The hash takes in both members.
+    EXPECT_NE(qHash(VelkFile(a, "/x")), qHash(VelkFile(a, "/y")));
+    EXPECT_NE(qHash(VelkFile(a, "/x")), qHash(VelkFile(QUuid::createUuid(), "/x")));
 
     EXPECT_EQ(VelkFile(a, "/Users/a/Projects/").name(), QStringLiteral("Projects"));
     EXPECT_EQ(VelkFile(a, "/Users/a/Report.pdf").name(), QStringLiteral("Report.pdf"));

@@ -276,13 +276,16 @@ TEST_F(StoreCalendar, AnAnswerForAStoreThatIsGoneIsDropped)
     drainMainQueue();
     EXPECT_EQ(calendar().accessRequests, 0);
 
+    // An answer already on its way when the store goes: applied, it would read the
+    // calendar again.
     store = makeStore();
-    QPointer<VelkStore> watched(store.get());
     store->requestCalendar();
     QCoreApplication::processEvents(); // the request runs and its answer is queued
+    ASSERT_EQ(calendar().accessRequests, 1);
+    const qsizetype reads = calendar().queries.size();
     store.reset();
     drainMainQueue();
-    EXPECT_FALSE(watched);
+    EXPECT_EQ(calendar().queries.size(), reads);
 }
 
 TEST_F(StoreCalendar, PermissionsOpenTheSettingsPlaceAndReadNothing)

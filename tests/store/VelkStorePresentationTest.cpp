@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 using Activity = VelkStore::NotchActivity;
@@ -247,4 +248,9 @@ TEST_F(StorePresentation, TheTickTimerRunsEveryThreeQuartersOfASecond)
     ASSERT_NE(routine, nullptr);
     EXPECT_TRUE(routine->isActive());
     EXPECT_EQ(routine->interval(), 750);
+
+    // Left to the event loop, the timer's tick captures a copied text.
+    store->setClipboardEnabled(true);
+    fakes.pasteboard->copyText(QStringLiteral("copied"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->clipboardItems() == QStringList{"copied"}; }, 10'000));
 }

@@ -301,6 +301,15 @@ TEST_F(StoreSettings, AppearanceForcesLightOrDarkAndOtherwiseFollowsTheDesktop)
     }
 }
 
+TEST_F(StoreSettings, ALaunchAppliesTheStoredAppearance)
+{
+    fakes.defaults->setString(QStringLiteral("velk.appearance"), QStringLiteral("Dark"));
+    fakes.appearance->desktop = Scheme::light;
+    const auto store = makeStore();
+    EXPECT_EQ(fakes.appearance->forced, Scheme::dark);
+    EXPECT_FALSE(store->isLight());
+}
+
 TEST_F(StoreSettings, SessionLengthResetsTheCountdownOnlyWhileStopped)
 {
     const auto store = makeStore();

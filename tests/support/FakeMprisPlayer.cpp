@@ -70,7 +70,7 @@ FakeMprisPlayer::~FakeMprisPlayer()
     // Released by a call, so that the name is free for the next player once this returns.
     if (!vanished_) {
         QDBusConnection(connectionName_).unregisterService(busName_);
-        QDBusConnection::disconnectFromBus(connectionName_);
+        disconnect();
     }
     thread_.quit();
     thread_.wait();
@@ -120,6 +120,15 @@ void FakeMprisPlayer::leave()
 void FakeMprisPlayer::vanish()
 {
     vanished_ = true;
+    disconnect();
+}
+
+void FakeMprisPlayer::disconnect()
+{
+    // The connection is closed later on the D-Bus thread, which then still walks its
+    // registered objects: unregister the player first, or that walk may reach it after
+    // it is deleted here.
+    QDBusConnection(connectionName_).unregisterObject(playerPath);
     QDBusConnection::disconnectFromBus(connectionName_);
 }
 

@@ -37,6 +37,8 @@ public:
     int reads() const;
 
 private:
+    void disconnect();
+
     QString connectionName_;
     QString busName_;
     QThread thread_;

@@ -1,5 +1,8 @@
 #include "support/LoopbackHttpServer.h"
 
+#include <QTimer>
+#include <memory>
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -25,6 +28,8 @@ void LoopbackHttpServer::route(const QString& path, const QByteArray& body, int 
 }
 
 void LoopbackHttpServer::hold(const QString& path) { held_[path] = true; }
+
+void LoopbackHttpServer::drip(const QString& path, int intervalMs) { dripIntervals_[path] = intervalMs; }
 
 void LoopbackHttpServer::release(const QString& path)
 {
@@ -62,8 +67,25 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
 void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
 {
     const auto [status, body] = routes_.value(path, {404, QByteArray("not found")});
-    QByteArray response = "HTTP/1.0 " + QByteArray::number(status) + " X\r\nContent-Length: "
-                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    socket->write(response);
-    socket->disconnectFromHost();
+    const QByteArray head = "HTTP/1.0 " + QByteArray::number(status) + " X\r\nContent-Length: "
+                            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+    const int interval = dripIntervals_.value(path, -1);
+    if (interval < 0) {
+        socket->write(head + body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head);
+    // The timer is the socket's child: a client that hangs up ends the drip.
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent < body.size())
+            socket->write(body.mid((*sent)++, 1));
+        if (*sent == body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(interval);
 }

@@ -8,8 +8,9 @@
 #include <QUrl>
 
 // A small HTTP/1.0 server on 127.0.0.1 for download tests. Each path answers with its
-// route's status and body; a held path keeps its requests waiting until release().
-// Unknown paths answer 404. It runs on the thread that made it.
+// route's status and body; a held path keeps its requests waiting until release(), and
+// a dripped path sends its body one byte per interval. Unknown paths answer 404. It runs
+// on the thread that made it.
 class LoopbackHttpServer : public QObject {
 public:
     LoopbackHttpServer();
@@ -20,6 +21,8 @@ public:
     void hold(const QString& path);
     // Answers every waiting request of `path` with its route.
     void release(const QString& path);
+    // Answers `path` with its headers at once, then one byte of its body every `intervalMs`.
+    void drip(const QString& path, int intervalMs);
     int requests(const QString& path) const { return requests_.value(path); }
 
 private:
@@ -31,5 +34,6 @@ private:
     QHash<QString, std::pair<int, QByteArray>> routes_;
     QHash<QString, QList<QPointer<QTcpSocket>>> waiting_;
     QHash<QString, bool> held_;
+    QHash<QString, int> dripIntervals_;
     QHash<QString, int> requests_;
 };

@@ -39,6 +39,10 @@ PrivateBus::PrivateBus()
 
 PrivateBus::~PrivateBus()
 {
+    // Closed before the daemon stops, so that none outlives its test; one still in use
+    // elsewhere closes once its last user lets it go.
+    for (const QString& name : std::as_const(connections_))
+        QDBusConnection::disconnectFromBus(name);
     if (daemon_->state() != QProcess::NotRunning) {
         resume();
         daemon_->terminate();
@@ -67,7 +71,9 @@ void PrivateBus::resume()
         ::kill(pid_t(daemon_->processId()), SIGCONT);
 }
 
-QDBusConnection PrivateBus::connect(const QString& purpose) const
+QDBusConnection PrivateBus::connect(const QString& purpose)
 {
-    return QDBusConnection::connectToBus(address_, purpose + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128));
+    const QString name = purpose + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
+    connections_ << name;
+    return QDBusConnection::connectToBus(address_, name);
 }

@@ -13,6 +13,14 @@ namespace platform::linux_ {
 
 namespace {
 
+const QString dbusService = QStringLiteral("org.freedesktop.DBus");
+const QString dbusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString nameOwnerChangedSignal = QStringLiteral("NameOwnerChanged");
+const char* const nameOwnerChangedSlot = SLOT(nameOwnerChanged(QString, QString, QString));
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString propertiesChangedSignal = QStringLiteral("PropertiesChanged");
+const char* const fireSlot = SLOT(fire());
+
 // Receives the players' change signals on the context's thread and lives as its child.
 class ChangeRelay : public QObject {
     Q_OBJECT
@@ -39,10 +47,15 @@ public:
     {
         if (!bus_.isConnected())
             return;
-        bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                     SLOT(nameOwnerChanged(QString, QString, QString)));
+        bus_.connect(dbusService, dbusPath, dbusService, nameOwnerChangedSignal, this, nameOwnerChangedSlot);
         list();
+    }
+
+    ~RunningPlayers() override
+    {
+        // Unsubscribed while whole, before QObject's teardown: a close of the connection
+        // on its own thread then no longer reaches this object as it is freed here.
+        bus_.disconnect(dbusService, dbusPath, dbusService, nameOwnerChangedSignal, this, nameOwnerChangedSlot);
     }
 
     QStringList names()
@@ -74,9 +87,7 @@ private:
             return;
         listing_ = true;
         changedWhileListing_.clear();
-        const QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+        const QDBusMessage call = QDBusMessage::createMethodCall(dbusService, dbusPath, dbusService, QStringLiteral("ListNames"));
         auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
             w->deleteLater();
@@ -105,7 +116,14 @@ MprisPlayerScripting::MprisPlayerScripting(QDBusConnection bus, int timeoutMs)
 {
 }
 
-MprisPlayerScripting::~MprisPlayerScripting() = default;
+MprisPlayerScripting::~MprisPlayerScripting()
+{
+    // Relays live on with their contexts. Unsubscribed here, they hear nothing more, and
+    // a close of the connection on its own thread never walks one that is being freed.
+    for (const QPointer<QObject>& relay : std::as_const(relays_))
+        if (relay)
+            bus_.disconnect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay, fireSlot);
+}
 
 QStringList MprisPlayerScripting::runningApplications()
 {
@@ -133,8 +151,9 @@ void MprisPlayerScripting::observePlayerChanges(QObject* context, std::function<
     if (!context || !bus_.isConnected())
         return;
     auto* relay = new ChangeRelay(context, std::move(changed));
-    bus_.connect(QString(), mpris::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                 QStringLiteral("PropertiesChanged"), relay, SLOT(fire()));
+    relays_.removeIf([](const QPointer<QObject>& r) { return r.isNull(); });
+    if (bus_.connect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay, fireSlot))
+        relays_.append(relay);
 }
 
 std::optional<QString> MprisPlayerScripting::spotifyTrack()

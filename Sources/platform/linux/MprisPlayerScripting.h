@@ -3,6 +3,8 @@
 #include "platform/PlayerScripting.h"
 
 #include <QDBusConnection>
+#include <QList>
+#include <QPointer>
 #include <memory>
 
 namespace platform::linux_ {
@@ -34,6 +36,7 @@ private:
     QDBusConnection bus_;
     int timeoutMs_;
     std::unique_ptr<RunningPlayers> players_;
+    QList<QPointer<QObject>> relays_;
 };
 
 } // namespace platform::linux_

@@ -4,6 +4,8 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace platform::linux_ {
@@ -18,10 +20,16 @@ void NetworkUrlLoader::load(const QUrl& url, int timeoutMs, Completion completio
         return;
     }
     QNetworkRequest request(url);
-    // Idle time-out: the transfer is abandoned after this long without progress.
-    request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network_.get(request);
+    // The limit counts from the start, not from the last byte (Qt's transfer time-out):
+    // a server that drips its body must not hold the download for ever. The timer is the
+    // reply's child, so it goes with the reply.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(std::max(timeoutMs, 0));
     auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
     const qint64 maxBytes = maxBytes_;
