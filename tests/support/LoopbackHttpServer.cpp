@@ -1,9 +1,21 @@
 #include "support/LoopbackHttpServer.h"
 
-LoopbackHttpServer::LoopbackHttpServer()
+#include <QSslServer>
+
+LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<QTcpServer>())
 {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+    server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
+}
+
+LoopbackHttpServer::LoopbackHttpServer(const QSslConfiguration& tls) : tls_(true)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    server_ = std::move(server);
+    server_->listen(QHostAddress::LocalHost, 0);
+    // Pending once the handshake is done.
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
@@ -16,12 +28,20 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 QUrl LoopbackHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server_->serverPort())
+                    .arg(path));
 }
 
 void LoopbackHttpServer::route(const QString& path, const QByteArray& body, int status)
 {
-    routes_[path] = {status, body};
+    routes_[path] = {status, body, {}};
+}
+
+void LoopbackHttpServer::redirect(const QString& path, const QUrl& location)
+{
+    routes_[path] = {302, {}, location.toEncoded()};
 }
 
 void LoopbackHttpServer::hold(const QString& path) { held_[path] = true; }
@@ -36,7 +56,7 @@ void LoopbackHttpServer::release(const QString& path)
 
 void LoopbackHttpServer::accept()
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -61,9 +81,12 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
 
 void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
 {
-    const auto [status, body] = routes_.value(path, {404, QByteArray("not found")});
-    QByteArray response = "HTTP/1.0 " + QByteArray::number(status) + " X\r\nContent-Length: "
-                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const Route route = routes_.value(path);
+    QByteArray response = "HTTP/1.0 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
+                          + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
+    if (!route.location.isEmpty())
+        response += "Location: " + route.location + "\r\n";
+    response += "\r\n" + route.body;
     socket->write(response);
     socket->disconnectFromHost();
 }
