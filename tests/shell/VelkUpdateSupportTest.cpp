@@ -96,4 +96,20 @@ TEST(VelkUpdateSupport, MakesAControllerOnlyWhenConfigured)
     EXPECT_EQ(given.text(QStringLiteral("Download")), "Download");
 }
 
+// The build's dictionary holds what CMake was given, and nothing for an entry left empty,
+// so a plain build has no updater.
+TEST(VelkUpdateSupport, ReadsTheBuildConfiguration)
+{
+    const auto& info = platform::systemBundleInfo();
+    const QString feed = QStringLiteral(VELK_CONFIGURED_FEED);
+    const QString key = QStringLiteral(VELK_CONFIGURED_KEY);
+    EXPECT_EQ(info.object(UpdaterController::feedUrlKey), feed.isEmpty() ? QVariant() : QVariant(feed));
+    EXPECT_EQ(info.object(UpdaterController::publicKeyKey), key.isEmpty() ? QVariant() : QVariant(key));
+    EXPECT_EQ(VelkUpdateSupport::isConfigured(), VelkUpdateSupport::isConfigured(dictionary(feed, key)));
+    if (feed.isEmpty() || key.isEmpty()) {
+        EXPECT_FALSE(VelkUpdateSupport::isConfigured());
+        EXPECT_EQ(VelkUpdateSupport::makeController(), nullptr);
+    }
+}
+
 } // namespace
