@@ -150,6 +150,17 @@ struct FeedCase {
     Problem problem;
 };
 
+// A check of the feed as the case arranges it, finished.
+std::unique_ptr<UpdateCheck> checked(UpdateCheckTest& test, const FeedCase& c, LoopbackHttpServer& plain)
+{
+    auto o = test.options();
+    c.arrange(test, plain, o);
+    auto check = std::make_unique<UpdateCheck>(o);
+    check->check();
+    UpdateCheckTest::settle(*check);
+    return check;
+}
+
 TEST_F(UpdateCheckTest, AFeedThatCannotBeUsedFailsWithItsReason)
 {
     LoopbackHttpServer plain;
@@ -186,16 +197,12 @@ TEST_F(UpdateCheckTest, AFeedThatCannotBeUsedFailsWithItsReason)
     };
     for (const FeedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto o = options();
-        c.arrange(*this, plain, o);
-        UpdateCheck check(o);
-        check.check();
-        settle(check);
-        EXPECT_EQ(check.state(), State::failed);
-        EXPECT_EQ(check.problem(), c.problem);
-        EXPECT_EQ(check.heading(), "Could not check for updates.");
-        EXPECT_FALSE(check.detail().isEmpty());
-        EXPECT_FALSE(check.canDownload());
+        const auto check = checked(*this, c, plain);
+        EXPECT_EQ(check->state(), State::failed);
+        EXPECT_EQ(check->problem(), c.problem);
+        EXPECT_EQ(check->heading(), "Could not check for updates.");
+        EXPECT_FALSE(check->detail().isEmpty());
+        EXPECT_FALSE(check->canDownload());
         server.route("/appcast.xml", "");
     }
     EXPECT_EQ(plain.requests("/appcast.xml"), 0); // http is never spoken, not even once
@@ -225,17 +232,13 @@ TEST_F(UpdateCheckTest, ADownloadThatCannotBeTrustedLeavesNothingOnDisk)
     };
     for (const FeedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto o = options();
-        c.arrange(*this, plain, o);
-        UpdateCheck check(o);
-        check.check();
-        settle(check);
-        ASSERT_EQ(check.state(), State::updateAvailable);
-        check.download();
-        settle(check);
-        EXPECT_EQ(check.state(), State::failed);
-        EXPECT_EQ(check.problem(), c.problem);
-        EXPECT_EQ(check.heading(), "Could not download the update.");
+        const auto check = checked(*this, c, plain);
+        ASSERT_EQ(check->state(), State::updateAvailable);
+        check->download();
+        settle(*check);
+        EXPECT_EQ(check->state(), State::failed);
+        EXPECT_EQ(check->problem(), c.problem);
+        EXPECT_EQ(check->heading(), "Could not download the update.");
         EXPECT_TRUE(downloaded().isEmpty());
     }
     EXPECT_EQ(plain.requests("/velk-1.10.tar.gz"), 0);

@@ -12,11 +12,6 @@
 
 namespace platform::linux_ {
 
-struct UpdateCheck::Fetched {
-    std::optional<QByteArray> body;
-    Problem problem = Problem::none;
-};
-
 UpdateCheck::UpdateCheck(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
 
 QString UpdateCheck::text(const char* english) const
@@ -44,15 +39,7 @@ void UpdateCheck::check()
         setState(State::failed, Problem::invalidKey);
         return;
     }
-    QPointer<UpdateCheck> self(this);
-    fetch(options_.feed, options_.feedMaxBytes, false, [self](Fetched fetched) {
-        if (!self)
-            return;
-        if (!fetched.body)
-            self->setState(State::failed, fetched.problem);
-        else
-            self->finishCheck(*fetched.body);
-    });
+    fetch(options_.feed, options_.feedMaxBytes, false, &UpdateCheck::finishCheck);
 }
 
 void UpdateCheck::finishCheck(const QByteArray& feed)
@@ -81,15 +68,7 @@ void UpdateCheck::download()
         setState(State::failed, Problem::tooLarge);
         return;
     }
-    QPointer<UpdateCheck> self(this);
-    fetch(newest_->url, options_.downloadMaxBytes, true, [self](Fetched fetched) {
-        if (!self)
-            return;
-        if (!fetched.body)
-            self->setState(State::failed, fetched.problem);
-        else
-            self->finishDownload(*fetched.body);
-    });
+    fetch(newest_->url, options_.downloadMaxBytes, true, &UpdateCheck::finishDownload);
 }
 
 void UpdateCheck::finishDownload(const QByteArray& file)
@@ -137,10 +116,10 @@ QString UpdateCheck::saveName() const
     return candidate;
 }
 
-void UpdateCheck::fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, FetchDone done)
+void UpdateCheck::fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, void (UpdateCheck::*then)(const QByteArray&))
 {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
-        done({std::nullopt, Problem::insecureAddress});
+        setState(State::failed, Problem::insecureAddress);
         return;
     }
     QNetworkRequest request(url);
@@ -185,27 +164,28 @@ void UpdateCheck::fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, Fetc
             timer->start();
         take();
     });
-    connect(reply, &QNetworkReply::finished, reply, [reply, timer, transfer, take, done = std::move(done)] {
+    QPointer<UpdateCheck> self(this);
+    connect(reply, &QNetworkReply::finished, reply, [self, then, reply, timer, transfer, take] {
         timer->stop();
         reply->deleteLater();
+        if (!self)
+            return;
         if (!transfer->tooLarge && !transfer->timedOut && reply->isOpen())
             take();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        Fetched result;
         if (transfer->timedOut)
-            result.problem = Problem::timedOut;
+            self->setState(State::failed, Problem::timedOut);
         else if (transfer->tooLarge)
-            result.problem = Problem::tooLarge;
+            self->setState(State::failed, Problem::tooLarge);
         else if (reply->error() == QNetworkReply::InsecureRedirectError
                  || reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-            result.problem = Problem::insecureAddress;
+            self->setState(State::failed, Problem::insecureAddress);
         else if (status >= 400)
-            result.problem = Problem::serverError;
+            self->setState(State::failed, Problem::serverError);
         else if (reply->error() != QNetworkReply::NoError)
-            result.problem = Problem::unreachable;
+            self->setState(State::failed, Problem::unreachable);
         else
-            result.body = std::move(transfer->body);
-        done(std::move(result));
+            (self->*then)(transfer->body);
     });
 }
 

@@ -70,10 +70,8 @@ signals:
     void changed();
 
 private:
-    struct Fetched;
-    using FetchDone = std::function<void(Fetched)>;
-
-    void fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, FetchDone done);
+    // Loads `url` over https and hands the body on, or fails the check with the reason.
+    void fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, void (UpdateCheck::*then)(const QByteArray&));
     void finishCheck(const QByteArray& feed);
     void finishDownload(const QByteArray& file);
     QString saveName() const;
