@@ -1,11 +1,20 @@
+#include "platform/InstanceLock.h"
 #include "platform/linux/MultimediaCamera.h"
 #include "store/VelkStore.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    // One Velk per session; a second start leaves the running one as it is.
+    const auto instance = platform::sessionInstanceLock();
+    if (instance->tryLock() == platform::InstanceLock::Result::heldElsewhere) {
+        std::fputs("velk: already running in this session\n", stderr);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));

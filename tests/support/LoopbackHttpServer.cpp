@@ -1,12 +1,23 @@
 #include "support/LoopbackHttpServer.h"
 
+#include <QSslServer>
 #include <QTimer>
 #include <memory>
 
-LoopbackHttpServer::LoopbackHttpServer()
+LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<QTcpServer>())
 {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+    server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
+}
+
+LoopbackHttpServer::LoopbackHttpServer(const QSslConfiguration& tls) : tls_(true)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    server_ = std::move(server);
+    server_->listen(QHostAddress::LocalHost, 0);
+    // Pending once the handshake is done.
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
@@ -19,17 +30,23 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 QUrl LoopbackHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server_->serverPort())
+                    .arg(path));
 }
 
 void LoopbackHttpServer::route(const QString& path, const QByteArray& body, int status)
 {
-    routes_[path] = {status, body};
+    routes_[path] = {status, body, {}};
+}
+
+void LoopbackHttpServer::redirect(const QString& path, const QUrl& location)
+{
+    routes_[path] = {302, {}, location.toEncoded()};
 }
 
 void LoopbackHttpServer::hold(const QString& path) { held_[path] = true; }
-
-void LoopbackHttpServer::drip(const QString& path, int intervalMs) { dripIntervals_[path] = intervalMs; }
 
 void LoopbackHttpServer::release(const QString& path)
 {
@@ -39,9 +56,11 @@ void LoopbackHttpServer::release(const QString& path)
             respond(socket, path);
 }
 
+void LoopbackHttpServer::drip(const QString& path, int intervalMs) { dripIntervals_[path] = intervalMs; }
+
 void LoopbackHttpServer::accept()
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -66,12 +85,15 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
 
 void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
 {
-    const auto [status, body] = routes_.value(path, {404, QByteArray("not found")});
-    const QByteArray head = "HTTP/1.0 " + QByteArray::number(status) + " X\r\nContent-Length: "
-                            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+    const Route route = routes_.value(path);
+    QByteArray head = "HTTP/1.0 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
+                      + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
+    if (!route.location.isEmpty())
+        head += "Location: " + route.location + "\r\n";
+    head += "\r\n";
     const int interval = dripIntervals_.value(path, -1);
     if (interval < 0) {
-        socket->write(head + body);
+        socket->write(head + route.body);
         socket->disconnectFromHost();
         return;
     }
@@ -79,6 +101,7 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
     // The timer is the socket's child: a client that hangs up ends the drip.
     auto* timer = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
+    const QByteArray body = route.body;
     QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
         if (*sent < body.size())
             socket->write(body.mid((*sent)++, 1));
