@@ -88,6 +88,7 @@ void VelkEqualizer::setPlaying(bool playing)
 void VelkEqualizer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    placeBars(); // on this screen's pixels
     animating_ = true;
     if (playing_)
         start();
@@ -134,7 +135,9 @@ void VelkEqualizer::placeBars()
     // Centred as a group and each bar on the middle line; bar 0 leads (on the right
     // when laid out right to left).
     const qreal total = barCount * barWidth + (barCount - 1) * barSpacing;
-    const qreal left = (width() - total) / 2;
+    // On a whole device pixel, so at least every other bar has sharp sides.
+    const qreal dpr = devicePixelRatioF();
+    const qreal left = std::round((width() - total) / 2 * dpr) / dpr;
     const qreal middle = height() / 2.0;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int i = 0; i < barCount; ++i) {

@@ -5,6 +5,7 @@
 #include "store/VelkLanguage.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -100,6 +101,22 @@ void VelkSwitch::changeEvent(QEvent* event)
     }
 }
 
+void VelkSwitch::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    // The ring shows where the keyboard is, not that the window was activated.
+    const Qt::FocusReason reason = event->reason();
+    focusRing_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    update();
+}
+
+void VelkSwitch::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    focusRing_ = false;
+    update();
+}
+
 bool VelkSwitch::hitButton(const QPoint& pos) const
 {
     // The label toggles it too, as a switch's label does.
@@ -181,9 +198,9 @@ void VelkSwitch::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.drawRoundedRect(trackRect_, r, r);
     // A keyboard focus ring inside the track; a hairline keeps the off track visible.
-    const QColor edge = hasFocus() ? VelkPalette::withOpacity(VelkPalette::paleGold(), 0.8) : offBorder_;
-    const qreal edgeWidth = hasFocus() ? 1.2 : 0.6;
-    if (hasFocus() || knob_ < 1) {
+    const QColor edge = focusRing_ ? VelkPalette::withOpacity(VelkPalette::paleGold(), 0.8) : offBorder_;
+    const qreal edgeWidth = focusRing_ ? 1.2 : 0.6;
+    if (focusRing_ || knob_ < 1) {
         p.setPen(QPen(edge, edgeWidth));
         p.setBrush(Qt::NoBrush);
         const QRectF inner = trackRect_.adjusted(edgeWidth / 2, edgeWidth / 2, -edgeWidth / 2, -edgeWidth / 2);

@@ -31,6 +31,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +47,7 @@ private:
     Size size_;
     QString text_;
     qreal knob_ = 0; // 0 off, 1 on; in between while it slides
+    bool focusRing_ = false;
     QVariantAnimation* slide_ = nullptr;
     QRectF trackRect_;
     QRectF knobRect_;

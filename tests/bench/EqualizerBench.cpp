@@ -1,10 +1,10 @@
 #include "controls/VelkEqualizer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -36,12 +36,12 @@ private:
     QWidget* equalizer_;
 };
 
+// Runs the event loop idle for `ms`, so the CPU time counted is what the widgets cost.
 void runFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The equalizer in a pill-sized window, shown and settled, then watched for one second
