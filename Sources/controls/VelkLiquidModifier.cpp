@@ -37,8 +37,10 @@ VelkLiquidModifier::VelkLiquidModifier(QWidget* target, Outline outline, Styler 
 
 VelkLiquidModifier::~VelkLiquidModifier()
 {
+    // Removed from a living widget, the surface takes its border along.
     if (target_)
         target_->removeEventFilter(this);
+    delete border_;
 }
 
 QColor VelkLiquidModifier::materialFill(bool lightMode)

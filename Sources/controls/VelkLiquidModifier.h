@@ -51,7 +51,7 @@ private:
     void paintBorder(QWidget* on);
 
     QPointer<QWidget> target_;
-    Border* border_ = nullptr;
+    QPointer<Border> border_;
     Outline outline_;
     Styler styler_;
     bool selected_;
