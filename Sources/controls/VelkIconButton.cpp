@@ -87,17 +87,10 @@ bool VelkIconButton::event(QEvent* event)
 void VelkIconButton::changeEvent(QEvent* event)
 {
     QAbstractButton::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::LanguageChange:
+    if (event->type() == QEvent::LanguageChange)
         retranslate();
-        break;
-    case QEvent::PaletteChange:
-    case QEvent::ApplicationPaletteChange:
+    else if (VelkPalette::changedBy(event))
         prepareSymbol();
-        break;
-    default:
-        break;
-    }
 }
 
 void VelkIconButton::paintEvent(QPaintEvent*)

@@ -84,11 +84,9 @@ bool VelkLiquidModifier::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         border_->raise();
         break;
-    case QEvent::PaletteChange:
-    case QEvent::ApplicationPaletteChange:
-        refresh();
-        break;
     default:
+        if (VelkPalette::changedBy(event))
+            refresh();
         break;
     }
     return false;

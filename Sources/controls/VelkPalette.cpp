@@ -1,5 +1,6 @@
 #include "controls/VelkPalette.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -32,6 +33,11 @@ bool VelkPalette::lightMode()
     if (!qGuiApp)
         return false;
     return QGuiApplication::palette().color(QPalette::Window).lightness() >= 128;
+}
+
+bool VelkPalette::changedBy(const QEvent* event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
 }
 
 QColor VelkPalette::withOpacity(QColor color, qreal opacity)

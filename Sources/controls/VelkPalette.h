@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QEvent;
+
 // The colours every view draws with. Gold, pale gold, bronze and base are the same in
 // both appearances; ivory, muted, panel and contrast follow the appearance the
 // application shows, read again on every call, so a view picks up a switch between
@@ -31,6 +33,10 @@ public:
     // window colour of that palette tells which look is on. False without a GUI
     // application.
     static bool lightMode();
+
+    // True for the events that tell a widget the application's palette, and so maybe
+    // the appearance, changed: the moment to read the appearance colours again.
+    static bool changedBy(const QEvent* event);
 
     // `color` with its alpha set to `opacity`.
     static QColor withOpacity(QColor color, qreal opacity);

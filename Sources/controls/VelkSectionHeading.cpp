@@ -50,15 +50,8 @@ void VelkSectionHeading::recolour()
 void VelkSectionHeading::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::LanguageChange:
+    if (event->type() == QEvent::LanguageChange)
         retranslate();
-        break;
-    case QEvent::PaletteChange:
-    case QEvent::ApplicationPaletteChange:
+    else if (VelkPalette::changedBy(event))
         recolour();
-        break;
-    default:
-        break;
-    }
 }

@@ -81,23 +81,13 @@ void VelkSwitch::recolour()
 void VelkSwitch::changeEvent(QEvent* event)
 {
     QAbstractButton::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::LanguageChange:
+    if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        break;
-    case QEvent::FontChange:
+    } else if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         updateGeometry();
         placeParts();
-        break;
-    case QEvent::LayoutDirectionChange:
-        placeParts();
-        break;
-    case QEvent::PaletteChange:
-    case QEvent::ApplicationPaletteChange:
+    } else if (VelkPalette::changedBy(event)) {
         recolour();
-        break;
-    default:
-        break;
     }
 }
 

@@ -1,10 +1,8 @@
+#include "controls/ChosenLanguage.h"
 #include "controls/ScopedAppearance.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
-#include "support/FakeServices.h"
-#include "support/TempFolder.h"
-#include "store/VelkLanguage.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -16,16 +14,7 @@ namespace {
 
 class VelkIconButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        bundle.write("fr.lproj/Localizable.strings", "\"Refresh\" = \"Actualiser\";\n\"Add files\" = \"Ajouter des fichiers\";\n");
-        VelkLanguage::setEnvironment(fakes.defaults, fakes.locale, bundle.path());
-        fakes.defaults->setString(VelkLanguage::defaultsKey, QStringLiteral("fr"));
-    }
-    void TearDown() override { VelkLanguage::resetEnvironment(); }
-
-    FakeServices fakes;
-    TempFolder bundle;
+    ChosenLanguage language{QStringLiteral("fr"), "\"Refresh\" = \"Actualiser\";\n"};
 };
 
 // The pixel in the middle of the button that stands out most from the card around the
@@ -118,7 +107,7 @@ TEST_F(VelkIconButtonTest, HelpIsTheLocalisedTooltipAndAccessibleName)
     EXPECT_TRUE(none.toolTip().isEmpty());
 
     // A change of language reaches it as a language-change event.
-    fakes.defaults->setString(VelkLanguage::defaultsKey, QStringLiteral("en"));
+    language.choose(QStringLiteral("en"));
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&refresh, &change);
     EXPECT_EQ(refresh.toolTip(), QStringLiteral("Refresh"));

@@ -1,20 +1,14 @@
+#include "controls/ChosenLanguage.h"
 #include "controls/ScopedAppearance.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
-#include "support/FakeServices.h"
-#include "support/TempFolder.h"
-#include "store/VelkLanguage.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
 
 TEST(VelkSectionHeadingTest, LocalisedTitleOverSubtitleInTheirFontsAndColours)
 {
-    FakeServices fakes;
-    TempFolder bundle;
-    bundle.write("fr.lproj/Localizable.strings", "\"Downloads\" = \"Téléchargements\";\n");
-    VelkLanguage::setEnvironment(fakes.defaults, fakes.locale, bundle.path());
-    fakes.defaults->setString(VelkLanguage::defaultsKey, QStringLiteral("fr"));
+    ChosenLanguage french(QStringLiteral("fr"), "\"Downloads\" = \"Téléchargements\";\n");
     ScopedAppearance appearance(ScopedAppearance::Scheme::dark);
 
     VelkSectionHeading heading(QStringLiteral("Downloads"), QStringLiteral("Recent files from your Downloads folder."));
@@ -36,5 +30,4 @@ TEST(VelkSectionHeadingTest, LocalisedTitleOverSubtitleInTheirFontsAndColours)
     appearance.force(ScopedAppearance::Scheme::light);
     EXPECT_EQ(title->palette().color(QPalette::WindowText), VelkPalette::ivory(true));
     EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), VelkPalette::muted(true));
-    VelkLanguage::resetEnvironment();
 }

@@ -1,7 +1,5 @@
+#include "controls/ChosenLanguage.h"
 #include "controls/VelkSwitch.h"
-#include "support/FakeServices.h"
-#include "support/TempFolder.h"
-#include "store/VelkLanguage.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -36,11 +34,7 @@ TEST(VelkSwitchTest, ClickTogglesWithoutTakingFocusAndSpaceTogglesWhenTabbedTo)
 
 TEST(VelkSwitchTest, LocalisedLabelLeadsTheTrackInBothDirections)
 {
-    FakeServices fakes;
-    TempFolder bundle;
-    bundle.write("fr.lproj/Localizable.strings", "\"Capture\" = \"Capturer\";\n");
-    VelkLanguage::setEnvironment(fakes.defaults, fakes.locale, bundle.path());
-    fakes.defaults->setString(VelkLanguage::defaultsKey, QStringLiteral("fr"));
+    ChosenLanguage french(QStringLiteral("fr"), "\"Capture\" = \"Capturer\";\n");
 
     QWidget window;
     auto& toggle = *new VelkSwitch(QStringLiteral("Capture"), VelkSwitch::Size::small, &window);
@@ -76,5 +70,4 @@ TEST(VelkSwitchTest, LocalisedLabelLeadsTheTrackInBothDirections)
     VelkSwitch bare(QString(), VelkSwitch::Size::mini);
     EXPECT_EQ(bare.sizeHint(), QSize(26, 15));
     EXPECT_TRUE(bare.accessibleName().isEmpty());
-    VelkLanguage::resetEnvironment();
 }
