@@ -6,7 +6,6 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QWidget;
 
 // Where glass surfaces can be rendered together, this would place `content` in one
