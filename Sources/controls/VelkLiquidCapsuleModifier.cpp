@@ -1,0 +1,26 @@
+#include "controls/VelkLiquidCapsuleModifier.h"
+
+#include "controls/VelkPalette.h"
+#include "controls/VelkRoundedShape.h"
+
+VelkLiquidCapsuleModifier::VelkLiquidCapsuleModifier(QWidget* target, bool selected)
+    : VelkLiquidModifier(
+          target,
+          [](const QRectF& rect, qreal inset) {
+              return VelkCapsuleShape().path(rect.adjusted(inset, inset, -inset, -inset));
+          },
+          &VelkLiquidCapsuleModifier::styleFor, selected)
+{
+}
+
+VelkLiquidModifier::Style VelkLiquidCapsuleModifier::styleFor(bool selected, bool lightMode)
+{
+    const QColor border = selected ? VelkPalette::withOpacity(VelkPalette::gold(), 0.5)
+                                   : VelkPalette::withOpacity(Qt::white, 0.09);
+    return {materialFill(lightMode), border, 0.8};
+}
+
+VelkLiquidCapsuleModifier* velkLiquidCapsule(QWidget* target, bool selected)
+{
+    return new VelkLiquidCapsuleModifier(target, selected);
+}

@@ -1,0 +1,33 @@
+#include "controls/ChosenLanguage.h"
+#include "controls/ScopedAppearance.h"
+#include "controls/VelkPalette.h"
+#include "controls/VelkSectionHeading.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+TEST(VelkSectionHeadingTest, LocalisedTitleOverSubtitleInTheirFontsAndColours)
+{
+    ChosenLanguage french(QStringLiteral("fr"), "\"Downloads\" = \"Téléchargements\";\n");
+    ScopedAppearance appearance(ScopedAppearance::Scheme::dark);
+
+    VelkSectionHeading heading(QStringLiteral("Downloads"), QStringLiteral("Recent files from your Downloads folder."));
+    auto* title = heading.findChild<QLabel*>(QStringLiteral("title"));
+    auto* subtitle = heading.findChild<QLabel*>(QStringLiteral("subtitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Téléchargements"));
+    EXPECT_EQ(subtitle->text(), QStringLiteral("Recent files from your Downloads folder.")); // no entry: English
+    EXPECT_EQ(title->font().pixelSize(), 19);
+    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(subtitle->font().pixelSize(), 11);
+    EXPECT_EQ(subtitle->font().weight(), QFont::Normal);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), VelkPalette::ivory(false));
+    EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), VelkPalette::muted(false));
+    heading.show();
+    EXPECT_EQ(subtitle->geometry().top() - title->geometry().bottom() - 1, 4);
+
+    appearance.force(ScopedAppearance::Scheme::light);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), VelkPalette::ivory(true));
+    EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), VelkPalette::muted(true));
+}
