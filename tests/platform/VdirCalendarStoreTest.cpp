@@ -176,10 +176,10 @@ TEST(VdirCalendarStore, RecurrenceRulesMatchStepwiseExpansionFromTheirStart)
         {"FREQ=DAILY;BYDAY=MO,WE,FR;BYHOUR=9,17", "Europe/Berlin"},
         {"FREQ=DAILY;INTERVAL=2;BYMONTHDAY=15,16,-13", "Europe/Berlin"},
         {"FREQ=DAILY;COUNT=830;BYDAY=TU,TH", "Europe/Berlin"},
-        {"FREQ=DAILY;COUNT=5803;BYHOUR=8,20", "Europe/Berlin"},
-        {"FREQ=HOURLY;BYMINUTE=0,30;BYDAY=TU", "UTC"},
-        {"FREQ=MINUTELY;INTERVAL=20;BYHOUR=9;BYSECOND=0,30", "UTC"},
-        {"FREQ=SECONDLY;INTERVAL=3600;BYMONTH=12;BYDAY=WE", "UTC"},
+        {"FREQ=DAILY;INTERVAL=3;COUNT=1935;BYHOUR=8,20", "Europe/Berlin"},
+        {"FREQ=HOURLY;INTERVAL=3;BYMINUTE=0,30;BYDAY=TU", "UTC"},
+        {"FREQ=MINUTELY;INTERVAL=700;BYDAY=WE;BYSECOND=0,30", "UTC"},
+        {"FREQ=SECONDLY;INTERVAL=32400;BYMONTH=12;BYDAY=WE", "UTC"},
     };
     const QDateTime from = local(2026, 12, 14), to = local(2026, 12, 21);
     for (const auto& c : cases) {

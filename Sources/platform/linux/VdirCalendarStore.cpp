@@ -85,7 +85,7 @@ QDate dateOfFields(qint64 fields) { return QDate::fromJulianDay(floorDiv(fields,
 // is unset, which made that most of a read's cost.)
 class LocalZone {
 public:
-    LocalZone() : zone_(QTimeZone::systemTimeZone()) {}
+    LocalZone() : zone_(systemZone()) {}
 
     int offsetAt(qint64 utc) const
     {
@@ -133,6 +133,14 @@ public:
     QDateTime at(qint64 utc) const { return QDateTime::fromSecsSinceEpoch(utc, Qt::OffsetFromUTC, offsetAt(utc)); }
 
 private:
+    static QTimeZone systemZone()
+    {
+        // An empty TZ is UTC to the C library, and so to the rest of the application.
+        if (qEnvironmentVariableIsSet("TZ") && qEnvironmentVariableIsEmpty("TZ"))
+            return QTimeZone::utc();
+        return QTimeZone::systemTimeZone();
+    }
+
     struct Span {
         qint64 from = 1;
         qint64 to = 0;
