@@ -94,14 +94,16 @@ std::unique_ptr<VelkStore> makeStore(FakeServices& fakes, const QString& root)
 }
 
 // The tick's read every 60 s: files already parsed, only stat and expansion.
-void BM_RefreshCalendar(benchmark::State& state)
+void timeTickReads(benchmark::State& state, const QString& root)
 {
     FakeServices fakes;
-    const auto store = makeStore(fakes, calendarRoot().file("calendars"));
+    const auto store = makeStore(fakes, root);
     for (auto _ : state)
         store->refreshCalendar();
     state.counters["events"] = double(store->calendarEvents().size());
 }
+
+void BM_RefreshCalendar(benchmark::State& state) { timeTickReads(state, calendarRoot().file("calendars")); }
 BENCHMARK(BM_RefreshCalendar)->Unit(benchmark::kMillisecond);
 
 // The first read at launch: every file parsed.
@@ -118,14 +120,7 @@ void BM_RefreshCalendarFirstRead(benchmark::State& state)
 BENCHMARK(BM_RefreshCalendarFirstRead)->Unit(benchmark::kMillisecond);
 
 // The tick's read of a small hostile file: 100 endless SECONDLY series.
-void BM_RefreshCalendarEndlessSeries(benchmark::State& state)
-{
-    FakeServices fakes;
-    const auto store = makeStore(fakes, ticksRoot().file("calendars"));
-    for (auto _ : state)
-        store->refreshCalendar();
-    state.counters["events"] = double(store->calendarEvents().size());
-}
+void BM_RefreshCalendarEndlessSeries(benchmark::State& state) { timeTickReads(state, ticksRoot().file("calendars")); }
 BENCHMARK(BM_RefreshCalendarEndlessSeries)->Unit(benchmark::kMillisecond);
 
 } // namespace

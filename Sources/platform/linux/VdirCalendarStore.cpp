@@ -439,14 +439,27 @@ struct Allowance {
     }
 };
 
-std::vector<int> partValues(const short* part, size_t size)
+// Keeps an occurrence that is not before `low`; false once the allowance has no room.
+bool keep(const icaltimetype& t, qint64 key, qint64 low, Allowance& allowance, std::vector<Occurrence>& out)
+{
+    if (key < low)
+        return true;
+    if (allowance.occurrences <= 0)
+        return false;
+    --allowance.occurrences;
+    out.push_back({t, key, std::nullopt});
+    return true;
+}
+
+// The values of one BY part of a rule.
+template <size_t N>
+std::vector<int> partValues(const short (&part)[N])
 {
     std::vector<int> values;
-    for (size_t i = 0; i < size && part[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    for (size_t i = 0; i < N && part[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
         values.push_back(part[i]);
     return values;
 }
-#define PART(recur, name, size) partValues((recur).name, size)
 
 // A rule whose frequency is a fixed length (a second up to a day), as arithmetic on
 // wall-clock fields. libical's iterator searches without bound for the next match
@@ -461,7 +474,7 @@ public:
             : r.freq == ICAL_MINUTELY_RECURRENCE   ? 60
             : r.freq == ICAL_HOURLY_RECURRENCE     ? 3600
                                                    : kDay;
-        if ((dtstart.is_date && unit_ != kDay) || PART(r, by_week_no, ICAL_BY_WEEKNO_SIZE).size())
+        if ((dtstart.is_date && unit_ != kDay) || !partValues(r.by_week_no).empty())
             return false;
         period_ = unit_ * std::max<qint64>(1, r.interval);
 
@@ -474,11 +487,11 @@ public:
         std::vector<int> hours{0}, minutes{0}, seconds{0};
         if (!dtstart.is_date) {
             if (unit_ > 3600)
-                hours = spread(PART(r, by_hour, ICAL_BY_HOUR_SIZE), dtstart.hour, 24);
+                hours = spread(partValues(r.by_hour), dtstart.hour, 24);
             if (unit_ > 60)
-                minutes = spread(PART(r, by_minute, ICAL_BY_MINUTE_SIZE), dtstart.minute, 60);
+                minutes = spread(partValues(r.by_minute), dtstart.minute, 60);
             if (unit_ > 1)
-                seconds = spread(PART(r, by_second, ICAL_BY_SECOND_SIZE), dtstart.second, 60);
+                seconds = spread(partValues(r.by_second), dtstart.second, 60);
         }
         for (int h : hours)
             for (int m : minutes)
@@ -488,18 +501,18 @@ public:
         offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
 
         if (unit_ <= 3600)
-            hourLimit_ = PART(r, by_hour, ICAL_BY_HOUR_SIZE);
+            hourLimit_ = partValues(r.by_hour);
         if (unit_ <= 60)
-            minuteLimit_ = PART(r, by_minute, ICAL_BY_MINUTE_SIZE);
+            minuteLimit_ = partValues(r.by_minute);
         if (unit_ == 1)
-            secondLimit_ = PART(r, by_second, ICAL_BY_SECOND_SIZE);
-        for (int m : PART(r, by_month, ICAL_BY_MONTH_SIZE))
+            secondLimit_ = partValues(r.by_second);
+        for (int m : partValues(r.by_month))
             months_.push_back(icalrecurrencetype_month_is_leap(short(m)) ? 0 : icalrecurrencetype_month_month(short(m)));
-        for (int d : PART(r, by_day, ICAL_BY_DAY_SIZE))
+        for (int d : partValues(r.by_day))
             weekdays_.push_back(int(icalrecurrencetype_day_day_of_week(short(d))));
-        monthDays_ = PART(r, by_month_day, ICAL_BY_MONTHDAY_SIZE);
-        yearDays_ = PART(r, by_year_day, ICAL_BY_YEARDAY_SIZE);
-        setPositions_ = PART(r, by_set_pos, ICAL_BY_SETPOS_SIZE);
+        monthDays_ = partValues(r.by_month_day);
+        yearDays_ = partValues(r.by_year_day);
+        setPositions_ = partValues(r.by_set_pos);
         return true;
     }
 
@@ -567,14 +580,8 @@ public:
                     continue; // DTSTART comes on its own
                 const icaltimetype t = timeAt(fields);
                 const qint64 key = zoned ? keyOf(t) : fields;
-                if ((until && key > *until) || key >= high)
+                if ((until && key > *until) || key >= high || !keep(t, key, low, allowance, out))
                     return;
-                if (key < low)
-                    continue;
-                if (allowance.occurrences <= 0)
-                    return;
-                --allowance.occurrences;
-                out.push_back({t, key, std::nullopt});
             }
         }
     }
@@ -630,7 +637,6 @@ private:
     std::vector<qint64> offsets_;
     std::vector<int> hourLimit_, minuteLimit_, secondLimit_, months_, weekdays_, monthDays_, yearDays_, setPositions_;
 };
-#undef PART
 
 // Weekly, monthly and yearly rules through libical's iterator, from the window when
 // the rule allows it (COUNT rules are counted from DTSTART).
@@ -677,14 +683,8 @@ void expandIterated(CachedEvent& e, size_t ruleIndex, const icalrecurrencetype& 
         t.is_date = e.dtstart.is_date;
         const qint64 key = keyOf(t);
         last = key;
-        if (key >= high)
+        if (key >= high || !keep(t, key, low, allowance, out))
             break;
-        if (key < low)
-            continue;
-        if (allowance.occurrences <= 0)
-            break;
-        --allowance.occurrences;
-        out.push_back({t, key, std::nullopt});
     }
     icalrecur_iterator_free(it);
 }
@@ -764,10 +764,8 @@ void emitIfOverlapping(const CachedEvent& e, const Occurrence& o, const LocalZon
 {
     const qint64 start = zone.momentOf(o.start);
     qint64 end = start;
-    if (o.end && !icaltime_is_null_time(*o.end) && dateOf(*o.end).isValid())
-        end = zone.momentOf(*o.end);
-    else if (o.end)
-        end = start;
+    if (o.end)
+        end = !icaltime_is_null_time(*o.end) && dateOf(*o.end).isValid() ? zone.momentOf(*o.end) : start;
     else if (e.kind == TimeKind::date)
         end = zone.startOfDay(dateOf(o.start).addDays(e.lengthDays));
     else if (!o.start.is_date && !o.start.zone)
