@@ -3,6 +3,7 @@
 #include "platform/linux/VdirCalendarStore.h"
 #include "store/VelkStore.h"
 
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <thread>
@@ -38,17 +39,47 @@ QByteArray seriesFile(int i)
         + "T" + hour + "0000\r\nSUMMARY:Series " + QByteArray::number(i) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// One file of 100 endless SECONDLY series: 600,000 occurrences each in any week.
+QByteArray ticksFile()
+{
+    QByteArray bytes = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += "BEGIN:VEVENT\r\nUID:tick-" + QByteArray::number(i)
+            + "\r\nDTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:Tick\r\nEND:VEVENT\r\n";
+    return bytes + "END:VCALENDAR\r\n";
+}
+
+// A file whose change time is within 2 s of a read, counted in whole seconds, is
+// parsed again at the next read. Wait until the newest file is past that, so that
+// repeat reads measure what the tick does with files that have not changed.
+void settle(const QString& newestFile)
+{
+    const qint64 changed = QFileInfo(newestFile).metadataChangeTime().toSecsSinceEpoch();
+    const qint64 waitMs = (changed + 3) * 1000 - QDateTime::currentMSecsSinceEpoch();
+    if (waitMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs + 50));
+}
+
 const TempFolder& calendarRoot()
 {
     static const TempFolder folder = [] {
         TempFolder f;
+        QString newest;
         for (int i = 0; i < 1950; ++i)
             f.write(QStringLiteral("calendars/cal-%1/event-%2.ics").arg(i % 3).arg(i), eventFile(i));
         for (int i = 0; i < 50; ++i)
-            f.write(QStringLiteral("calendars/work/series-%1.ics").arg(i), seriesFile(i));
-        // Files changed within 2 s of a read are read again next time; let them age
-        // so that the repeat read measures what it does with settled files.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            newest = f.write(QStringLiteral("calendars/work/series-%1.ics").arg(i), seriesFile(i));
+        settle(newest);
+        return f;
+    }();
+    return folder;
+}
+
+const TempFolder& ticksRoot()
+{
+    static const TempFolder folder = [] {
+        TempFolder f;
+        settle(f.write(QStringLiteral("calendars/ticks/ticks.ics"), ticksFile()));
         return f;
     }();
     return folder;
@@ -63,14 +94,16 @@ std::unique_ptr<VelkStore> makeStore(FakeServices& fakes, const QString& root)
 }
 
 // The tick's read every 60 s: files already parsed, only stat and expansion.
-void BM_RefreshCalendar(benchmark::State& state)
+void timeTickReads(benchmark::State& state, const QString& root)
 {
     FakeServices fakes;
-    const auto store = makeStore(fakes, calendarRoot().file("calendars"));
+    const auto store = makeStore(fakes, root);
     for (auto _ : state)
         store->refreshCalendar();
     state.counters["events"] = double(store->calendarEvents().size());
 }
+
+void BM_RefreshCalendar(benchmark::State& state) { timeTickReads(state, calendarRoot().file("calendars")); }
 BENCHMARK(BM_RefreshCalendar)->Unit(benchmark::kMillisecond);
 
 // The first read at launch: every file parsed.
@@ -85,5 +118,9 @@ void BM_RefreshCalendarFirstRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefreshCalendarFirstRead)->Unit(benchmark::kMillisecond);
+
+// The tick's read of a small hostile file: 100 endless SECONDLY series.
+void BM_RefreshCalendarEndlessSeries(benchmark::State& state) { timeTickReads(state, ticksRoot().file("calendars")); }
+BENCHMARK(BM_RefreshCalendarEndlessSeries)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -76,10 +76,10 @@ TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
     EXPECT_EQ(vdir.store.authorizationStatus(), CalendarAuthorization::fullAccess);
     const auto events = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
 
-    EXPECT_EQ(mapped(events, identifierOf), (QStringList{"allday-first", "allday-last", "empty-title-1", "overnight-1", "untitled-1",
-                                        "outlook-1", "standup-1", "weekly-1"}));
+    EXPECT_EQ(mapped(events, identifierOf), (QStringList{"home/allday-first", "home/allday-last", "home/empty-title-1", "home/overnight-1",
+                                        "home/untitled-1", "work/outlook-1", "work/standup-1", "work/weekly-1"}));
 
-    const CalendarEvent* standup = find(events, "standup-1");
+    const CalendarEvent* standup = find(events, "work/standup-1");
     ASSERT_TRUE(standup);
     EXPECT_EQ(standup->title, "Stand-up");
     EXPECT_EQ(standup->location, "Room 4");
@@ -87,36 +87,36 @@ TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
     EXPECT_EQ(standup->end, utc(2026, 12, 16, 14, 30));
     EXPECT_FALSE(standup->isAllDay);
 
-    const CalendarEvent* first = find(events, "allday-first");
+    const CalendarEvent* first = find(events, "home/allday-first");
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isAllDay);
     EXPECT_EQ(first->start, local(2026, 12, 14));
     EXPECT_EQ(first->end, local(2026, 12, 15));
-    const CalendarEvent* last = find(events, "allday-last");
+    const CalendarEvent* last = find(events, "home/allday-last");
     ASSERT_TRUE(last); // no DTEND: one day
     EXPECT_EQ(last->end, local(2026, 12, 21));
 
-    const CalendarEvent* untitled = find(events, "untitled-1");
+    const CalendarEvent* untitled = find(events, "home/untitled-1");
     ASSERT_TRUE(untitled);
     EXPECT_EQ(untitled->title, std::nullopt);
     EXPECT_EQ(untitled->location, std::nullopt);
-    const CalendarEvent* emptyTitle = find(events, "empty-title-1");
+    const CalendarEvent* emptyTitle = find(events, "home/empty-title-1");
     ASSERT_TRUE(emptyTitle);
     EXPECT_EQ(emptyTitle->title, QString());
     EXPECT_EQ(emptyTitle->location, QString());
 
     // Began the evening before the week and still runs at its start; floating time is local.
-    const CalendarEvent* overnight = find(events, "overnight-1");
+    const CalendarEvent* overnight = find(events, "home/overnight-1");
     ASSERT_TRUE(overnight);
     EXPECT_EQ(overnight->start, local(2026, 12, 13, 22, 0));
     EXPECT_EQ(overnight->end, local(2026, 12, 14, 2, 0));
 
-    const CalendarEvent* tokyo = find(events, "outlook-1");
+    const CalendarEvent* tokyo = find(events, "work/outlook-1");
     ASSERT_TRUE(tokyo); // a single event in a zone that only its file defines
     EXPECT_EQ(tokyo->start, utc(2026, 12, 17, 0, 0));
     EXPECT_EQ(tokyo->end, utc(2026, 12, 17, 1, 0));
 
-    const CalendarEvent* review = find(events, "weekly-1");
+    const CalendarEvent* review = find(events, "work/weekly-1");
     ASSERT_TRUE(review); // zone from the file's own VTIMEZONE
     EXPECT_EQ(review->start, utc(2026, 12, 16, 9, 0));
     EXPECT_EQ(review->end, utc(2026, 12, 16, 10, 0));
@@ -147,7 +147,7 @@ TEST(VdirCalendarStore, RepeatingEventsComeAsOccurrencesWithoutExcludedDates)
                "DTEND:20261203T160000Z\r\nSUMMARY:Moved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     QList<QDateTime> starts;
     for (const CalendarEvent& e : vdir.store.events(local(2026, 11, 30), local(2026, 12, 14)))
-        if (e.identifier == "moved")
+        if (e.identifier == "work/moved")
             starts << e.start;
     EXPECT_EQ(starts, (QList<QDateTime>{utc(2026, 12, 2, 10), utc(2026, 12, 4, 10), utc(2026, 12, 10, 10),
                                         utc(2026, 12, 3, 15)}));
@@ -173,6 +173,13 @@ TEST(VdirCalendarStore, RecurrenceRulesMatchStepwiseExpansionFromTheirStart)
         {"FREQ=HOURLY;INTERVAL=7", "UTC"},
         {"FREQ=MINUTELY;INTERVAL=45", "UTC"},
         {"FREQ=HOURLY;INTERVAL=5;BYDAY=MO,WE", "UTC"},
+        {"FREQ=DAILY;BYDAY=MO,WE,FR;BYHOUR=9,17", "Europe/Berlin"},
+        {"FREQ=DAILY;INTERVAL=2;BYMONTHDAY=15,16,-13", "Europe/Berlin"},
+        {"FREQ=DAILY;COUNT=830;BYDAY=TU,TH", "Europe/Berlin"},
+        {"FREQ=DAILY;INTERVAL=3;COUNT=1935;BYHOUR=8,20", "Europe/Berlin"},
+        {"FREQ=HOURLY;INTERVAL=3;BYMINUTE=0,30;BYDAY=TU", "UTC"},
+        {"FREQ=MINUTELY;INTERVAL=700;BYDAY=WE;BYSECOND=0,30", "UTC"},
+        {"FREQ=SECONDLY;INTERVAL=32400;BYMONTH=12;BYDAY=WE", "UTC"},
     };
     const QDateTime from = local(2026, 12, 14), to = local(2026, 12, 21);
     for (const auto& c : cases) {
@@ -214,13 +221,33 @@ TEST(VdirCalendarStore, AWeekAcrossADaylightSavingChangeKeepsWallClockTimes)
     ASSERT_EQ(start.secsTo(end), 167 * 3600);
 
     const auto events = vdir.store.events(start, end);
-    ASSERT_EQ(mapped(events, identifierOf), (QStringList{"dst-late", "dst-skipped", "dst-weekly", "dst-weekly"}));
+    ASSERT_EQ(mapped(events, identifierOf), (QStringList{"home/dst-late", "home/dst-skipped", "home/dst-weekly", "home/dst-weekly"}));
     EXPECT_EQ(events[2].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
     EXPECT_EQ(events[3].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
     EXPECT_EQ(events[0].start, local(2026, 3, 29, 23, 30));
     // 02:30 does not exist that night: it reads with the offset before the change.
     EXPECT_EQ(events[1].start, utc(2026, 3, 29, 1, 30));
     EXPECT_EQ(events[1].end, utc(2026, 3, 29, 2, 0));
+}
+
+// Clients often send a zone block that covers only the changes near DTSTART. A TZID
+// that names a known zone reads with the complete zone, not with that block.
+TEST(VdirCalendarStore, KnownZonesReadWithTheirWholeHistoryNotTheFilesExcerpt)
+{
+    ScopedTimeZone zone("UTC");
+    const QByteArray bytes = fixture("berlin-truncated-zone.ics");
+    for (const char* tzid : {"Europe/Berlin", "/example.org/20190914_1/Europe/Berlin"}) {
+        SCOPED_TRACE(tzid);
+        Vdir vdir;
+        vdir.write(QStringLiteral("work/planning.ics"), QByteArray(bytes).replace("Europe/Berlin", tzid));
+        const auto december = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
+        ASSERT_EQ(december.size(), 1);
+        EXPECT_EQ(december[0].start, utc(2026, 12, 14, 8, 0)); // 09:00 CET
+        EXPECT_EQ(december[0].end, utc(2026, 12, 14, 8, 30));
+        const auto july = vdir.store.events(local(2026, 7, 6), local(2026, 7, 13));
+        ASSERT_EQ(july.size(), 1);
+        EXPECT_EQ(july[0].start, utc(2026, 7, 6, 7, 0)); // 09:00 CEST
+    }
 }
 
 TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)
@@ -235,15 +262,62 @@ TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)
     const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
 
     const auto events = vdir.store.events(start, end);
-    EXPECT_TRUE(find(events, "standup-1"));
-    EXPECT_FALSE(find(events, "broken-1"));
-    EXPECT_FALSE(find(events, "no-start-1"));
+    EXPECT_TRUE(find(events, "good/standup-1"));
+    EXPECT_FALSE(find(events, "bad/broken-1"));
+    EXPECT_FALSE(find(events, "bad/no-start-1"));
     int ticks = 0;
     for (const CalendarEvent& e : events) {
         EXPECT_TRUE(e.start < end && e.end > start) << e.identifier->toStdString();
-        ticks += e.identifier == "every-second";
+        ticks += e.identifier == "bad/every-second";
     }
     EXPECT_GT(ticks, 0);
+}
+
+// One read does a bounded amount of work, whatever the files hold: a hostile file
+// gets a share of it, and every ordinary event still comes back.
+TEST(VdirCalendarStore, HostileRulesGetABoundedShareAndOrdinaryEventsStillCome)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    Vdir vdir;
+    QByteArray hostile = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const auto addEvent = [&](const QByteArray& uid, const QByteArray& rules) {
+        hostile += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\n" + rules
+            + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+    };
+    for (int i = 0; i < 100; ++i)
+        addEvent("tick-" + QByteArray::number(i), "RRULE:FREQ=SECONDLY\r\n");
+    // Rules that never or seldom match, which a plain search would chase for centuries.
+    for (const char* rule : {"FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29",
+                             "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30",
+                             "FREQ=DAILY;INTERVAL=7;BYDAY=TU", "FREQ=SECONDLY;BYHOUR=9;BYMINUTE=0;BYSECOND=0"})
+        addEvent(QByteArray("rare-") + rule, QByteArray("RRULE:") + rule + "\r\n");
+    QByteArray manyRules;
+    for (int i = 0; i < 1000; ++i)
+        manyRules += "RRULE:FREQ=SECONDLY;INTERVAL=" + QByteArray::number(i + 1) + "\r\n";
+    addEvent("many-rules", manyRules);
+    hostile += "END:VCALENDAR\r\n";
+    // Written where path order puts it between the ordinary calendars.
+    vdir.write(QStringLiteral("b-hostile/ticks.ics"), hostile);
+    vdir.install(QStringLiteral("a-home"), {"allday-first-day.ics", "overnight.ics"});
+    vdir.install(QStringLiteral("c-work"), {"standup-new-york.ics", "weekly-exdate.ics", "dst-weekly.ics"});
+
+    const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
+    for (int read = 0; read < 2; ++read) {
+        const auto events = vdir.store.events(start, end);
+        EXPECT_LE(events.size(), VdirCalendarStore::kReadOccurrences);
+        QStringList ordinary;
+        int ticks = 0;
+        for (const CalendarEvent& e : events) {
+            EXPECT_TRUE(e.start < end && e.end > start);
+            if (e.identifier->startsWith("b-hostile/"))
+                ticks += e.identifier->startsWith("b-hostile/tick-");
+            else
+                ordinary << *e.identifier;
+        }
+        EXPECT_EQ(ordinary, (QStringList{"a-home/allday-first", "a-home/overnight-1", "c-work/dst-weekly", "c-work/dst-weekly",
+                                         "c-work/standup-1", "c-work/weekly-1"}));
+        EXPECT_GT(ticks, 0);
+    }
 }
 
 TEST(VdirCalendarStore, FiveThousandEventsInOneWeek)
@@ -279,6 +353,35 @@ TEST(VdirCalendarStore, SeesFilesThatOtherToolsAddChangeAndRemove)
 
     QFile::remove(path);
     EXPECT_TRUE(vdir.store.events(start, end).isEmpty());
+}
+
+// The same event in two calendars (an invitation accepted twice, a copied file) is
+// two events to the views; each keeps its identity from read to read.
+TEST(VdirCalendarStore, IdentifiersAreUniqueAcrossCalendarsAndStableAcrossReads)
+{
+    ScopedTimeZone zone("UTC");
+    Vdir vdir;
+    vdir.install(QStringLiteral("home"), {"standup-new-york.ics"});
+    vdir.install(QStringLiteral("work"), {"standup-new-york.ics"});
+    QByteArray noUid = event("x", ":20261215T100000Z", ":20261215T110000Z");
+    noUid.replace("UID:x\r\n", "");
+    vdir.write(QStringLiteral("home/no-uid.ics"), noUid);
+    ASSERT_EQ(vdir.store.save({"Lunch", utc(2026, 12, 17, 12), utc(2026, 12, 17, 13), "default"}), std::nullopt);
+    const QStringList saved = QDir(vdir.root + "/default").entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    const QString savedId = "default/" + QFileInfo(saved[0]).completeBaseName();
+
+    const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
+    const QStringList expected{savedId, "home/no-uid.ics", "home/standup-1", "work/standup-1"};
+    const auto sorted = [](const QList<CalendarEvent>& events) {
+        QStringList ids = mapped(events, identifierOf);
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ(sorted(vdir.store.events(start, end)), expected);
+    EXPECT_EQ(sorted(vdir.store.events(start, end)), expected);
+    VdirCalendarStore again(vdir.root);
+    EXPECT_EQ(sorted(again.events(start, end)), expected);
 }
 
 TEST(VdirCalendarStore, SavesEachNewEventAsItsOwnFileInTheDefaultCalendar)

@@ -5,15 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <numeric>
 #include <dirent.h>
 #include <fcntl.h>
 #include <libical/ical.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,15 +24,19 @@
 namespace platform::linux_ {
 namespace {
 
-// A repeating rule may run for centuries at a one-second pace; no rule gets more
-// steps than this per read, so a hostile file costs milliseconds, not minutes.
-constexpr int kMaxRuleSteps = 20000;
+// No rule gets more candidates than this per read, even when it has the read to itself.
+constexpr qsizetype kMaxRuleSteps = 20000;
 // Dates and floating times are compared by their fields read as UTC; local time is
 // never more than 14 h away, so two days of slack keeps every candidate.
 constexpr qint64 kLocalSlack = 2 * 86400;
 // File timestamps are as coarse as 2 s on some file systems: a file changed within
 // that time of a read is read again next time, whatever its stamp says.
 constexpr time_t kRacySeconds = 2;
+constexpr qint64 kDay = 86400;
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
 
 struct FileStamp {
     dev_t device = 0;
@@ -53,55 +60,120 @@ FileStamp stampOf(const struct stat& st)
 
 enum class TimeKind { date, floating, zoned };
 
+// A time's own fields read as UTC seconds.
+qint64 fieldsOf(icaltimetype t)
+{
+    t.zone = nullptr;
+    return qint64(icaltime_as_timet(t));
+}
+
 // Seconds for ordering and window tests: exact for zoned times, the wall-clock
 // fields read as UTC for dates and floating times.
 qint64 keyOf(const icaltimetype& t)
 {
     if (!t.is_date && t.zone)
         return qint64(icaltime_as_timet_with_zone(t, t.zone));
-    icaltimetype plain = t;
-    plain.zone = nullptr;
-    return qint64(icaltime_as_timet(plain));
+    return fieldsOf(t);
 }
 
 QDate dateOf(const icaltimetype& t) { return QDate(t.year, t.month, t.day); }
 
-// A floating wall-clock time (its fields read as UTC seconds) in the user's zone.
-QDateTime wallClockToLocal(qint64 fields)
-{
-    const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(fields, Qt::UTC);
-    const QDateTime local(asUtc.date(), asUtc.time(), Qt::LocalTime);
-    if (local.isValid())
-        return local;
-    // A time that the clocks skip going forward: read it with the offset in force
-    // before the change, as iCalendar does (02:30 becomes 03:30).
-    const int offsetBefore = QDateTime::fromSecsSinceEpoch(fields - 86400, Qt::UTC).toLocalTime().offsetFromUtc();
-    return QDateTime::fromSecsSinceEpoch(fields - offsetBefore, Qt::UTC).toLocalTime();
-}
+QDate dateOfFields(qint64 fields) { return QDate::fromJulianDay(floorDiv(fields, kDay) + kUnixEpochJulianDay); }
 
-// All-day values are calendar dates in the user's zone, floating times are local
-// wall-clock times; only zoned values name an absolute moment.
-QDateTime toDateTime(const icaltimetype& t)
-{
-    if (t.is_date)
-        return dateOf(t).startOfDay();
-    if (t.zone)
-        return QDateTime::fromSecsSinceEpoch(keyOf(t), Qt::UTC).toLocalTime();
-    return wallClockToLocal(keyOf(t));
-}
+// The user's zone for one read. It is looked up once; every conversion after that is
+// arithmetic. (The C library stats /etc/localtime at each local-time call when TZ
+// is unset, which made that most of a read's cost.)
+class LocalZone {
+public:
+    LocalZone() : zone_(systemZone()) {}
 
+    int offsetAt(qint64 utc) const
+    {
+        if (utc >= span_.from && utc < span_.to)
+            return span_.offset;
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(utc, Qt::UTC);
+        if (!zone_.isValid())
+            return at.toLocalTime().offsetFromUtc();
+        // The offset holds from the zone's last change up to its next one.
+        const QTimeZone::OffsetData previous = zone_.previousTransition(at.addSecs(1));
+        const QTimeZone::OffsetData next = zone_.nextTransition(at);
+        span_ = {previous.atUtc.isValid() ? previous.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                 next.atUtc.isValid() ? next.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max(),
+                 zone_.offsetFromUtc(at)};
+        return span_.offset;
+    }
+
+    // A wall-clock time (its fields as UTC seconds) as a moment. A time the clocks
+    // skip reads with the offset in force before the change, as iCalendar does
+    // (02:30 becomes 03:30); a time that happens twice is its first.
+    qint64 wallToUtc(qint64 fields) const
+    {
+        const int before = offsetAt(fields - kDay);
+        if (offsetAt(fields - before) == before)
+            return fields - before;
+        const int after = offsetAt(fields + kDay);
+        if (offsetAt(fields - after) == after)
+            return fields - after;
+        return fields - before;
+    }
+
+    qint64 startOfDay(const QDate& date) const { return wallToUtc((date.toJulianDay() - kUnixEpochJulianDay) * kDay); }
+
+    // All-day values are calendar dates in the user's zone, floating times are local
+    // wall-clock times; only zoned values name an absolute moment.
+    qint64 momentOf(const icaltimetype& t) const
+    {
+        if (t.is_date)
+            return startOfDay(dateOf(t));
+        if (t.zone)
+            return keyOf(t);
+        return wallToUtc(keyOf(t));
+    }
+
+    QDateTime at(qint64 utc) const { return QDateTime::fromSecsSinceEpoch(utc, Qt::OffsetFromUTC, offsetAt(utc)); }
+
+private:
+    static QTimeZone systemZone()
+    {
+        // An empty TZ is UTC to the C library, and so to the rest of the application.
+        if (qEnvironmentVariableIsSet("TZ") && qEnvironmentVariableIsEmpty("TZ"))
+            return QTimeZone::utc();
+        return QTimeZone::systemTimeZone();
+    }
+
+    struct Span {
+        qint64 from = 1;
+        qint64 to = 0;
+        int offset = 0;
+    };
+    QTimeZone zone_;
+    mutable Span span_;
+};
+
+// The zone a TZID names, or null (floating time) when it names none. A TZID that
+// names a zone libical knows reads with that zone's whole history: clients often
+// send a block that covers only the changes near DTSTART. The file's own block is
+// for the names libical does not know.
 icaltimezone* zoneFor(icalcomponent* event, icalproperty* property)
 {
     icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
     if (!tzid || !*tzid)
         return nullptr;
+    if (icaltimezone* zone = icaltimezone_get_builtin_timezone(tzid))
+        return zone;
+    if (icaltimezone* zone = icaltimezone_get_builtin_timezone_from_tzid(tzid))
+        return zone;
+    // A globally unique TZID ("/example.org/2019_1/Europe/Berlin") ends in the zone's name.
+    if (tzid[0] == '/') {
+        for (const char* p = tzid + 1; (p = std::strchr(p, '/')); ++p)
+            if (icaltimezone* zone = icaltimezone_get_builtin_timezone(p + 1))
+                return zone;
+    }
     for (icalcomponent* c = event; c; c = icalcomponent_get_parent(c))
         if (icaltimezone* zone = icalcomponent_get_timezone(c, tzid))
             return zone;
-    if (icaltimezone* zone = icaltimezone_get_builtin_timezone(tzid))
-        return zone;
-    return icaltimezone_get_builtin_timezone_from_tzid(tzid);
+    return nullptr;
 }
 
 // A property's time with its TZID resolved; an unknown zone reads as floating time.
@@ -130,16 +202,11 @@ std::optional<QString> textOf(icalcomponent* event, icalproperty_kind kind)
     return QString::fromUtf8(text ? text : "");
 }
 
-struct Exclusion {
-    bool isDate = false;
-    QDate date;
-    qint64 key = 0;
-};
-
 } // namespace
 
 struct CachedEvent {
     icalcomponent* component = nullptr; // owned by the file's tree
+    QString identifier;
     std::optional<QString> uid;
     std::optional<QString> title;
     std::optional<QString> location;
@@ -149,19 +216,26 @@ struct CachedEvent {
     qint64 lengthSeconds = 0; // timed events
     int lengthDays = 1;       // all-day events
     bool recurring = false;
-    std::vector<Exclusion> exclusions; // EXDATEs and overridden occurrences
-    // For each RRULE: the key of its last occurrence once the rule has been seen to end.
-    std::vector<std::optional<qint64>> ruleEnds;
+    // EXDATEs and overridden occurrences, sorted: dates drop every occurrence that day.
+    std::vector<qint64> excludedKeys;
+    std::vector<qint64> excludedDays;
+    // For each RRULE: the key from which on it is known to have no occurrence.
+    std::vector<std::optional<qint64>> noneFrom;
 
     qint64 slack() const { return kind == TimeKind::zoned ? 0 : kLocalSlack; }
-    qint64 lengthKey() const { return kind == TimeKind::date ? qint64(lengthDays) * 86400 : lengthSeconds; }
+    qint64 lengthKey() const { return kind == TimeKind::date ? qint64(lengthDays) * kDay : lengthSeconds; }
 
+    void exclude(const icaltimetype& t)
+    {
+        if (t.is_date)
+            excludedDays.push_back(dateOf(t).toJulianDay());
+        else
+            excludedKeys.push_back(keyOf(t));
+    }
     bool excluded(const icaltimetype& t, qint64 key) const
     {
-        for (const Exclusion& x : exclusions)
-            if (x.isDate ? x.date == dateOf(t) : x.key == key)
-                return true;
-        return false;
+        return std::binary_search(excludedKeys.begin(), excludedKeys.end(), key)
+            || (!excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), dateOf(t).toJulianDay()));
     }
 };
 
@@ -253,19 +327,21 @@ std::optional<CachedEvent> cache(icalcomponent* component)
         return e;
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY))
-        e.ruleEnds.emplace_back();
+        e.noneFrom.emplace_back();
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype t = resolved(icalproperty_get_exdate(p), component, p);
         if (!icaltime_is_null_time(t))
-            e.exclusions.push_back({bool(t.is_date), dateOf(t), keyOf(t)});
+            e.exclude(t);
     }
     return e;
 }
 
 // Reads and parses an open calendar file; null when it is not a regular file. The
-// stamp comes from the same open file as the bytes.
-std::unique_ptr<VdirCalendarStore::ParsedFile> parse(int fd, const timespec& readAt)
+// stamp comes from the same open file as the bytes. `calendar` and `fileName` make
+// the identifiers of its events.
+std::unique_ptr<VdirCalendarStore::ParsedFile> parse(int fd, const timespec& readAt, const QString& calendar,
+                                                     const QString& fileName)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -300,9 +376,15 @@ std::unique_ptr<VdirCalendarStore::ParsedFile> parse(int fd, const timespec& rea
 
     std::vector<icalcomponent*> components;
     collectEvents(file->tree, components);
-    for (icalcomponent* c : components)
-        if (auto e = cache(c))
+    QHash<QString, std::vector<size_t>> seriesByUid;
+    for (icalcomponent* c : components) {
+        if (auto e = cache(c)) {
+            e->identifier = calendar + QLatin1Char('/') + e->uid.value_or(fileName);
+            if (e->recurring && e->uid)
+                seriesByUid[*e->uid].push_back(file->events.size());
             file->events.push_back(std::move(*e));
+        }
+    }
 
     // A series and its overriding occurrences share the UID (and, in a vdir, the file).
     for (const CachedEvent& override : file->events) {
@@ -312,9 +394,12 @@ std::unique_ptr<VdirCalendarStore::ParsedFile> parse(int fd, const timespec& rea
         const icaltimetype t = resolved(icalproperty_get_recurrenceid(p), override.component, p);
         if (icaltime_is_null_time(t))
             continue;
-        for (CachedEvent& series : file->events)
-            if (series.recurring && series.uid == override.uid)
-                series.exclusions.push_back({bool(t.is_date), dateOf(t), keyOf(t)});
+        for (const size_t series : seriesByUid.value(*override.uid))
+            file->events[series].exclude(t);
+    }
+    for (CachedEvent& e : file->events) {
+        std::sort(e.excludedKeys.begin(), e.excludedKeys.end());
+        std::sort(e.excludedDays.begin(), e.excludedDays.end());
     }
 
     // Most files hold one single event: keep its values, not the parsed tree. A zone
@@ -337,67 +422,247 @@ struct Occurrence {
     std::optional<icaltimetype> end; // an RDATE period's own end
 };
 
-bool hasByParts(const icalrecurrencetype& r)
+// What one series or rule may still spend in this read.
+struct Allowance {
+    qsizetype steps = 0;
+    qsizetype occurrences = 0;
+
+    // An even share of what is left among `takers`; the share's unspent part comes back.
+    Allowance shareFor(qsizetype takers, qsizetype maxSteps = std::numeric_limits<qsizetype>::max()) const
+    {
+        return {std::min(maxSteps, steps / takers), occurrences / takers};
+    }
+    void spend(const Allowance& given, const Allowance& unspent)
+    {
+        steps -= given.steps - unspent.steps;
+        occurrences -= given.occurrences - unspent.occurrences;
+    }
+};
+
+// Keeps an occurrence that is not before `low`; false once the allowance has no room.
+bool keep(const icaltimetype& t, qint64 key, qint64 low, Allowance& allowance, std::vector<Occurrence>& out)
 {
-    for (const short* part : {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day, r.by_year_day,
-                              r.by_week_no, r.by_month, r.by_set_pos})
-        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX)
+    if (key < low)
+        return true;
+    if (allowance.occurrences <= 0)
+        return false;
+    --allowance.occurrences;
+    out.push_back({t, key, std::nullopt});
+    return true;
+}
+
+// The values of one BY part of a rule.
+template <size_t N>
+std::vector<int> partValues(const short (&part)[N])
+{
+    std::vector<int> values;
+    for (size_t i = 0; i < N && part[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        values.push_back(part[i]);
+    return values;
+}
+
+// A rule whose frequency is a fixed length (a second up to a day), as arithmetic on
+// wall-clock fields. libical's iterator searches without bound for the next match
+// (SECONDLY;BYMONTH=2;BYMONTHDAY=30 never returns); this looks only at the candidates
+// that fall into the window, as many as the allowance pays for.
+class FixedRule {
+public:
+    // False when the rule cannot be read this way; it then adds no occurrence.
+    bool init(const icalrecurrencetype& r, const icaltimetype& dtstart)
+    {
+        unit_ = r.freq == ICAL_SECONDLY_RECURRENCE ? 1
+            : r.freq == ICAL_MINUTELY_RECURRENCE   ? 60
+            : r.freq == ICAL_HOURLY_RECURRENCE     ? 3600
+                                                   : kDay;
+        if ((dtstart.is_date && unit_ != kDay) || !partValues(r.by_week_no).empty())
+            return false;
+        period_ = unit_ * std::max<qint64>(1, r.interval);
+
+        // Fields finer than the frequency spread over each period; coarser ones filter.
+        const auto spread = [&](const std::vector<int>& given, int own, int limit) {
+            std::vector<int> values = given.empty() ? std::vector<int>{own} : given;
+            std::erase_if(values, [&](int v) { return v < 0 || v >= limit; });
+            return values;
+        };
+        std::vector<int> hours{0}, minutes{0}, seconds{0};
+        if (!dtstart.is_date) {
+            if (unit_ > 3600)
+                hours = spread(partValues(r.by_hour), dtstart.hour, 24);
+            if (unit_ > 60)
+                minutes = spread(partValues(r.by_minute), dtstart.minute, 60);
+            if (unit_ > 1)
+                seconds = spread(partValues(r.by_second), dtstart.second, 60);
+        }
+        for (int h : hours)
+            for (int m : minutes)
+                for (int s : seconds)
+                    offsets_.push_back(h * 3600 + m * 60 + s);
+        std::sort(offsets_.begin(), offsets_.end());
+        offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
+
+        if (unit_ <= 3600)
+            hourLimit_ = partValues(r.by_hour);
+        if (unit_ <= 60)
+            minuteLimit_ = partValues(r.by_minute);
+        if (unit_ == 1)
+            secondLimit_ = partValues(r.by_second);
+        for (int m : partValues(r.by_month))
+            months_.push_back(icalrecurrencetype_month_is_leap(short(m)) ? 0 : icalrecurrencetype_month_month(short(m)));
+        for (int d : partValues(r.by_day))
+            weekdays_.push_back(int(icalrecurrencetype_day_day_of_week(short(d))));
+        monthDays_ = partValues(r.by_month_day);
+        yearDays_ = partValues(r.by_year_day);
+        setPositions_ = partValues(r.by_set_pos);
+        return true;
+    }
+
+    // Occurrences with keys in [low, high), after DTSTART, within COUNT and UNTIL.
+    void expand(const CachedEvent& e, const icalrecurrencetype& r, qint64 low, qint64 high, Allowance& allowance,
+                std::vector<Occurrence>& out) const
+    {
+        if (offsets_.empty())
+            return;
+        const icaltimezone* utc = icaltimezone_get_utc_timezone();
+        const bool zoned = e.kind == TimeKind::zoned && e.dtstart.zone != utc;
+        const auto fieldsAt = [&](qint64 key) {
+            if (!zoned)
+                return key;
+            const icaltimetype t = icaltime_from_timet_with_zone(time_t(key), 0, utc);
+            return fieldsOf(icaltime_convert_to_zone(t, const_cast<icaltimezone*>(e.dtstart.zone)));
+        };
+        const auto timeAt = [&](qint64 fields) {
+            icaltimetype t = icaltime_from_timet_with_zone(time_t(fields), e.dtstart.is_date, nullptr);
+            t.zone = e.dtstart.zone;
+            return t;
+        };
+        std::optional<qint64> until;
+        if (!icaltime_is_null_time(r.until))
+            until = keyOf(r.until) + (r.until.is_date ? kDay - 1 : 0);
+
+        const qint64 start = fieldsOf(e.dtstart);
+        const qint64 base = floorDiv(start, unit_) * unit_;
+        const qint64 lowFields = fieldsAt(low);
+        // Zone offsets keep a key within a day of its fields.
+        const qint64 lastFields = fieldsAt(high) + (zoned ? kDay : 0);
+        const bool filtered = hasLimits();
+        const qint64 perPeriod = qint64(offsets_.size());
+
+        // COUNT counts the matches from DTSTART on (DTSTART among them when it matches,
+        // as libical counts). Without filters every candidate matches, so the number
+        // at any period is known without walking there.
+        qint64 period = 0;
+        qint64 number = 0;
+        if (r.count == 0 || !filtered) {
+            period = std::max<qint64>(0, -floorDiv(-(lowFields - base - unit_ + 1), period_));
+            if (period > 0) {
+                const qint64 fromStart = std::count_if(offsets_.begin(), offsets_.end(), [&](qint64 o) { return base + o >= start; });
+                number = fromStart + (period - 1) * perPeriod;
+            }
+        }
+        std::vector<qint64> hits;
+        for (;; ++period) {
+            const qint64 from = base + period * period_;
+            if (from >= lastFields || allowance.steps < perPeriod)
+                return;
+            allowance.steps -= perPeriod;
+            hits.clear();
+            for (qint64 offset : offsets_)
+                if (!filtered || matches(from + offset))
+                    hits.push_back(from + offset);
+            select(hits);
+            for (qint64 fields : hits) {
+                if (fields < start)
+                    continue;
+                if (r.count > 0 && number >= r.count)
+                    return;
+                ++number;
+                if (fields == start)
+                    continue; // DTSTART comes on its own
+                const icaltimetype t = timeAt(fields);
+                const qint64 key = zoned ? keyOf(t) : fields;
+                if ((until && key > *until) || key >= high || !keep(t, key, low, allowance, out))
+                    return;
+            }
+        }
+    }
+
+private:
+    bool hasLimits() const
+    {
+        return !hourLimit_.empty() || !minuteLimit_.empty() || !secondLimit_.empty() || !months_.empty()
+            || !weekdays_.empty() || !monthDays_.empty() || !yearDays_.empty() || !setPositions_.empty();
+    }
+
+    static bool within(const std::vector<int>& set, int value)
+    {
+        return set.empty() || std::find(set.begin(), set.end(), value) != set.end();
+    }
+
+    bool matches(qint64 fields) const
+    {
+        const qint64 second = floorMod(fields, kDay);
+        if (!within(hourLimit_, int(second / 3600)) || !within(minuteLimit_, int(second / 60 % 60))
+            || !within(secondLimit_, int(second % 60)))
+            return false;
+        if (months_.empty() && weekdays_.empty() && monthDays_.empty() && yearDays_.empty())
             return true;
-    return false;
-}
+        const QDate date = dateOfFields(fields);
+        const auto dayIn = [](const std::vector<int>& set, int day, int length) {
+            return set.empty() || std::any_of(set.begin(), set.end(), [&](int v) { return v == day || v == day - length - 1; });
+        };
+        // libical counts weekdays from Sunday = 1.
+        return within(months_, date.month()) && within(weekdays_, date.dayOfWeek() % 7 + 1)
+            && dayIn(monthDays_, date.day(), date.daysInMonth()) && dayIn(yearDays_, date.dayOfYear(), date.daysInYear());
+    }
 
-icaltimetype shiftedWallClock(icaltimetype t, qint64 seconds)
-{
-    icaltime_adjust(&t, int(seconds / 86400), 0, 0, int(seconds % 86400));
-    return t;
-}
+    // BYSETPOS picks among each period's matches.
+    void select(std::vector<qint64>& hits) const
+    {
+        if (setPositions_.empty())
+            return;
+        std::vector<qint64> picked;
+        const qsizetype n = qsizetype(hits.size());
+        for (int position : setPositions_) {
+            const qsizetype i = position > 0 ? position - 1 : n + position;
+            if (position != 0 && i >= 0 && i < n)
+                picked.push_back(hits[size_t(i)]);
+        }
+        std::sort(picked.begin(), picked.end());
+        picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+        hits = std::move(picked);
+    }
 
-// Occurrences of one RRULE whose key lies in [low, high).
-void expandRule(CachedEvent& e, size_t ruleIndex, icalrecurrencetype recur, qint64 low, qint64 high,
-                std::vector<Occurrence>& out)
+    qint64 unit_ = 1;
+    qint64 period_ = 1;
+    std::vector<qint64> offsets_;
+    std::vector<int> hourLimit_, minuteLimit_, secondLimit_, months_, weekdays_, monthDays_, yearDays_, setPositions_;
+};
+
+// Weekly, monthly and yearly rules through libical's iterator, from the window when
+// the rule allows it (COUNT rules are counted from DTSTART).
+void expandIterated(CachedEvent& e, size_t ruleIndex, const icalrecurrencetype& recur, qint64 low, qint64 high,
+                    Allowance& allowance, std::vector<Occurrence>& out)
 {
-    if (recur.freq == ICAL_NO_RECURRENCE)
-        return;
-    std::optional<qint64>& ruleEnd = e.ruleEnds[ruleIndex];
-    if (ruleEnd && *ruleEnd < low)
+    std::optional<qint64>& noneFrom = e.noneFrom[ruleIndex];
+    if (noneFrom && *noneFrom <= low)
         return;
     if (!icaltime_is_null_time(recur.until) && keyOf(recur.until) + e.slack() < low)
         return;
 
-    // COUNT rules are counted from DTSTART, so only rules without one may skip ahead.
     const bool skipAhead = recur.count == 0 && low > e.startKey;
-    const bool subDaily = recur.freq == ICAL_SECONDLY_RECURRENCE || recur.freq == ICAL_MINUTELY_RECURRENCE
-        || recur.freq == ICAL_HOURLY_RECURRENCE;
-    icaltimetype from = e.dtstart;
-    if (skipAhead && subDaily) {
-        // The iterator's own skip loses the phase of intervals that do not divide a
-        // day, so move DTSTART by whole steps of wall-clock time instead. With BY parts
-        // the iterator's path depends on where it starts: move by whole weeks as well,
-        // so that it starts at the same time of day and weekday as DTSTART.
-        const qint64 unit = recur.freq == ICAL_SECONDLY_RECURRENCE ? 1 : recur.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 3600;
-        qint64 step = unit * std::max<qint64>(1, recur.interval);
-        if (hasByParts(recur))
-            step = std::lcm(step, qint64(7 * 86400));
-        icaltimetype lowWall = icaltime_from_timet_with_zone(time_t(low), 0, icaltimezone_get_utc_timezone());
-        if (e.kind == TimeKind::zoned)
-            lowWall = icaltime_convert_to_zone(lowWall, const_cast<icaltimezone*>(e.dtstart.zone));
-        lowWall.zone = nullptr;
-        icaltimetype startWall = e.dtstart;
-        startWall.zone = nullptr;
-        const qint64 steps = (icaltime_as_timet(lowWall) - icaltime_as_timet(startWall)) / step;
-        if (steps > 0)
-            from = shiftedWallClock(e.dtstart, steps * step);
-    }
-    icalrecur_iterator* it = icalrecur_iterator_new(recur, from);
+    icalrecur_iterator* it = icalrecur_iterator_new(recur, e.dtstart);
     if (!it)
         return;
-    if (skipAhead && !subDaily) {
+    qint64 fromKey = e.startKey;
+    if (skipAhead) {
         icaltimetype lowTime = icaltime_from_timet_with_zone(time_t(low), e.dtstart.is_date, nullptr);
         if (e.kind == TimeKind::zoned) {
             lowTime = icaltime_from_timet_with_zone(time_t(low), 0, icaltimezone_get_utc_timezone());
             lowTime = icaltime_convert_to_zone(lowTime, const_cast<icaltimezone*>(e.dtstart.zone));
         }
-        if (!icalrecur_iterator_set_start(it, lowTime)) {
+        if (icalrecur_iterator_set_start(it, lowTime)) {
+            fromKey = low;
+        } else {
             icalrecur_iterator_free(it);
             it = icalrecur_iterator_new(recur, e.dtstart);
             if (!it)
@@ -405,38 +670,68 @@ void expandRule(CachedEvent& e, size_t ruleIndex, icalrecurrencetype recur, qint
         }
     }
     std::optional<qint64> last;
-    for (int steps = 0; steps < kMaxRuleSteps; ++steps) {
+    while (allowance.steps > 0) {
+        --allowance.steps;
         icaltimetype t = icalrecur_iterator_next(it);
         if (icaltime_is_null_time(t)) {
-            if (!skipAhead)
-                ruleEnd = last.value_or(e.startKey);
+            // Nothing after the last one found: later reads need not ask again.
+            const qint64 none = last ? *last + 1 : fromKey;
+            noneFrom = std::min(noneFrom.value_or(none), none);
             break;
         }
         t.zone = e.dtstart.zone;
         t.is_date = e.dtstart.is_date;
         const qint64 key = keyOf(t);
         last = key;
-        if (key >= high)
+        if (key >= high || !keep(t, key, low, allowance, out))
             break;
-        if (key >= low)
-            out.push_back({t, key, std::nullopt});
     }
     icalrecur_iterator_free(it);
 }
 
+void expandRule(CachedEvent& e, size_t ruleIndex, const icalrecurrencetype& recur, qint64 low, qint64 high,
+                Allowance& allowance, std::vector<Occurrence>& out)
+{
+    switch (recur.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+    case ICAL_HOURLY_RECURRENCE:
+    case ICAL_DAILY_RECURRENCE: {
+        FixedRule rule;
+        if (rule.init(recur, e.dtstart))
+            rule.expand(e, recur, low, high, allowance, out);
+        return;
+    }
+    case ICAL_WEEKLY_RECURRENCE:
+    case ICAL_MONTHLY_RECURRENCE:
+    case ICAL_YEARLY_RECURRENCE:
+        expandIterated(e, ruleIndex, recur, low, high, allowance, out);
+        return;
+    default:
+        return;
+    }
+}
+
 // Every occurrence of a series whose key lies in [low, high): DTSTART itself, each
-// RRULE and RDATE, less EXDATEs and overridden slots.
-std::vector<Occurrence> expand(CachedEvent& e, qint64 low, qint64 high)
+// RRULE and RDATE, less EXDATEs and overridden slots; as many as `allowance` pays for.
+std::vector<Occurrence> expand(CachedEvent& e, qint64 low, qint64 high, Allowance& allowance)
 {
     std::vector<Occurrence> found;
-    if (e.startKey >= low && e.startKey < high)
+    if (e.startKey >= low && e.startKey < high && allowance.occurrences > 0) {
         found.push_back({e.dtstart, e.startKey, std::nullopt});
+        --allowance.occurrences;
+    }
     size_t ruleIndex = 0;
     for (icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(e.component, ICAL_RRULE_PROPERTY), ++ruleIndex)
-        expandRule(e, ruleIndex, icalproperty_get_rrule(p), low, high, found);
-    for (icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(e.component, ICAL_RDATE_PROPERTY)) {
+         p = icalcomponent_get_next_property(e.component, ICAL_RRULE_PROPERTY), ++ruleIndex) {
+        const Allowance given = allowance.shareFor(qsizetype(e.noneFrom.size() - ruleIndex), kMaxRuleSteps);
+        Allowance left = given;
+        expandRule(e, ruleIndex, icalproperty_get_rrule(p), low, high, left, found);
+        allowance.spend(given, left);
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY);
+         p && allowance.steps > 0 && allowance.occurrences > 0; p = icalcomponent_get_next_property(e.component, ICAL_RDATE_PROPERTY)) {
+        --allowance.steps;
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
         Occurrence o{value.time, 0, std::nullopt};
         if (!icaltime_is_null_time(value.period.start)) {
@@ -451,8 +746,10 @@ std::vector<Occurrence> expand(CachedEvent& e, qint64 low, qint64 high)
         o.key = keyOf(o.start);
         // A period carries its own end, which may outlast the series' length.
         const qint64 endKey = o.end ? keyOf(*o.end) : o.key;
-        if (o.key < high && (o.key >= low || endKey >= low))
+        if (o.key < high && (o.key >= low || endKey >= low)) {
             found.push_back(o);
+            --allowance.occurrences;
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.key < b.key; });
     found.erase(std::unique(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.key == b.key; }),
@@ -461,27 +758,25 @@ std::vector<Occurrence> expand(CachedEvent& e, qint64 low, qint64 high)
     return found;
 }
 
-void emitIfOverlapping(const CachedEvent& e, const Occurrence& o, const QDateTime& windowStart,
-                       const QDateTime& windowEnd, QList<CalendarEvent>& out)
+// Appends the occurrence when it overlaps [windowStart, windowEnd) (milliseconds).
+void emitIfOverlapping(const CachedEvent& e, const Occurrence& o, const LocalZone& zone, qint64 windowStart,
+                       qint64 windowEnd, QList<CalendarEvent>& out)
 {
-    const QDateTime start = toDateTime(o.start);
-    if (!start.isValid())
-        return;
-    QDateTime end;
+    const qint64 start = zone.momentOf(o.start);
+    qint64 end = start;
     if (o.end)
-        end = toDateTime(*o.end);
+        end = !icaltime_is_null_time(*o.end) && dateOf(*o.end).isValid() ? zone.momentOf(*o.end) : start;
     else if (e.kind == TimeKind::date)
-        end = dateOf(o.start).addDays(e.lengthDays).startOfDay();
+        end = zone.startOfDay(dateOf(o.start).addDays(e.lengthDays));
     else if (!o.start.is_date && !o.start.zone)
-        end = wallClockToLocal(o.key + e.lengthSeconds); // floating: the end is a wall-clock time too
+        end = zone.wallToUtc(o.key + e.lengthSeconds); // floating: the end is a wall-clock time too
     else
-        end = start.addSecs(e.lengthSeconds);
-    if (!end.isValid() || end < start)
-        end = start;
+        end = start + e.lengthSeconds;
+    end = std::max(end, start);
     // Overlap decides, not the start; an event of no length counts where it starts.
-    if (!(start < windowEnd && (end > windowStart || start >= windowStart)))
+    if (!(start * 1000 < windowEnd && (end * 1000 > windowStart || start * 1000 >= windowStart)))
         return;
-    out.append({e.uid, e.title, start, end, e.kind == TimeKind::date, e.location});
+    out.append({e.identifier, e.title, zone.at(start), zone.at(end), e.kind == TimeKind::date, e.location});
 }
 
 std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -543,6 +838,7 @@ void VdirCalendarStore::rescan()
             continue;
         // Work relative to the open folder: this loop runs over every file once a minute.
         const int dirFd = ::dirfd(dir);
+        const QString calendarName = QFile::decodeName(calendar->d_name);
         while (dirent* entry = ::readdir(dir)) {
             if (isHidden(entry->d_name))
                 continue;
@@ -563,7 +859,7 @@ void VdirCalendarStore::rescan()
             const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0)
                 continue;
-            if (auto parsed = parse(fd, now))
+            if (auto parsed = parse(fd, now, calendarName, QFile::decodeName(entry->d_name)))
                 next.emplace(std::move(path), std::move(parsed));
             ::close(fd);
         }
@@ -575,25 +871,61 @@ void VdirCalendarStore::rescan()
 
 QList<CalendarEvent> VdirCalendarStore::events(const QDateTime& start, const QDateTime& end)
 {
-    QList<CalendarEvent> result;
+    QList<CalendarEvent> singles;
     if (!start.isValid() || !end.isValid() || !(start < end))
-        return result;
+        return singles;
     rescan();
-    const qint64 windowStart = start.toSecsSinceEpoch();
-    const qint64 windowEnd = (end.toMSecsSinceEpoch() + 999) / 1000;
+    const LocalZone zone;
+    const qint64 startMs = start.toMSecsSinceEpoch();
+    const qint64 endMs = end.toMSecsSinceEpoch();
+    const qint64 windowStart = floorDiv(startMs, 1000);
+    const qint64 windowEnd = -floorDiv(-endMs, 1000);
+    const auto range = [&](const CachedEvent& e) {
+        return std::pair{windowStart - e.lengthKey() - e.slack(), windowEnd + e.slack()};
+    };
+
+    // Single events first: each is one occurrence and costs nothing to find. Series
+    // are noted with their place in the path order, which the result keeps.
+    Allowance left{kReadSteps, kReadOccurrences};
+    struct Series {
+        qsizetype at;
+        CachedEvent* event;
+    };
+    std::vector<Series> series;
     for (auto& [path, file] : files_) {
         for (CachedEvent& e : file->events) {
-            const qint64 low = windowStart - e.lengthKey() - e.slack();
-            const qint64 high = windowEnd + e.slack();
-            if (!e.recurring) {
-                if (e.startKey >= low && e.startKey < high)
-                    emitIfOverlapping(e, {e.dtstart, e.startKey, std::nullopt}, start, end, result);
+            if (e.recurring) {
+                series.push_back({singles.size(), &e});
                 continue;
             }
-            for (const Occurrence& o : expand(e, low, high))
-                emitIfOverlapping(e, o, start, end, result);
+            const auto [low, high] = range(e);
+            if (e.startKey >= low && e.startKey < high && left.occurrences > 0) {
+                const qsizetype before = singles.size();
+                emitIfOverlapping(e, {e.dtstart, e.startKey, std::nullopt}, zone, startMs, endMs, singles);
+                left.occurrences -= singles.size() - before;
+            }
         }
     }
+    if (series.empty())
+        return singles;
+
+    // Then the series share what is left; each gets at least as much as those before it.
+    QList<CalendarEvent> result;
+    result.reserve(singles.size() + series.size());
+    qsizetype copied = 0;
+    for (size_t i = 0; i < series.size(); ++i) {
+        for (; copied < series[i].at; ++copied)
+            result.append(std::move(singles[copied]));
+        CachedEvent& e = *series[i].event;
+        const Allowance given = left.shareFor(qsizetype(series.size() - i));
+        Allowance unspent = given;
+        const auto [low, high] = range(e);
+        for (const Occurrence& o : expand(e, low, high, unspent))
+            emitIfOverlapping(e, o, zone, startMs, endMs, result);
+        left.spend(given, unspent);
+    }
+    for (; copied < singles.size(); ++copied)
+        result.append(std::move(singles[copied]));
     return result;
 }
 

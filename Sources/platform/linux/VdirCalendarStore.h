@@ -12,8 +12,17 @@ namespace platform::linux_ {
 // per calendar and one iCalendar file per event, the layout sync tools already keep.
 // Files are parsed with libical and their events kept until the file changes on
 // disk, so a re-read only stats the folder and expands what falls into the window.
+// An event's identifier is its calendar folder, "/", and its UID (the file name
+// when it has none): unique per calendar and the same at every read.
 class VdirCalendarStore final : public CalendarStore {
 public:
+    // The most work one read does over all files, however many or hostile they are:
+    // candidate occurrences of repeating events looked at, and occurrences returned.
+    // Every repeating event gets at least an even share of what is left when its turn
+    // comes, so a file of endless rules cannot crowd out the ordinary events.
+    static constexpr qsizetype kReadSteps = 200000;
+    static constexpr qsizetype kReadOccurrences = 10000;
+
     explicit VdirCalendarStore(QString root);
     ~VdirCalendarStore() override;
     VdirCalendarStore(const VdirCalendarStore&) = delete;
