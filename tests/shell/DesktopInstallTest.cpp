@@ -45,8 +45,7 @@ TEST(DesktopInstall, InstallsAWorkingVelkWithAValidLauncher)
     EXPECT_TRUE(entry.contains("\nExec=\"" + prefix + "/bin/velk\"\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nIcon=velk\n"));
 
-    const bool hasIcon = QFileInfo::exists(VELK_SOURCE_DIR "/Resources/VelkAppIcon.svg");
-    EXPECT_EQ(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/velk.svg"), hasIcon);
+    EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/velk.svg"));
 
     // Started from the install, velk loads its own now-playing library.
     TempFolder home;
