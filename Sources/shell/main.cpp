@@ -1,3 +1,4 @@
+#include "platform/Services.h"
 #include "store/VelkStore.h"
 
 #include <QApplication>
@@ -9,10 +10,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
     // A menu-bar utility: closing a window never ends it, only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Settings are written behind; ending by a signal must still save them.
+    platform::quitOnTerminationSignals();
 
     // The store lives until the process ends and is never torn down: every setting is
-    // saved as it changes, and a Focus request still waiting on its tool must not hold
-    // up quitting.
+    // saved as it changes (the file itself on quit at the latest), and a Focus request
+    // still waiting on its tool must not hold up quitting.
     new VelkStore;
     return app.exec();
 }
