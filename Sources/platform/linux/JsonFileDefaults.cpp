@@ -1,133 +1,16 @@
 #include "platform/linux/JsonFileDefaults.h"
 
+#include "platform/linux/DefaultsFileFormat.h"
 #include "platform/linux/XdgPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QLocale>
 #include <QSaveFile>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace platform::linux_ {
-namespace {
-
-std::optional<DefaultsValue> fromJson(const QJsonValue& json)
-{
-    switch (json.type()) {
-    case QJsonValue::Bool:
-        return json.toBool();
-    case QJsonValue::Double: {
-        const QVariant v = json.toVariant();
-        if (v.typeId() == QMetaType::LongLong)
-            return v.toLongLong();
-        return json.toDouble();
-    }
-    case QJsonValue::String:
-        return json.toString();
-    case QJsonValue::Object: {
-        const QJsonObject o = json.toObject();
-        const QJsonValue data = o.value(QStringLiteral("data"));
-        if (o.size() != 1 || !data.isString())
-            return std::nullopt;
-        auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            return std::nullopt;
-        return *decoded;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-// The file is written by hand rather than through a QJsonObject: building one copies
-// every value again, which for a long note or list costs more than the writing.
-void appendString(QByteArray& out, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out += '"';
-    const char* run = utf8.constData();
-    const char* const end = run + utf8.size();
-    for (const char* p = run; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(run, p - run);
-        run = p + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default: {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-            out += escaped;
-        }
-        }
-    }
-    out.append(run, end - run);
-    out += '"';
-}
-
-void appendValue(QByteArray& out, const DefaultsValue& value)
-{
-    if (const bool* b = std::get_if<bool>(&value)) {
-        out += *b ? "true" : "false";
-    } else if (const qint64* i = std::get_if<qint64>(&value)) {
-        out += QByteArray::number(*i);
-    } else if (const double* d = std::get_if<double>(&value)) {
-        if (!std::isfinite(*d)) {
-            out += "null"; // JSON has no infinity or NaN
-            return;
-        }
-        out += QByteArray::number(*d, 'g', QLocale::FloatingPointShortest);
-    } else if (const QString* s = std::get_if<QString>(&value)) {
-        appendString(out, *s);
-    } else {
-        out += "{\n        \"data\": \"";
-        out += std::get<QByteArray>(value).toBase64();
-        out += "\"\n    }";
-    }
-}
-
-void appendForeign(QByteArray& out, const QJsonValue& value)
-{
-    // A lone value has no document of its own: write it as the one element of an array.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    out += wrapped.mid(1, wrapped.size() - 2);
-}
-
-QByteArray serialise(const QHash<QString, DefaultsValue>& values, const QJsonObject& foreign)
-{
-    QStringList keys = values.keys() + foreign.keys();
-    std::sort(keys.begin(), keys.end());
-    QByteArray out;
-    out += '{';
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        out += i == 0 ? "\n    " : ",\n    ";
-        appendString(out, keys[i]);
-        out += ": ";
-        const auto it = values.constFind(keys[i]);
-        if (it != values.constEnd())
-            appendValue(out, *it);
-        else
-            appendForeign(out, foreign.value(keys[i]));
-    }
-    out += keys.isEmpty() ? "}\n" : "\n}\n";
-    return out;
-}
-
-} // namespace
 
 JsonFileDefaults::JsonFileDefaults(QString path, std::chrono::milliseconds writeDelay)
     : path_(std::move(path)), writeDelay_(writeDelay)
@@ -168,13 +51,8 @@ void JsonFileDefaults::load()
     QFile file(path_);
     if (!file.exists())
         return;
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read) {
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-    }
-    if (!read) {
+    const std::optional<QByteArray> bytes = defaults_file::readAll(file);
+    if (!bytes) {
         // Its settings may come back once it can be read (a permission put right):
         // writing defaults over it would lose them for good.
         mayWrite_ = false;
@@ -186,23 +64,13 @@ void JsonFileDefaults::load()
     }
     file.close();
 
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    QString problem;
-    if (error.error != QJsonParseError::NoError) {
-        problem = QStringLiteral("is not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset);
-    } else if (!doc.isObject()) {
-        problem = QStringLiteral("is not a JSON object");
-    } else {
-        const QJsonObject members = doc.object();
-        for (auto it = members.begin(); it != members.end(); ++it) {
-            if (auto typed = fromJson(it.value()))
-                values_.insert(it.key(), std::move(*typed));
-            else
-                foreign_.insert(it.key(), it.value());
-        }
+    auto contents = defaults_file::parse(*bytes);
+    if (auto* members = std::get_if<defaults_file::Contents>(&contents)) {
+        values_ = std::move(members->values);
+        foreign_ = std::move(members->foreign);
         return;
     }
+    const QString problem = std::get<QString>(contents);
 
     // Starting empty means the next write replaces the file: keep it for the user first.
     QString aside;
@@ -302,7 +170,7 @@ void JsonFileDefaults::runWriter()
             const QHash<QString, DefaultsValue> values = values_;
             const QJsonObject foreign = foreign_;
             lock.unlock();
-            write(serialise(values, foreign));
+            write(defaults_file::serialise(values, foreign));
             lock.lock();
         }
         // A failed write is not tried again by itself: the next change writes everything.
