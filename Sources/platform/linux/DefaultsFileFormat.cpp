@@ -52,11 +52,11 @@ void add(Contents& contents, const QString& key, const QJsonValue& json)
     }
 }
 
-// Qt's parser spends about a microsecond per character of a long string, so a long
-// note or list made starting slow. This reader takes the members of the kinds the
-// defaults write itself, and hands any other value to Qt's parser on its own. It
-// gives up (and the whole file goes to Qt's parser) on anything it does not expect,
-// including every kind of invalid JSON, so it never accepts a file Qt would refuse.
+// Qt's parser takes over a second for a 50 MB note, and then the text is converted
+// once more on its way out of the QJsonValue. This reader takes the members of the
+// kinds the defaults write itself, and hands any other value to Qt's parser on its
+// own. It gives up (and the whole file goes to Qt's parser) on anything it does not
+// expect, invalid JSON included, so it never accepts a file Qt would refuse.
 class FastReader {
 public:
     explicit FastReader(const QByteArray& bytes) : p_(bytes.constData()), end_(p_ + bytes.size()) {}

@@ -181,7 +181,7 @@ void JsonFileDefaults::runWriter()
     }
 }
 
-bool JsonFileDefaults::write(const QByteArray& bytes)
+void JsonFileDefaults::write(const QByteArray& bytes)
 {
     QString problem;
     const QString folder = QFileInfo(path_).absolutePath();
@@ -196,7 +196,7 @@ bool JsonFileDefaults::write(const QByteArray& bytes)
         }
         if (ok) {
             reportedWriteFailure_ = false;
-            return true;
+            return;
         }
         problem = file.errorString();
     }
@@ -206,7 +206,6 @@ bool JsonFileDefaults::write(const QByteArray& bytes)
         std::fprintf(stderr, "velk: cannot write settings to %s (%s); keeping them in memory until it can\n",
                      qPrintable(path_), qPrintable(problem));
     }
-    return false;
 }
 
 } // namespace platform::linux_

@@ -60,7 +60,7 @@ private:
     bool setAside(QString* aside, QString* reason) const;
     void markChanged();
     void runWriter();
-    bool write(const QByteArray& bytes);
+    void write(const QByteArray& bytes);
 
     const QString path_;
     const std::chrono::milliseconds writeDelay_;
