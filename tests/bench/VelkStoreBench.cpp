@@ -102,13 +102,6 @@ std::shared_ptr<platform::linux_::JsonFileDefaults> usedDefaults(const TempFolde
     return defaults;
 }
 
-void reportMedianAndP90(benchmark::State& state, std::vector<double>& samplesUs)
-{
-    std::sort(samplesUs.begin(), samplesUs.end());
-    state.counters["median_us"] = samplesUs.empty() ? 0.0 : samplesUs[samplesUs.size() / 2];
-    state.counters["p90_us"] = samplesUs.empty() ? 0.0 : samplesUs[samplesUs.size() * 9 / 10];
-}
-
 // One Notes keystroke as the GUI thread pays for it: the note is set and saved.
 // Arguments: the note's length in characters and the number of stored to-dos.
 void BM_NoteKeystroke(benchmark::State& state)
@@ -131,7 +124,9 @@ void BM_NoteKeystroke(benchmark::State& state)
         store.setNote(note);
         samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
-    reportMedianAndP90(state, samples);
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples.empty() ? 0.0 : samples[samples.size() / 2];
+    state.counters["p90_us"] = samples.empty() ? 0.0 : samples[samples.size() * 9 / 10];
 }
 BENCHMARK(BM_NoteKeystroke)
     ->Args({4'000, 200})
