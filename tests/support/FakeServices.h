@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeCalendarStore.h"
 #include "support/FakeFilePicker.h"
@@ -10,6 +9,7 @@
 #include "support/FakeNowPlaying.h"
 #include "support/FakePlayerScripting.h"
 #include "support/FakeUrlLoader.h"
+#include "support/ManualClock.h"
 #include "support/MemoryUserDefaults.h"
 #include "support/RecordingAlertSound.h"
 #include "support/RecordingWorkspace.h"
@@ -28,7 +28,7 @@ public:
 // Every platform service as a fake the test can steer and inspect. `services()` hands
 // them out as the aggregate the objects under test take.
 struct FakeServices {
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
     std::shared_ptr<FixedLocale> locale = std::make_shared<FixedLocale>();
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
