@@ -39,7 +39,12 @@ struct Services {
     std::shared_ptr<UrlLoader> urlLoader;
 };
 
-// The process-wide system services, built on first use (after the QApplication exists).
+// The process-wide system services. The store and the language ask for them here and
+// never name an implementation: the executable installs the function that composes
+// them, before the first ask. They are built once, on that first ask (after the
+// QApplication exists).
+using ServicesFactory = Services (*)();
+void installSystemServices(ServicesFactory factory);
 const Services& systemServices();
 
 } // namespace platform
