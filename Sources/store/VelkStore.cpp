@@ -113,6 +113,8 @@ void VelkStore::initialise()
     // the store is gone before the queued tick runs.
     routine_ = new QTimer(this);
     routine_->setInterval(kTickMilliseconds);
+    // The default coarse timer may fire up to 5 % late; the tick is meant to keep its pace.
+    routine_->setTimerType(Qt::PreciseTimer);
     connect(routine_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { tick(); }); });
     routine_->start();
 }
