@@ -9,6 +9,7 @@ class UserDefaults;
 class SystemLocale;
 class Pasteboard;
 class Workspace;
+class Folders;
 class FilePicker;
 class LoginItem;
 class Appearance;
@@ -28,6 +29,7 @@ struct Services {
     std::shared_ptr<SystemLocale> locale;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Folders> folders;
     std::shared_ptr<FilePicker> filePicker;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<Appearance> appearance;

@@ -47,7 +47,10 @@ void publishHandled(Owner* owner, Field& field, Value&& value, void (Owner::*cha
 VelkStore::VelkStore() : VelkStore(platform::systemServices()) {}
 
 VelkStore::VelkStore(platform::Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), media_(std::make_unique<MediaService>(services_))
+    : QObject(parent),
+      services_(std::move(services)),
+      media_(std::make_unique<MediaService>(services_)),
+      downloadsScan_(services_.folders)
 {
     initialise();
 }

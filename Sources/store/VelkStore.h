@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "store/DownloadsScan.h"
 #include "store/VelkRecords.h"
 
 #include <QDateTime>
@@ -266,6 +267,7 @@ private:
     std::optional<QDateTime> timerEnd_;
     qint64 clipboardChangeCount_ = 0;
     QDateTime lastDownloadScan_;
+    DownloadsScan downloadsScan_;
     QDateTime lastCalendarScan_;
     // Start times (ms since the epoch, ascending) of the timed events in calendarEvents_,
     // kept by setCalendarEvents: converting local dates on every poll is too slow.

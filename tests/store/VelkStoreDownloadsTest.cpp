@@ -100,6 +100,17 @@ TEST_F(StoreDownloads, NamesThatAreNotUtf8AreListedWithoutHarm)
     EXPECT_TRUE(store->downloads().first().name.startsWith(QStringLiteral("bad")));
 }
 
+TEST_F(StoreDownloads, DatesPastTheYear2262KeepTheirPlace)
+{
+    // Nanoseconds since 1970 no longer fit in 64 bits from April 2262 on.
+    const QDateTime far(QDate(2300, 6, 1), QTime(12, 0), Qt::UTC);
+    put("today.bin", 1'700'000'000);
+    put("far.bin", far.toSecsSinceEpoch());
+    const auto store = makeStore();
+    ASSERT_EQ(mapped(store->downloads(), &VelkDownload::name), (QStringList{"far.bin", "today.bin"}));
+    EXPECT_EQ(store->downloads().first().date, far);
+}
+
 TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
 {
     put("kept.zip");

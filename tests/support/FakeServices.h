@@ -3,6 +3,7 @@
 #include "support/FakeAppearance.h"
 #include "support/FakeCalendarStore.h"
 #include "support/FakeFilePicker.h"
+#include "support/FakeFolders.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeProcessLauncher.h"
 #include "support/FakePasteboard.h"
@@ -32,6 +33,7 @@ struct FakeServices {
     std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
     std::shared_ptr<FixedLocale> locale = std::make_shared<FixedLocale>();
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
+    std::shared_ptr<FakeFolders> folders = std::make_shared<FakeFolders>();
 
     // --- store: pasteboard, file picker, login item, appearance ---
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
@@ -58,6 +60,7 @@ struct FakeServices {
         s.defaults = defaults;
         s.locale = locale;
         s.workspace = workspace;
+        s.folders = folders;
 
         // store
         s.pasteboard = pasteboard;

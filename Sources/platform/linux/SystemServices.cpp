@@ -8,6 +8,7 @@
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
 #include "platform/linux/JsonFileDefaults.h"
+#include "platform/linux/LocalFolders.h"
 #include "platform/linux/MprisPlayerScripting.h"
 #include "platform/linux/NetworkUrlLoader.h"
 #include "platform/linux/SpawnProcessLauncher.h"
@@ -26,6 +27,7 @@ Services makeSystemServices()
     s.defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::standardPath());
     s.locale = std::make_shared<EnvironmentLocale>();
     s.workspace = std::make_shared<DesktopWorkspace>();
+    s.folders = std::make_shared<LocalFolders>();
 
     s.pasteboard = std::make_shared<ClipboardPasteboard>(QGuiApplication::clipboard());
     s.filePicker = std::make_shared<DialogFilePicker>();
