@@ -4,6 +4,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -28,7 +29,21 @@ bool DownloadsScan::isPartial(const QString& name)
 
 QDateTime DownloadsScan::modificationDate(qint64 seconds, qint32 nanoseconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1'000'000);
+    // Qt counts milliseconds since 1970 in 64 bits: a time beyond that clamps to the
+    // latest (or earliest) date it holds.
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    const qint64 milliseconds = nanoseconds / 1'000'000;
+    qint64 since1970 = 0;
+    if (seconds > (most - milliseconds) / 1000)
+        since1970 = most;
+    else if (seconds < least / 1000)
+        since1970 = least;
+    else
+        since1970 = seconds * 1000 + milliseconds;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(since1970);
+    // At the very ends a zone's offset leaves no local time: the same moment in UTC.
+    return local.isValid() ? local : QDateTime::fromMSecsSinceEpoch(since1970, Qt::UTC);
 }
 
 std::optional<QList<VelkDownload>> DownloadsScan::scan() const
