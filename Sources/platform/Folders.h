@@ -25,7 +25,9 @@ public:
 
     // The regular files directly inside `folder`, in the file system's listing order.
     // Hidden items (names starting with a dot), folders, symbolic links and special
-    // files are left out. Nothing when the folder cannot be listed.
+    // files are left out, and so are names that no text can spell (bytes that are not
+    // valid in the file-name encoding), as no path could open them. Nothing when the
+    // folder cannot be listed.
     virtual std::optional<QList<File>> regularFiles(const QString& folder) const = 0;
 };
 

@@ -30,8 +30,14 @@ void readProperties(int folder, std::vector<Entry>& entries, std::size_t from, s
         // A file that went away since the listing is simply left out.
         if (::fstatat(folder, e.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
+        // Bytes that are not valid in the file-name encoding decode to a text that names
+        // no file: such a file could be neither shown nor opened, so it is left out.
+        const QByteArray raw = QByteArray::fromRawData(e.name.data(), qsizetype(e.name.size()));
+        QString name = QFile::decodeName(raw);
+        if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != raw)
+            continue;
         e.regular = true;
-        e.file.name = QFile::decodeName(QByteArray::fromRawData(e.name.data(), qsizetype(e.name.size())));
+        e.file.name = std::move(name);
         e.file.modifiedSeconds = qint64(info.st_mtim.tv_sec);
         e.file.modifiedNanoseconds = qint32(info.st_mtim.tv_nsec);
     }
