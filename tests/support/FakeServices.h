@@ -35,20 +35,16 @@ struct FakeServices {
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
     std::shared_ptr<FakeFolders> folders = std::make_shared<FakeFolders>();
 
-    // --- store: pasteboard, file picker, login item, appearance ---
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
     std::shared_ptr<FakeFilePicker> filePicker = std::make_shared<FakeFilePicker>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>();
 
-    // --- focus: process launcher, alert sound ---
     std::shared_ptr<FakeProcessLauncher> processLauncher = std::make_shared<FakeProcessLauncher>();
     std::shared_ptr<RecordingAlertSound> alertSound = std::make_shared<RecordingAlertSound>();
 
-    // --- calendar: calendar store ---
     std::shared_ptr<FakeCalendarStore> calendarStore = std::make_shared<FakeCalendarStore>();
 
-    // --- now playing: library, player scripting, URL loading ---
     std::shared_ptr<FakeNowPlaying> nowPlaying = std::make_shared<FakeNowPlaying>();
     std::shared_ptr<FakePlayerScripting> playerScripting = std::make_shared<FakePlayerScripting>();
     std::shared_ptr<FakeUrlLoader> urlLoader = std::make_shared<FakeUrlLoader>();
@@ -61,25 +57,16 @@ struct FakeServices {
         s.locale = locale;
         s.workspace = workspace;
         s.folders = folders;
-
-        // store
         s.pasteboard = pasteboard;
         s.filePicker = filePicker;
         s.loginItem = loginItem;
         s.appearance = appearance;
-
-        // focus
         s.processLauncher = processLauncher;
         s.alertSound = alertSound;
-
-        // calendar
         s.calendarStore = calendarStore;
-
-        // now playing
         s.nowPlaying = nowPlaying;
         s.playerScripting = playerScripting;
         s.urlLoader = urlLoader;
-
         return s;
     }
 };

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/NowPlayingAbi.h"
+#include "platform/linux/LinuxOnly.h"
+
+#include "platform/linux/NowPlayingAbi.h"
 #include "platform/NowPlayingLibrary.h"
 
 #include <QString>
