@@ -4,15 +4,13 @@
 #include "platform/Clock.h"
 #include "platform/LoginItem.h"
 #include "platform/MainQueue.h"
-#include "store/MediaService.h"
-#include "platform/Pasteboard.h"
-#include "store/Published.h"
 #include "platform/UserDefaults.h"
+#include "store/MediaService.h"
+#include "store/Published.h"
 #include "store/VelkLanguage.h"
 
 #include <QFileInfo>
 #include <QTimer>
-#include <algorithm>
 
 namespace {
 
@@ -31,6 +29,8 @@ const QString kLight = QStringLiteral("Light");
 const QString kDark = QStringLiteral("Dark");
 
 constexpr int kTickMilliseconds = 750;
+constexpr qint64 kDownloadsRescanMilliseconds = 7'000;
+constexpr qint64 kCalendarRescanMilliseconds = 60'000;
 
 // A stored setting: the value is in place and its handler has written it before
 // observers hear of the change, so they never see the defaults lag behind.
@@ -50,7 +50,11 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       media_(std::make_unique<MediaService>(services_)),
-      downloadsScan_(services_.folders)
+      // Text already on the pasteboard at launch is never captured.
+      clipboardHistory_(services_.pasteboard),
+      lastDownloadScan_(distantPast()),
+      downloadsScan_(services_.folders),
+      lastCalendarScan_(distantPast())
 {
     initialise();
 }
@@ -66,12 +70,7 @@ void VelkStore::initialise()
 {
     const platform::UserDefaults& defaults = *services_.defaults;
 
-    calendarVisibleStart_ = services_.clock->now().toLocalTime().date().startOfDay();
-
-    // Text already on the pasteboard at launch is never captured.
-    clipboardChangeCount_ = services_.pasteboard->changeCount();
-    lastDownloadScan_ = distantPast();
-    lastCalendarScan_ = distantPast();
+    calendarVisibleStart_ = CalendarWeek::startOfDay(services_.clock->now());
 
     // Undecodable lists stay empty and their stored data stays untouched until the
     // list changes.
@@ -120,6 +119,18 @@ void VelkStore::initialise()
     routine_->setTimerType(Qt::PreciseTimer);
     connect(routine_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { tick(); }); });
     routine_->start();
+}
+
+void VelkStore::tick()
+{
+    if (std::optional<QStringList> items = clipboardHistory_.capture(clipboardEnabled_, clipboardItems_))
+        setClipboardItems(std::move(*items));
+    if (isTimerRunning_ && focusCountdown_.isCounting())
+        focusCountdownStep();
+    if (lastDownloadScan_.msecsTo(services_.clock->now()) > kDownloadsRescanMilliseconds)
+        refreshDownloads();
+    if (lastCalendarScan_.msecsTo(services_.clock->now()) > kCalendarRescanMilliseconds)
+        refreshCalendar();
 }
 
 // --- change handlers ---
@@ -186,14 +197,8 @@ void VelkStore::setClipboardItems(QStringList value) { publish(this, clipboardIt
 void VelkStore::setDownloads(QList<VelkDownload> value) { publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged); }
 void VelkStore::setCalendarEvents(QList<VelkEvent> value)
 {
-    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged, [this] {
-        timedEventStarts_.clear();
-        for (const VelkEvent& event : calendarEvents_) {
-            if (!event.isAllDay && event.start.isValid())
-                timedEventStarts_.push_back(event.start.toMSecsSinceEpoch());
-        }
-        std::sort(timedEventStarts_.begin(), timedEventStarts_.end());
-    });
+    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged,
+                   [this] { calendarWeek_.setEvents(calendarEvents_); });
 }
 void VelkStore::setCalendarPermission(bool value) { publish(this, calendarPermission_, std::move(value), &VelkStore::calendarPermissionChanged); }
 void VelkStore::setCalendarMessage(QString value) { publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged); }

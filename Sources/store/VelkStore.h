@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "store/CalendarWeek.h"
+#include "store/ClipboardHistory.h"
 #include "store/DownloadsScan.h"
+#include "store/FocusCountdown.h"
 #include "store/VelkRecords.h"
 
 #include <QDateTime>
@@ -13,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class MediaService;
 class QTimer;
@@ -21,6 +23,8 @@ class QTimer;
 // The application's one observable model: presentation flags, each feature's data,
 // the settings and the notch geometry. Main thread only. Every setter stores the
 // value, runs the property's change handler and emits its signal, on every call.
+// A facade: the self-contained rules live in small classes of their own
+// (ClipboardHistory, FocusCountdown, DownloadsScan, CalendarWeek).
 class VelkStore : public QObject {
     Q_OBJECT
 
@@ -217,7 +221,6 @@ private:
     void saveTasks();
     void applyAppearance();
     void changeLoginState();
-    void clipboardStep();
 
     // focus timer (private operations)
     void focusCountdownStep();
@@ -264,14 +267,12 @@ private:
     double secondsSinceHover_ = 0.42;
     std::unique_ptr<MediaService> media_;
     QTimer* routine_ = nullptr;
-    std::optional<QDateTime> timerEnd_;
-    qint64 clipboardChangeCount_ = 0;
+    FocusCountdown focusCountdown_;
+    ClipboardHistory clipboardHistory_;
     QDateTime lastDownloadScan_;
     DownloadsScan downloadsScan_;
     QDateTime lastCalendarScan_;
-    // Start times (ms since the epoch, ascending) of the timed events in calendarEvents_,
-    // kept by setCalendarEvents: converting local dates on every poll is too slow.
-    std::vector<qint64> timedEventStarts_;
+    CalendarWeek calendarWeek_;
 
     // The Focus shortcuts runner, built on first use from the services.
     std::shared_ptr<class VelkFocusShortcuts> focusShortcuts_;
