@@ -24,6 +24,7 @@ constexpr qint64 kShortestEventMinutes = 15;
 
 void VelkStore::refreshCalendar()
 {
+    const ComputedValuesHold hold(*this);
     lastCalendarScan_ = services_.clock->now();
     const platform::CalendarAuthorization status = eventStore().authorizationStatus();
     const bool fullAccess = status == platform::CalendarAuthorization::fullAccess;

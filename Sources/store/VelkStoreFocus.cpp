@@ -13,6 +13,7 @@ VelkFocusShortcuts& VelkStore::focusShortcuts()
 
 void VelkStore::startPauseTimer()
 {
+    const ComputedValuesHold hold(*this);
     setTimerFinished(false);
     if (isTimerRunning_) {
         if (const std::optional<int> left = focusCountdown_.secondsLeft(services_.clock->now()))
@@ -32,6 +33,7 @@ void VelkStore::startPauseTimer()
 
 void VelkStore::resetTimer()
 {
+    const ComputedValuesHold hold(*this);
     focusCountdown_.stop();
     setIsTimerRunning(false);
     setSecondsRemaining(sessionLength_ * 60);

@@ -18,6 +18,7 @@ void VelkStore::showPreview()
 
 void VelkStore::showTab(VelkTab tab)
 {
+    const ComputedValuesHold hold(*this);
     setSelectedTab(tab);
     setPreview(false);
     setExpanded(true);
@@ -25,6 +26,7 @@ void VelkStore::showTab(VelkTab tab)
 
 void VelkStore::dismissPanel()
 {
+    const ComputedValuesHold hold(*this);
     setPreview(false);
     setExpanded(false);
 }
@@ -54,9 +56,15 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
 
 QSizeF VelkStore::compactSize() const
 {
+    // Without a notch the activities do not matter: no need to count them.
+    return nativeNotchSize_ ? compactSizeFor(notchActivities()) : compactSizeFor({});
+}
+
+QSizeF VelkStore::compactSizeFor(const QList<NotchActivity>& activities) const
+{
     if (!nativeNotchSize_)
         return QSizeF(double(compactWidth_), kPillHeightWithoutNotch);
     const QSizeF notch = *nativeNotchSize_;
-    const double wings = notchActivities().isEmpty() ? 0.0 : 2 * notchStatusWingWidth;
+    const double wings = activities.isEmpty() ? 0.0 : 2 * notchStatusWingWidth;
     return QSizeF(notch.width() + wings, notch.height());
 }
