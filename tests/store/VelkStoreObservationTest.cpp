@@ -16,7 +16,7 @@ const char* const kPublished[] = {
     "secondsRemaining", "sessionLength", "timerFinished", "useSystemDoNotDisturb", "systemFocusMessage",
     "systemFocusIsConnected", "systemFocusCheckingSetup", "systemFocusSetupChecked", "systemFocusOnAvailable",
     "systemFocusOffAvailable", "systemFocusSetupError", "clipboardEnabled", "openOnHover", "showNotchActivity",
-    "appearance", "languageSelection", "compactWidth", "nativeNotchSize", "startAtLogin", "secondsSinceHover",
+    "appearance", "languageSelection", "compactWidth", "nativeNotchSize", "startAtLogin", "secondsSinceHover"
 };
 const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight"};
 
