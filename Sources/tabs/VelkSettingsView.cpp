@@ -313,6 +313,21 @@ void VelkSettingsView::recolour()
     setTextColour(notchText_, VelkPalette::paleGold());
     setTextColour(compactText_, VelkPalette::muted());
     setTextColour(delayText_, VelkPalette::muted());
+    // The application palette colours every group alike: a disabled button must still
+    // look disabled.
+    for (QPushButton* button : {shortcutsButton_, updatesButton_}) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, VelkPalette::withOpacity(VelkPalette::muted(), 0.55));
+        palette.setColor(QPalette::Disabled, QPalette::Button,
+                         VelkPalette::withOpacity(palette.color(QPalette::Active, QPalette::Button), 0.45));
+        button->setPalette(palette);
+    }
+    // The sliders' filled track in the panel's gold, as the switches are.
+    for (QSlider* slider : {compactSlider_, delaySlider_}) {
+        QPalette palette = slider->palette();
+        palette.setColor(QPalette::Highlight, VelkPalette::gold());
+        slider->setPalette(palette);
+    }
     // A slim scroll indicator in the palette's contrast, over no track.
     const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.22);
     scroll_->verticalScrollBar()->setStyleSheet(
