@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <algorithm>
+#include <map>
+#include <string>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -40,17 +42,26 @@ void BM_MirrorViewOpenAndLeave(benchmark::State& state)
     panel.show();
 
     std::vector<double> stretches;
+    std::map<std::string, double> longest; // per step
     QElapsedTimer timer;
-    auto measure = [&](auto&& work) {
+    auto measure = [&](const char* step, auto&& work) {
         timer.start();
         work();
-        stretches.push_back(timer.nsecsElapsed() / 1e3);
+        const double us = timer.nsecsElapsed() / 1e3;
+        stretches.push_back(us);
+        longest[step] = std::max(longest[step], us);
     };
-    auto turn = [&] { measure([] { QCoreApplication::processEvents(); }); };
+    auto turn = [&] { measure("turn_max_us", [] { QCoreApplication::processEvents(); }); };
+
+    // The process's first tab loads fonts, styles and symbols once: a figure of its own.
+    timer.start();
+    delete new VelkMirrorView(&panel);
+    QCoreApplication::processEvents();
+    state.counters["first_build_us"] = timer.nsecsElapsed() / 1e3;
 
     for (auto _ : state) {
         VelkMirrorView* view = nullptr;
-        measure([&] {
+        measure("open_max_us", [&] {
             view = new VelkMirrorView(&panel);
             view->setGeometry(22, 14, 640, 263);
             view->show();
@@ -59,8 +70,8 @@ void BM_MirrorViewOpenAndLeave(benchmark::State& state)
         view->camera().session()->frames()->publish(frame);
         turn();
         turn();
-        measure([&] { view->hide(); });
-        measure([&] { delete view; });
+        measure("hide_max_us", [&] { view->hide(); });
+        measure("close_max_us", [&] { delete view; });
         turn();
     }
     // Let the queue catch up before the next run; this wait is not a figure.
@@ -68,6 +79,8 @@ void BM_MirrorViewOpenAndLeave(benchmark::State& state)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     platform::setDefaultCameraFactory({});
     reportStretches(state, std::move(stretches));
+    for (const auto& [step, us] : longest)
+        state.counters[step] = us;
 }
 BENCHMARK(BM_MirrorViewOpenAndLeave)->Unit(benchmark::kMillisecond)->Iterations(100);
 
