@@ -285,8 +285,10 @@ void VelkMirrorView::changeEvent(QEvent* event)
 void VelkMirrorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!camera_->wantsPreview())
+    if (!camera_->wantsPreview()) {
         camera_->start();
+        refresh(); // the preview at once, not what the last showing decided
+    }
 }
 
 void VelkMirrorView::hideEvent(QHideEvent* event)
