@@ -275,7 +275,9 @@ private:
             const uchar b = *s++;
             if (b >= 0x20 && b < 0x80 && b != '\\')
                 *d++ = b;
-            else if (b == '\\' ? !readEscape(s, stop, d) : !readUtf8(b, s, stop, d))
+            else if (b < 0x20) // a raw control character
+                return false;
+            else if (!(b == '\\' ? readEscape(s, stop, d) : readUtf8(b, s, stop, d)))
                 return false;
         }
         out.truncate(d - first);
@@ -286,7 +288,9 @@ private:
     static bool readEscape(const uchar*& s, const uchar* stop, char16_t*& d)
     {
         switch (const uchar c = *s++) {
-        case '"': case '\\': case '/': *d++ = c; return true;
+        case '"':
+        case '\\':
+        case '/': *d++ = c; return true;
         case 'b': *d++ = '\b'; return true;
         case 'f': *d++ = '\f'; return true;
         case 'n': *d++ = '\n'; return true;
@@ -305,24 +309,28 @@ private:
             *d++ = unit;
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
-    // A well-formed sequence: shortest form, no surrogate, at most U+10FFFF. Raw control
-    // characters are not taken either.
+    // A well-formed sequence: shortest form, no surrogate, at most U+10FFFF.
     static bool readUtf8(uchar lead, const uchar*& s, const uchar* stop, char16_t*& d)
     {
         int more;
         char32_t u;
         char32_t least;
         if ((lead & 0xE0) == 0xC0) {
-            more = 1, u = lead & 0x1F, least = 0x80;
+            more = 1;
+            u = lead & 0x1F;
+            least = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {
-            more = 2, u = lead & 0x0F, least = 0x800;
+            more = 2;
+            u = lead & 0x0F;
+            least = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
-            more = 3, u = lead & 0x07, least = 0x10000;
+            more = 3;
+            u = lead & 0x07;
+            least = 0x10000;
         } else {
             return false;
         }
