@@ -2,8 +2,10 @@
 
 #include "platform/linux/ApplicationAlertSound.h"
 #include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/CursorPointer.h"
 #include "platform/Clock.h"
 #include "platform/linux/DesktopAppearance.h"
+#include "platform/linux/DesktopScreens.h"
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
@@ -13,6 +15,7 @@
 #include "platform/linux/NetworkUrlLoader.h"
 #include "platform/linux/SpawnProcessLauncher.h"
 #include "platform/linux/VdirCalendarStore.h"
+#include "platform/linux/X11WindowSystem.h"
 #include "store/VelkMediaBridge.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
@@ -49,6 +52,11 @@ const Services& systemServices()
         s.nowPlaying = VelkMediaBridge::shared();
         s.playerScripting = std::make_shared<linux_::MprisPlayerScripting>(QDBusConnection::sessionBus());
         s.urlLoader = std::make_shared<linux_::NetworkUrlLoader>();
+
+        // notch panel
+        s.screens = std::make_shared<linux_::DesktopScreens>();
+        s.pointer = std::make_shared<linux_::CursorPointer>(linux_::runsUnderXWayland());
+        s.windowSystem = std::make_shared<linux_::X11WindowSystem>();
 
         return s;
     }();
