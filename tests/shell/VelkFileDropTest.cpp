@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -222,6 +223,8 @@ struct ExitCase {
     bool stillReceiving;
     int presentationAfter;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 } // namespace
 

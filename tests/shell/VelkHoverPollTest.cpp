@@ -1,6 +1,7 @@
 #include "shell/PanelFixture.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr QPointF previewZoneEdge{756, 182};
 constexpr QPointF belowPreviewZone{756, 183};
 // On the menu bar, left of every zone.
 constexpr QPointF menuBar{100, 5};
+
+void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
 
 const QList<PollCase>& pollCases()
 {
@@ -102,6 +105,11 @@ struct HotZoneCase {
     QPointF at;
     bool opens;
 };
+
+void PrintTo(const HotZoneCase& c, std::ostream* os)
+{
+    *os << (c.notched ? "notch" : "no notch") << (c.activity ? " with wings" : "") << " at " << c.at.x() << "," << c.at.y();
+}
 
 } // namespace
 
