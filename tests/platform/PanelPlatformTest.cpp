@@ -89,3 +89,30 @@ TEST(X11WindowSystem, ElsewhereItDoesNothing)
     EXPECT_TRUE(system.composites());
     EXPECT_FALSE(platform::linux_::X11WindowSystem::onX11());
 }
+
+// Wayland gives no placement and no global pointer: XWayland, unless the user chose.
+TEST(PreferXWayland, OnlyUnderWaylandAndOnlyWhenNoPlatformWasChosen)
+{
+    struct Case {
+        const char* wayland;
+        const char* chosen;
+        const char* result;
+    };
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY"), oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    const auto set = [](const char* name, const char* value) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    for (const Case& c : {Case{"wayland-0", nullptr, "xcb"}, Case{"wayland-0", "wayland", "wayland"}, Case{nullptr, nullptr, nullptr}}) {
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("QT_QPA_PLATFORM", c.chosen);
+        platform::linux_::preferXWaylandUnderWayland();
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.result != nullptr) << (c.wayland ? c.wayland : "no Wayland") << ", " << (c.chosen ? c.chosen : "no choice");
+        if (c.result)
+            EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), c.result);
+    }
+    set("WAYLAND_DISPLAY", oldWayland.isNull() ? nullptr : oldWayland.constData());
+    set("QT_QPA_PLATFORM", oldPlatform.isNull() ? nullptr : oldPlatform.constData());
+}
