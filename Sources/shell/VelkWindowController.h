@@ -87,6 +87,7 @@ private:
     QSizeF panelSize() const;
     std::optional<platform::Screen> currentScreen() const;
     void orderFront();
+    void closeToPill();
 
     VelkStore& store_;
     std::unique_ptr<VelkPanel> panel_;

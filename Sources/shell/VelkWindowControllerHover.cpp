@@ -88,13 +88,8 @@ void VelkWindowController::checkMouse()
             }
             if (!mouseLeftAt_)
                 mouseLeftAt_ = now;
-            if (secondsBetween(*mouseLeftAt_, now) >= store_.secondsSinceHover()) {
-                store_.setPreview(false);
-                store_.setExpanded(false);
-                hoverEnteredAt_.reset();
-                updateFrame(true);
-                lastPresentation_ = presentation();
-            }
+            if (secondsBetween(*mouseLeftAt_, now) >= store_.secondsSinceHover())
+                closeToPill(); // mouseLeftAt stays until the pointer is back or the preview opens
             synchronizeFrame();
             return;
         }
@@ -105,6 +100,15 @@ void VelkWindowController::checkMouse()
     if (store_.pinned() && !store_.expanded() && !store_.preview())
         setPreview();
     synchronizeFrame();
+}
+
+void VelkWindowController::closeToPill()
+{
+    store_.setPreview(false);
+    store_.setExpanded(false);
+    hoverEnteredAt_.reset();
+    updateFrame(true);
+    lastPresentation_ = presentation();
 }
 
 void VelkWindowController::handleFileDragEntered()
@@ -149,13 +153,8 @@ void VelkWindowController::finishFileDrag(bool force)
         store_.setIsReceivingFiles(false);
     } else {
         store_.setIsReceivingFiles(false);
-        if (autoOpenedForFileDrag_ && !store_.pinned()) {
-            store_.setPreview(false);
-            store_.setExpanded(false);
-            hoverEnteredAt_.reset();
-            updateFrame(true);
-            lastPresentation_ = presentation();
-        }
+        if (autoOpenedForFileDrag_ && !store_.pinned())
+            closeToPill();
     }
     autoOpenedForFileDrag_ = false;
 }
