@@ -1,6 +1,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/linux/MultimediaCamera.h"
 #include "platform/Services.h"
+#include "platform/linux/SystemServices.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "shell/VelkWindowController.h"
 #include "store/VelkStore.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
     // A menu-bar utility: closing a window never ends it, only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::installSystemServices(&platform::linux_::makeSystemServices);
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();
 
