@@ -110,8 +110,9 @@ TEST(PreferXWayland, OnlyUnderWaylandAndOnlyWhenNoPlatformWasChosen)
         set("QT_QPA_PLATFORM", c.chosen);
         platform::linux_::preferXWaylandUnderWayland();
         EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.result != nullptr) << (c.wayland ? c.wayland : "no Wayland") << ", " << (c.chosen ? c.chosen : "no choice");
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), c.result);
+        }
     }
     set("WAYLAND_DISPLAY", oldWayland.isNull() ? nullptr : oldWayland.constData());
     set("QT_QPA_PLATFORM", oldPlatform.isNull() ? nullptr : oldPlatform.constData());
