@@ -10,6 +10,7 @@
 #include "store/VelkLanguage.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -217,7 +218,8 @@ QSize VelkOneLineText::minimumSizeHint() const
 
 void VelkOneLineText::measure()
 {
-    const int width = fontMetrics().horizontalAdvance(text_);
+    // Whole pixels up from the exact advance, so the text fits the width it asks for.
+    const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
     if (width == fullWidth_)
         return;
     fullWidth_ = width;
@@ -226,7 +228,9 @@ void VelkOneLineText::measure()
 
 void VelkOneLineText::elide()
 {
-    const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    // Given the width it asked for, the whole text shows (the eliding's own measure may
+    // differ from the advance in the last fraction of a pixel).
+    const QString shown = fullWidth_ <= width() ? text_ : QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, width());
     if (shown == shown_)
         return;
     shown_ = shown;

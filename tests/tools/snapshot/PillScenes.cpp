@@ -13,6 +13,8 @@
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
 
+#include <QAbstractAnimation>
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
@@ -106,19 +108,28 @@ VELK_SNAPSHOT_SCENE("pill", "the compact pill: notch=WxH activities=music,focus,
     applyActivities(context);
 
     const QSize pill(int(std::ceil(store.compactSize().width())), int(std::ceil(store.compactSize().height())));
+    QWidget* shot = nullptr;
+    VelkRootView* root = nullptr;
     if (!context.flag(QStringLiteral("desk"))) {
-        auto* root = new VelkRootView(store);
+        shot = root = new VelkRootView(store);
         root->resize(pill);
-        return root;
+    } else {
+        // A strip of desktop under the top edge of the screen, the pill hanging from it.
+        shot = new QWidget;
+        shot->resize(pill.width() + 48, pill.height() + 20);
+        QPalette palette = shot->palette();
+        palette.setColor(QPalette::Window, store.isLight() ? QColor(206, 212, 222) : QColor(52, 60, 76));
+        shot->setPalette(palette);
+        shot->setAutoFillBackground(true);
+        root = new VelkRootView(store, shot);
+        root->setGeometry(0, 0, shot->width(), pill.height());
     }
-    // A strip of desktop under the top edge of the screen, the pill hanging from it.
-    auto* desk = new QWidget;
-    desk->resize(pill.width() + 48, pill.height() + 20);
-    QPalette palette = desk->palette();
-    palette.setColor(QPalette::Window, store.isLight() ? QColor(206, 212, 222) : QColor(52, 60, 76));
-    desk->setPalette(palette);
-    desk->setAutoFillBackground(true);
-    auto* root = new VelkRootView(store, desk);
-    root->setGeometry(0, 0, desk->width(), pill.height());
-    return desk;
+    // Playing, the equalizer is caught mid-bounce rather than at rest.
+    if (media.isPlaying()) {
+        shot->show();
+        QCoreApplication::processEvents();
+        for (auto* clock : root->findChildren<QAbstractAnimation*>())
+            clock->setCurrentTime(700);
+    }
+    return shot;
 }
