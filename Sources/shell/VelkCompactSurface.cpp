@@ -6,15 +6,14 @@
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSymbols.h"
 #include "controls/VelkTopAttachedShape.h"
+#include "shell/VelkOneLineText.h"
 #include "store/MediaService.h"
 #include "store/VelkLanguage.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -138,133 +137,6 @@ QPixmap artworkIcon(const QImage& image, qreal dpr)
 }
 
 } // namespace
-
-QString compactStatusSymbol(const Activity& activity)
-{
-    switch (activity.kind) {
-    case Activity::downloads: return QStringLiteral("arrow.down.circle");
-    case Activity::shelf: return QStringLiteral("tray");
-    case Activity::tasks: return QStringLiteral("checkmark.circle");
-    case Activity::calendar: return QStringLiteral("calendar");
-    case Activity::music: return QStringLiteral("music.note");
-    case Activity::focus: return QStringLiteral("timer");
-    }
-    return {};
-}
-
-QString compactStatusLabel(const Activity& activity, bool isPlaying, int secondsRemaining)
-{
-    switch (activity.kind) {
-    case Activity::downloads: return QString::number(activity.count) + QStringLiteral(" loading");
-    case Activity::shelf: return QString::number(activity.count) + QStringLiteral(" files");
-    case Activity::tasks: return QString::number(activity.count) + QStringLiteral(" to-dos");
-    case Activity::calendar: return QString::number(activity.count) + QStringLiteral(" soon");
-    case Activity::music: return isPlaying ? QStringLiteral("Playing") : QStringLiteral("Paused");
-    case Activity::focus:
-        // Minutes are not capped: an hour left reads 60:00.
-        return QString::asprintf("%02d:%02d", secondsRemaining / 60, secondsRemaining % 60);
-    }
-    return {};
-}
-
-CompactPieces compactPieces(const QList<Activity>& activities, bool hasNotch)
-{
-    CompactPieces pieces;
-    if (hasNotch && activities.isEmpty())
-        return pieces; // a plain black shape the size of the notch
-    pieces.wings = hasNotch;
-    pieces.leading = activities.isEmpty() ? CompactPieces::brand : CompactPieces::firstActivity;
-    if (activities.size() >= 2)
-        pieces.trailing = CompactPieces::secondActivity;
-    else if (!activities.isEmpty() && activities.first().kind == Activity::music)
-        pieces.trailing = CompactPieces::equalizer;
-    return pieces;
-}
-
-// --- VelkOneLineText ---
-
-VelkOneLineText::VelkOneLineText(QWidget* parent) : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    measure();
-}
-
-void VelkOneLineText::setText(const QString& text)
-{
-    if (text == text_)
-        return;
-    text_ = text;
-    measure();
-    elide();
-}
-
-void VelkOneLineText::setColor(const QColor& color)
-{
-    if (color == color_)
-        return;
-    color_ = color;
-    update();
-}
-
-QSize VelkOneLineText::sizeHint() const
-{
-    return {fullWidth_, fontMetrics().height()};
-}
-
-QSize VelkOneLineText::minimumSizeHint() const
-{
-    return {0, fontMetrics().height()};
-}
-
-void VelkOneLineText::measure()
-{
-    // Whole pixels up from the exact advance, so the text fits the width it asks for.
-    const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
-    if (width == fullWidth_)
-        return;
-    fullWidth_ = width;
-    updateGeometry();
-}
-
-void VelkOneLineText::elide()
-{
-    // Given the width it asked for, the whole text shows (the eliding's own measure may
-    // differ from the advance in the last fraction of a pixel).
-    const QString shown = fullWidth_ <= width() ? text_ : QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, width());
-    if (shown == shown_)
-        return;
-    shown_ = shown;
-    update();
-}
-
-void VelkOneLineText::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        measure();
-        elide();
-    }
-}
-
-void VelkOneLineText::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    elide();
-}
-
-void VelkOneLineText::paintEvent(QPaintEvent*)
-{
-    if (shown_.isEmpty())
-        return;
-    QPainter p(this);
-    // Each text runs in its own direction (a track title may be Arabic in an English
-    // pill, a count English in an Arabic one) and starts at the leading edge.
-    p.setLayoutDirection(Qt::LayoutDirectionAuto);
-    p.setPen(color_);
-    p.drawText(rect(), int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter)), shown_);
-}
-
-// --- the pill ---
 
 // One end of the pill: an icon (or the equalizer) and a label, in a wing beside the
 // notch or at one end of the line.

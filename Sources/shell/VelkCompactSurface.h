@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/VelkCompactStatus.h"
 #include "store/VelkStore.h"
 
 #include <QImage>
@@ -11,60 +12,6 @@
 
 class MediaService;
 class VelkEqualizer;
-
-// What the pill shows for one activity: its symbol and its label, built at run time
-// and shown verbatim (never looked up in the language tables). Music shows the
-// artwork in place of its symbol when there is one.
-QString compactStatusSymbol(const VelkStore::NotchActivity& activity);
-QString compactStatusLabel(const VelkStore::NotchActivity& activity, bool isPlaying, int secondsRemaining);
-
-// Which piece stands at each end of the pill: on a notch screen the wing left of the
-// notch and the one right of it (swapped on screen when laid out right to left),
-// without a notch the leading and trailing ends of the line.
-struct CompactPieces {
-    enum Piece {
-        nothing,
-        brand,          // "circle.hexagongrid" and "TAVRHOLM VELK" (no notch only)
-        firstActivity,  // the icon and label of activities[0]
-        secondActivity, // the icon and label of activities[1]
-        equalizer,      // the equalizer; on a notch screen followed by the track title
-    };
-    Piece leading = nothing;
-    Piece trailing = nothing;
-    bool wings = false; // on a notch screen: whether the two wings are drawn at all
-    friend bool operator==(const CompactPieces&, const CompactPieces&) = default;
-};
-CompactPieces compactPieces(const QList<VelkStore::NotchActivity>& activities, bool hasNotch);
-
-// One line of text cut at its end when it does not fit; it never asks for more room
-// than it is given. `text()` is the whole text, `shownText()` what is drawn.
-class VelkOneLineText : public QWidget {
-    Q_OBJECT
-public:
-    explicit VelkOneLineText(QWidget* parent = nullptr);
-
-    QString text() const { return text_; }
-    void setText(const QString& text);
-    QString shownText() const { return shown_; }
-    void setColor(const QColor& color);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void measure();
-    void elide();
-
-    QString text_;
-    QString shown_;
-    QColor color_;
-    int fullWidth_ = 0;
-};
 
 // The compact pill: a black shape hanging from the top edge, `store.compactSize()`
 // large, with two activity wings around the notch or, without a notch, the brand line

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/VelkCompactSurface.h"
+#include "shell/VelkOneLineText.h"
 #include "shell/VelkRootView.h"
 #include "store/MediaService.h"
 #include "store/StoreFixture.h"
