@@ -8,6 +8,7 @@
 #include "controls/VelkTopAttachedShape.h"
 #include "shell/VelkOneLineText.h"
 #include "store/MediaService.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 
 #include <QEvent>
@@ -72,8 +73,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-            && !pixmap_.isNull() && pixmap_.devicePixelRatio() != devicePixelRatioF())
+        if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) && !pixmap_.isNull() &&
+            pixmap_.devicePixelRatio() != devicePixelRatioF())
             prepare();
         return QWidget::event(event);
     }
@@ -231,14 +232,12 @@ VelkCompactSurface::VelkCompactSurface(VelkStore& store, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     build();
 
-    for (auto signal : {&VelkStore::filesChanged, &VelkStore::tasksChanged, &VelkStore::downloadsChanged,
-                        &VelkStore::calendarEventsChanged, &VelkStore::isTimerRunningChanged,
-                        &VelkStore::secondsRemainingChanged, &VelkStore::showNotchActivityChanged,
-                        &VelkStore::nativeNotchSizeChanged, &VelkStore::compactWidthChanged})
-        connect(&store_, signal, this, &VelkCompactSurface::scheduleRefresh);
-    for (auto signal : {&MediaService::hasTrackChanged, &MediaService::isPlayingChanged, &MediaService::titleChanged,
-                        &MediaService::artworkChanged})
-        connect(&media_, signal, this, &VelkCompactSurface::scheduleRefresh);
+    coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
+    for (auto signal : {&VelkStore::notchActivitiesChanged, &VelkStore::compactSizeChanged,
+                        &VelkStore::nativeNotchSizeChanged, &VelkStore::secondsRemainingChanged})
+        coalescer_->watch(&store_, signal);
+    for (auto signal : {&MediaService::isPlayingChanged, &MediaService::titleChanged, &MediaService::artworkChanged})
+        coalescer_->watch(&media_, signal);
     refresh();
 }
 
@@ -283,17 +282,8 @@ void VelkCompactSurface::build()
     stack->addWidget(line_);
 }
 
-void VelkCompactSurface::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(this, &VelkCompactSurface::refresh, Qt::QueuedConnection);
-}
-
 void VelkCompactSurface::refresh()
 {
-    refreshPending_ = false;
     const QList<Activity> activities = store_.notchActivities();
     const std::optional<QSizeF> notch = store_.nativeNotchSize();
     const QSizeF size = store_.compactSize();
@@ -355,21 +345,18 @@ void VelkCompactSurface::prepareArtwork()
     artwork_ = artworkIcon(*image, dpr);
 }
 
-bool VelkCompactSurface::hits(const QPointF& point) const
-{
-    return outline_.contains(point);
-}
+bool VelkCompactSurface::hits(const QPointF& point) const { return outline_.contains(point); }
 
 bool VelkCompactSurface::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::LanguageChange: // the brand line's text, sent by the root view
-        scheduleRefresh();
+        coalescer_->markDirty();
         break;
     case QEvent::Show:
     case QEvent::ScreenChangeInternal: // the artwork is rendered for this screen's pixels
         if (artworkKey_ != 0 && artworkRatio_ != devicePixelRatioF())
-            scheduleRefresh();
+            coalescer_->markDirty();
         break;
     default: break;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class MediaService;
+class RefreshCoalescer;
 class VelkEqualizer;
 
 // The compact pill: a black shape hanging from the top edge, `store.compactSize()`
@@ -43,7 +44,6 @@ protected:
 
 private:
     class Slot;
-    void scheduleRefresh();
     void build();
     void fill(Slot* slot, CompactPieces::Piece piece, const QList<VelkStore::NotchActivity>& activities, bool wing);
     void prepareArtwork();
@@ -51,7 +51,7 @@ private:
 
     VelkStore& store_;
     MediaService& media_;
-    bool refreshPending_ = false;
+    RefreshCoalescer* coalescer_;
     QSizeF size_;
     QPainterPath outline_;
     CompactPieces pieces_;

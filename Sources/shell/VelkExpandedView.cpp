@@ -18,7 +18,4 @@ VelkExpandedView::VelkExpandedView(VelkStore& store, QWidget* parent) : QWidget(
     backdrop_->setGeometry(rect());
 }
 
-void VelkExpandedView::setLight(bool isLight)
-{
-    backdrop_->setLight(isLight);
-}
+void VelkExpandedView::setLight(bool isLight) { backdrop_->setLight(isLight); }

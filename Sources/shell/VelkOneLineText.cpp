@@ -29,15 +29,9 @@ void VelkOneLineText::setColor(const QColor& color)
     update();
 }
 
-QSize VelkOneLineText::sizeHint() const
-{
-    return {fullWidth_, fontMetrics().height()};
-}
+QSize VelkOneLineText::sizeHint() const { return {fullWidth_, fontMetrics().height()}; }
 
-QSize VelkOneLineText::minimumSizeHint() const
-{
-    return {0, fontMetrics().height()};
-}
+QSize VelkOneLineText::minimumSizeHint() const { return {0, fontMetrics().height()}; }
 
 void VelkOneLineText::measure()
 {
@@ -53,7 +47,8 @@ void VelkOneLineText::elide()
 {
     // Given the width it asked for, the whole text shows (the eliding's own measure may
     // differ from the advance in the last fraction of a pixel).
-    const QString shown = fullWidth_ <= width() ? text_ : QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, width());
+    const QString shown =
+        fullWidth_ <= width() ? text_ : QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, width());
     if (shown == shown_)
         return;
     shown_ = shown;

@@ -18,7 +18,4 @@ VelkPreviewView::VelkPreviewView(VelkStore& store, QWidget* parent) : QWidget(pa
     backdrop_->setGeometry(rect());
 }
 
-void VelkPreviewView::setLight(bool isLight)
-{
-    backdrop_->setLight(isLight);
-}
+void VelkPreviewView::setLight(bool isLight) { backdrop_->setLight(isLight); }

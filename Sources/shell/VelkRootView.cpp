@@ -3,6 +3,7 @@
 #include "shell/VelkCompactSurface.h"
 #include "shell/VelkExpandedView.h"
 #include "shell/VelkPreviewView.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 
@@ -18,9 +19,10 @@ VelkRootView::VelkRootView(VelkStore& store, QWidget* parent) : QWidget(parent),
     compact_ = new VelkCompactSurface(store_, this);
     adopt(compact_);
 
+    coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
     for (auto signal : {&VelkStore::expandedChanged, &VelkStore::previewChanged, &VelkStore::languageSelectionChanged,
-                        &VelkStore::appearanceChanged})
-        connect(&store_, signal, this, &VelkRootView::scheduleRefresh);
+                        &VelkStore::isLightChanged})
+        coalescer_->watch(&store_, signal);
     refresh();
 }
 
@@ -31,10 +33,7 @@ VelkRootView::~VelkRootView()
         delete fade.data();
 }
 
-int VelkRootView::presentationState(bool expanded, bool preview)
-{
-    return expanded ? 2 : preview ? 1 : 0;
-}
+int VelkRootView::presentationState(bool expanded, bool preview) { return expanded ? 2 : preview ? 1 : 0; }
 
 QWidget* VelkRootView::surface() const
 {
@@ -51,17 +50,8 @@ QSize VelkRootView::sizeHint() const
     return shown ? shown->size() : QSize();
 }
 
-void VelkRootView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(this, &VelkRootView::refresh, Qt::QueuedConnection);
-}
-
 void VelkRootView::refresh()
 {
-    refreshPending_ = false;
     applyLanguage();
     const bool light = store_.isLight();
     if (light != isLight_) {
@@ -186,8 +176,8 @@ void VelkRootView::placeSurfaces()
 {
     // Top centre, also when the panel is narrower than the surface during its frame
     // animation: the surface then overhangs both sides evenly.
-    for (QWidget* surface : {static_cast<QWidget*>(compact_), static_cast<QWidget*>(preview_),
-                             static_cast<QWidget*>(expanded_)}) {
+    for (QWidget* surface :
+         {static_cast<QWidget*>(compact_), static_cast<QWidget*>(preview_), static_cast<QWidget*>(expanded_)}) {
         if (surface)
             surface->move((width() - surface->width()) / 2, 0);
     }
@@ -195,7 +185,8 @@ void VelkRootView::placeSurfaces()
 
 bool VelkRootView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == this)
+    if (event->type() == QEvent::Resize && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->parentWidget() == this)
         placeSurfaces();
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QPropertyAnimation;
+class RefreshCoalescer;
 class VelkCompactSurface;
 class VelkExpandedView;
 class VelkPreviewView;
@@ -41,7 +42,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void applyLanguage();
     void present(int state, bool animated);
@@ -52,7 +52,7 @@ private:
     void placeSurfaces();
 
     VelkStore& store_;
-    bool refreshPending_ = false;
+    RefreshCoalescer* coalescer_;
     int presentation_ = -1;
     QString languageCode_;
     bool isLight_ = false;

@@ -92,7 +92,7 @@ void BM_PillRepaintsOnStoreChanges(benchmark::State& state)
         [&] { store.setSelectedTab(VelkTab::notes); },
         [&] { store.setPinned(true); },
         [&] { store.setSecondsRemaining(1200); }, // the focus timer is not running
-        [&] { store.setFiles(store.files()); },  // written again, same count
+        [&] { store.setFiles(store.files()); },   // written again, same count
         [&] { store.media().setArtist(QStringLiteral("Miles Davis")); },
     };
     for (auto _ : state) {

@@ -82,7 +82,8 @@ protected:
     }
     void startDownload()
     {
-        store->setDownloads({VelkDownload{QStringLiteral("/tmp/a.part"), QStringLiteral("a.part"), QDateTime::currentDateTime(), true}});
+        store->setDownloads({VelkDownload{QStringLiteral("/tmp/a.part"), QStringLiteral("a.part"),
+                                          QDateTime::currentDateTime(), true}});
     }
     void playTrack(const QString& title, bool playing = true)
     {

@@ -58,7 +58,8 @@ TEST(CompactStatus, WhatEachEndShows)
         {{music, focus, download, shelf}, false, {Pieces::firstActivity, Pieces::secondActivity, false}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(compactPieces(c.activities, c.notch), c.pieces) << c.activities.size() << " activities, notch " << c.notch;
+        EXPECT_EQ(compactPieces(c.activities, c.notch), c.pieces)
+            << c.activities.size() << " activities, notch " << c.notch;
 }
 
 using CompactSurface = RootViewFixture;

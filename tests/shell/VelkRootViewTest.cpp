@@ -1,8 +1,8 @@
 #include "shell/RootViewFixture.h"
 
+#include "controls/VelkLiquidBackdrop.h"
 #include "shell/VelkExpandedView.h"
 #include "shell/VelkPreviewView.h"
-#include "controls/VelkLiquidBackdrop.h"
 
 #include <QGraphicsOpacityEffect>
 

@@ -52,7 +52,8 @@ void applyActivities(SnapshotContext& context)
 {
     VelkStore& store = context.store;
     const QDateTime now = context.fakes.clock->now();
-    for (const QString& item : context.option(QStringLiteral("activities")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& item :
+         context.option(QStringLiteral("activities")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString kind = item.section(QLatin1Char(':'), 0, 0).trimmed();
         const int n = std::max(1, item.section(QLatin1Char(':'), 1).toInt());
         if (kind == QLatin1String("music")) {
@@ -62,7 +63,8 @@ void applyActivities(SnapshotContext& context)
         } else if (kind == QLatin1String("downloads")) {
             QList<VelkDownload> downloads;
             for (int i = 0; i < n; ++i)
-                downloads.append({QStringLiteral("/tmp/d%1.part").arg(i), QStringLiteral("d%1.part").arg(i), now, true});
+                downloads.append(
+                    {QStringLiteral("/tmp/d%1.part").arg(i), QStringLiteral("d%1.part").arg(i), now, true});
             store.setDownloads(downloads);
         } else if (kind == QLatin1String("shelf")) {
             QList<VelkFile> files;
@@ -78,7 +80,8 @@ void applyActivities(SnapshotContext& context)
             QList<VelkEvent> events;
             for (int i = 0; i < n; ++i) {
                 const QDateTime start = now.addSecs(600 + 60 * i);
-                events.append({QStringLiteral("e%1").arg(i), QStringLiteral("Meeting"), start, start.addSecs(1800), false, QString()});
+                events.append({QStringLiteral("e%1").arg(i), QStringLiteral("Meeting"), start, start.addSecs(1800),
+                               false, QString()});
             }
             store.setCalendarEvents(events);
         } else {
@@ -89,7 +92,8 @@ void applyActivities(SnapshotContext& context)
 
 } // namespace
 
-VELK_SNAPSHOT_SCENE("pill", "the compact pill: notch=WxH activities=music,focus,shelf:3 playing title artwork focus desk")
+VELK_SNAPSHOT_SCENE("pill",
+                    "the compact pill: notch=WxH activities=music,focus,shelf:3 playing title artwork focus desk")
 {
     VelkStore& store = context.store;
     MediaService& media = store.media();
