@@ -68,8 +68,6 @@ public:
         prepare();
     }
 
-    bool showsArtwork() const { return !artwork_.isNull(); }
-
 protected:
     bool event(QEvent* event) override
     {
