@@ -7,6 +7,7 @@
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>
@@ -90,6 +91,7 @@ struct Panel {
     TempFolder home;
     ScopedEnvironment homeVariable{"HOME", home.path()};
     FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     std::unique_ptr<VelkStore> store;
     std::unique_ptr<VelkWindowController> controller;
 };
