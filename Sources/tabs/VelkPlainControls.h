@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QPixmap>
+#include <QWidget>
+
+class QAbstractScrollArea;
+class QLabel;
+
+// Small plain-style pieces the To-dos, Focus and Downloads tabs and the Do Not Disturb
+// sheet share: a symbol standing in a row, a text-only button, text colours that follow
+// the appearance, and the scroll views' thin indicator.
+
+// A palette colour picked again whenever the appearance may have changed.
+using VelkColourRole = QColor (*)();
+
+// A symbol as an image in a layout: the square a symbol takes beside text of
+// `fontPixelSize`, in a palette colour. Takes no clicks.
+class VelkSymbolImage : public QWidget {
+    Q_OBJECT
+public:
+    VelkSymbolImage(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent = nullptr);
+
+    QString symbol() const { return symbol_; }
+    void setSymbol(const QString& symbol);
+    void setColour(VelkColourRole colour);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void prepare();
+
+    QString symbol_;
+    qreal side_;
+    VelkColourRole colour_;
+    QPixmap pixmap_;
+};
+
+// A button that is only its text (looked up in the chosen language), in a palette
+// colour: the plain button style. Dims while pressed or disabled; takes no focus.
+class VelkPlainTextButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    VelkPlainTextButton(const QString& key, const QFont& font, VelkColourRole colour, QWidget* parent = nullptr);
+
+    QString key() const { return key_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void retranslate();
+
+    QString key_;
+    VelkColourRole colour_;
+    QColor paint_;
+};
+
+// Gives `label` a text colour that follows the appearance.
+void velkSetTextColour(QLabel* label, VelkColourRole colour);
+
+// A plain-text label in the given font and colour role, selectable by nobody.
+QLabel* velkLabel(const QFont& font, VelkColourRole colour, QWidget* parent = nullptr);
+
+// A scroll view of the tabs: no frame, no background of its own, vertical only, with a
+// thin indicator in the muted colour that shows when there is something to scroll.
+void velkPrepareScrollArea(QAbstractScrollArea* area);
