@@ -102,6 +102,7 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent) : QWidge
     rowsLayout_->setSpacing(6);
     rowsLayout_->addStretch(1);
     list_->setWidget(rows);
+    rows->setAutoFillBackground(false); // the scroll view gave it a fill of its own
 
     emptyText_ = velkLabel(VelkFont::system(11), &VelkPalette::muted, this);
     emptyText_->setObjectName(QStringLiteral("emptyText"));
@@ -346,7 +347,9 @@ void VelkDownloadRow::paintEvent(QPaintEvent*)
         p.setOpacity(0.7);
     if (!icon_.isNull())
         icon_.paint(&p, iconRect_.toAlignedRect(), Qt::AlignCenter);
-    const int leading = Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine;
+    p.setLayoutDirection(layoutDirection());
+    const int side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const int leading = Qt::AlignVCenter | side | Qt::AlignAbsolute | Qt::TextSingleLine;
     p.setFont(nameFont_);
     p.setPen(nameColour_);
     p.drawText(nameRect_, leading, shownName_);

@@ -12,6 +12,31 @@
 namespace {
 
 constexpr qreal kCentreSpacing = 3;
+constexpr qreal kStatusTracking = 1.8;
+
+// Letter spacing suits the capitals of the alphabets that have them; it would pull
+// joined scripts (Arabic) and those hung from a line (Devanagari, Bengali) apart.
+bool takesTracking(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
 
 } // namespace
 
@@ -40,7 +65,8 @@ VelkFocusRing::VelkFocusRing(QWidget* parent) : QWidget(parent)
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timeFont_ = VelkFont::system(37, QFont::Light);
-    statusFont_ = VelkFont::system(9, QFont::Bold, 1.8);
+    endCap_ = VelkPalette::paleGold();
+    statusFont_ = VelkFont::system(9, QFont::Bold, kStatusTracking);
     // Digits of equal width: each digit gets the widest digit's advance.
     const QFontMetricsF fm(timeFont_);
     for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1))
@@ -55,6 +81,7 @@ void VelkFocusRing::setProgress(double progress)
     if (progress == progress_)
         return;
     progress_ = progress;
+    endCap_ = mix(VelkPalette::bronze(), VelkPalette::paleGold(), progress_);
     describe();
     update();
 }
@@ -77,6 +104,7 @@ void VelkFocusRing::setStatus(const QString& status)
         return;
     const QRectF before = statusRect_;
     status_ = status;
+    statusFont_.setLetterSpacing(QFont::AbsoluteSpacing, takesTracking(status_) ? kStatusTracking : 0);
     placeTexts();
     describe();
     update(before.united(statusRect_).toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -135,12 +163,22 @@ void VelkFocusRing::paintEvent(QPaintEvent*)
     p.drawEllipse(circle);
 
     if (drawsArc()) {
-        QPen arc(QBrush(sweep_), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        p.setPen(arc);
         // From the top (90°), clockwise (a negative span in Qt's angles).
-        const int span = int(std::lround(-progress_ * 360.0 * 16.0));
-        if (span != 0)
-            p.drawArc(circle, 90 * 16, span);
+        p.setPen(QPen(QBrush(sweep_), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawArc(circle, 90 * 16, int(std::lround(-progress_ * 360.0 * 16.0)));
+        // The round ends, each in the colour of the sweep where it stands: drawn by the
+        // gradient, the start's cap would reach back across the seam into pale gold.
+        if (progress_ < 1) {
+            const qreal r = circle.width() / 2;
+            const QPointF centre = circle.center();
+            const qreal endAngle = -M_PI / 2 + progress_ * 2 * M_PI;
+            p.setPen(Qt::NoPen);
+            p.setBrush(VelkPalette::bronze());
+            p.drawEllipse(QPointF(centre.x(), centre.y() - r), lineWidth / 2, lineWidth / 2);
+            p.setBrush(endCap_);
+            p.drawEllipse(QPointF(centre.x() + r * std::cos(endAngle), centre.y() + r * std::sin(endAngle)), lineWidth / 2,
+                          lineWidth / 2);
+        }
     }
 
     p.setPen(timeColour_);

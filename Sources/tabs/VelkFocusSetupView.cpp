@@ -31,13 +31,6 @@ const QString checkingText = QStringLiteral("Checking your shortcuts\u2026");
 const QString readyText = QStringLiteral("Both shortcuts found. VELK is ready to request Do Not Disturb.");
 const QString missingText = QStringLiteral("Missing shortcuts must be created in Apple's Shortcuts app.");
 
-QLabel* wrappingLabel(const QFont& font, VelkColourRole colour, QWidget* parent)
-{
-    QLabel* label = velkLabel(font, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 // One shortcut: its mark, its name and what to put in it, on a card across the sheet.
 QWidget* setupRow(const QString& name, const QString& detail, VelkSymbolImage*& mark, QWidget* parent)
 {
@@ -47,7 +40,7 @@ QWidget* setupRow(const QString& name, const QString& detail, VelkSymbolImage*& 
     QLabel* nameLabel = velkLabel(VelkFont::system(13, QFont::DemiBold), &VelkPalette::ivory, row);
     nameLabel->setObjectName(QStringLiteral("name"));
     nameLabel->setText(name);
-    QLabel* detailLabel = wrappingLabel(VelkFont::system(11), &VelkPalette::muted, row);
+    QLabel* detailLabel = velkWrappingLabel(VelkFont::system(11), &VelkPalette::muted, row);
     detailLabel->setObjectName(QStringLiteral("detail"));
     detailLabel->setText(detail);
 
@@ -111,7 +104,7 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent) : QWid
     header->addStretch(1);
     header->addWidget(done_, 0, Qt::AlignVCenter);
 
-    explanation_ = wrappingLabel(VelkFont::system(12), &VelkPalette::muted, this);
+    explanation_ = velkWrappingLabel(VelkFont::system(12), &VelkPalette::muted, this);
     explanation_->setObjectName(QStringLiteral("explanation"));
 
     auto* scroll = new QScrollArea(this);
@@ -119,7 +112,6 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent) : QWid
     velkPrepareScrollArea(scroll);
     scroll->setWidgetResizable(true);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(12);
@@ -131,11 +123,12 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent) : QWid
     rowsLayout->addWidget(offRow);
     rowsLayout->addStretch(1);
     scroll->setWidget(rows);
+    rows->setAutoFillBackground(false); // the scroll view gave it a fill of its own
 
     spinner_ = new VelkSpinner(this);
     statusSymbol_ = new VelkSymbolImage(QStringLiteral("checkmark.circle.fill"), 11, &VelkPalette::paleGold, this);
     statusSymbol_->setObjectName(QStringLiteral("statusSymbol"));
-    statusText_ = wrappingLabel(VelkFont::system(11), &VelkPalette::muted, this);
+    statusText_ = velkWrappingLabel(VelkFont::system(11), &VelkPalette::muted, this);
     statusText_->setObjectName(QStringLiteral("statusText"));
     statusRow_ = new QHBoxLayout;
     statusRow_->addWidget(spinner_, 0, Qt::AlignVCenter);
@@ -246,6 +239,13 @@ void VelkFocusSetupView::resizeEvent(QResizeEvent* event)
 
 // --- VelkSheetOverlay ---
 
+namespace {
+
+constexpr qreal kSheetRadius = 22;
+constexpr int kShadowSteps = 10;
+
+} // namespace
+
 VelkSheetOverlay::VelkSheetOverlay(QWidget* content, QSize size, QWidget* window)
     : QWidget(window), content_(content), size_(size)
 {
@@ -266,6 +266,13 @@ void VelkSheetOverlay::cover()
 {
     setGeometry(parentWidget()->rect());
     content_->move((width() - size_.width()) / 2, (height() - size_.height()) / 2);
+    // A soft shadow and a hairline lift the sheet off the panel, whose backdrop it shares.
+    const QRectF sheet = content_->geometry();
+    shadow_.clear();
+    for (int i = 1; i <= kShadowSteps; ++i)
+        shadow_.append(VelkRoundedShape(kSheetRadius + i).path(sheet.adjusted(-i, -i + 3, i, i + 3)));
+    edge_ = VelkRoundedShape(kSheetRadius + 0.5).path(sheet.adjusted(-0.5, -0.5, 0.5, 0.5));
+    update();
 }
 
 void VelkSheetOverlay::dismiss()
@@ -314,7 +321,14 @@ void VelkSheetOverlay::paintEvent(QPaintEvent*)
 {
     // A light veil over the window says that it waits for the sheet.
     QPainter p(this);
-    p.fillRect(rect(), VelkPalette::withOpacity(Qt::black, VelkPalette::lightMode() ? 0.10 : 0.22));
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool light = VelkPalette::lightMode();
+    p.fillRect(rect(), VelkPalette::withOpacity(Qt::black, light ? 0.10 : 0.24));
+    const QColor shade = VelkPalette::withOpacity(Qt::black, light ? 0.025 : 0.045);
+    for (const QPainterPath& ring : std::as_const(shadow_))
+        p.fillPath(ring, shade);
+    p.setPen(QPen(VelkPalette::withOpacity(VelkPalette::contrast(), light ? 0.10 : 0.14), 1));
+    p.drawPath(edge_);
 }
 
 // --- VelkSheetButton ---
@@ -359,6 +373,7 @@ void VelkSheetButton::changeEvent(QEvent* event)
 void VelkSheetButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection()); // mixed-direction titles read in the panel's direction
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(0.45);

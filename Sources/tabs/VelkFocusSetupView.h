@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPainterPath>
 #include <QWidget>
 #include <optional>
 
@@ -86,6 +87,8 @@ private:
     QWidget* content_;
     QSize size_;
     bool dismissing_ = false;
+    QList<QPainterPath> shadow_;
+    QPainterPath edge_;
 };
 
 // The sheet's buttons: bordered (a faint card) or prominent (filled with gold).

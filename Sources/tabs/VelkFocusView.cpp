@@ -98,9 +98,8 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent) : QWidget(parent
     // The symbol stands at the size of the text around it, the system's body text.
     statusSymbol_ = new VelkSymbolImage(QStringLiteral("info.circle"), 13, &VelkPalette::muted, this);
     statusSymbol_->setObjectName(QStringLiteral("statusSymbol"));
-    statusText_ = velkLabel(VelkFont::system(10), &VelkPalette::muted, this);
+    statusText_ = velkWrappingLabel(VelkFont::system(10), &VelkPalette::muted, this);
     statusText_->setObjectName(QStringLiteral("statusText"));
-    statusText_->setWordWrap(true);
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(5);
     statusRow->addWidget(statusSymbol_, 0, Qt::AlignTop);
@@ -262,6 +261,7 @@ void VelkPresetButton::changeEvent(QEvent* event)
 void VelkPresetButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection()); // mixed-direction titles read in the panel's direction
     if (!isEnabled())
         p.setOpacity(0.45);
     else if (isDown())
@@ -327,6 +327,7 @@ bool VelkStartButton::event(QEvent* event)
 void VelkStartButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection()); // mixed-direction titles read in the panel's direction
     p.setRenderHint(QPainter::Antialiasing);
     if (isDown())
         p.setOpacity(0.75);

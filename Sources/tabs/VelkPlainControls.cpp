@@ -149,6 +149,7 @@ void VelkPlainTextButton::changeEvent(QEvent* event)
 void VelkPlainTextButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection()); // mixed-direction titles read in the panel's direction
     if (isDown() || !isEnabled())
         p.setOpacity(isEnabled() ? 0.6 : 0.45);
     p.setPen(paint_);
@@ -166,6 +167,40 @@ void velkSetTextColour(QLabel* label, VelkColourRole colour)
     new AppearanceFollower(label, [colour](QWidget* w) { setRole(w, QPalette::WindowText, colour()); });
 }
 
+namespace {
+
+// Keeps a label's lines on the leading side of the layout, also when its text runs the
+// other way (an English message in an Arabic panel): Qt would align such text by its
+// own direction. A centred label stays centred.
+class LeadingAligner : public QObject {
+public:
+    explicit LeadingAligner(QLabel* label) : QObject(label)
+    {
+        label->installEventFilter(this);
+        align(label);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            align(static_cast<QLabel*>(watched));
+        return false;
+    }
+
+private:
+    static void align(QLabel* label)
+    {
+        const Qt::Alignment current = label->alignment();
+        if (current & Qt::AlignHCenter)
+            return;
+        const Qt::Alignment side = label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        label->setAlignment(side | Qt::AlignAbsolute | (current & Qt::AlignVertical_Mask));
+    }
+};
+
+} // namespace
+
 QLabel* velkLabel(const QFont& font, VelkColourRole colour, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -173,6 +208,15 @@ QLabel* velkLabel(const QFont& font, VelkColourRole colour, QWidget* parent)
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFont(font);
     velkSetTextColour(label, colour);
+    new LeadingAligner(label);
+    return label;
+}
+
+QLabel* velkWrappingLabel(const QFont& font, VelkColourRole colour, QWidget* parent)
+{
+    QLabel* label = velkLabel(font, colour, parent);
+    label->setWordWrap(true);
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     return label;
 }
 

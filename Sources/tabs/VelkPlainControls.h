@@ -67,8 +67,12 @@ private:
 // Gives `label` a text colour that follows the appearance.
 void velkSetTextColour(QLabel* label, VelkColourRole colour);
 
-// A plain-text label in the given font and colour role, selectable by nobody.
+// A plain-text label in the given font and colour role, selectable by nobody. Its text
+// starts on the leading side of the layout whichever way the text itself runs.
 QLabel* velkLabel(const QFont& font, VelkColourRole colour, QWidget* parent = nullptr);
+
+// The same, wrapping onto as many lines as it needs.
+QLabel* velkWrappingLabel(const QFont& font, VelkColourRole colour, QWidget* parent = nullptr);
 
 // A scroll view of the tabs: no frame, no background of its own, vertical only, with a
 // thin indicator in the muted colour that shows when there is something to scroll.

@@ -248,10 +248,11 @@ void VelkTaskTitle::resizeEvent(QResizeEvent*)
 
 void VelkTaskTitle::paintEvent(QPaintEvent*)
 {
-    layOut(width());
+    const int textHeight = layOut(width());
     QPainter p(this);
     p.setPen(colour_);
-    layout_.draw(&p, QPointF(0, 0));
+    // Centred on the card's middle, like the buttons beside it.
+    layout_.draw(&p, QPointF(0, std::max(0, (height() - textHeight) / 2)));
 }
 
 // --- VelkSymbolButton ---

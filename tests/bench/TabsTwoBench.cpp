@@ -25,22 +25,25 @@ struct Bench {
 };
 
 // Builds the view, shows it at the tab's size and lets it lay out and paint once: what
-// the user waits for when the tab is picked.
+// the user waits for when the tab is picked. build_ms is the construction alone.
 template <class View>
 void openTab(benchmark::State& state, Bench& bench)
 {
-    double worst = 0;
+    double worst = 0, build = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         View view(bench.store);
         view.resize(640, 263);
+        const qint64 built = timer.nsecsElapsed();
         view.show();
-        view.grab(); // lays out and paints it all
-        QApplication::processEvents();
-        worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+        QApplication::processEvents(); // lays it out and paints it on screen
+        const qint64 shown = timer.nsecsElapsed();
+        worst = std::max(worst, shown / 1e6);
+        build += built / 1e6;
     }
     state.counters["worst_ms"] = worst;
+    state.counters["build_ms"] = benchmark::Counter(build, benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenTasksTabWithAThousandToDos(benchmark::State& state)
@@ -81,7 +84,8 @@ void BM_FocusTickWithTheTabShown(benchmark::State& state)
     view.show();
     QApplication::processEvents();
     bench.store.startPauseTimer();
-    QApplication::processEvents();
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents(); // the start's own repaints come before the watch
 
     struct Watch : QObject {
         QRegion painted;

@@ -93,8 +93,9 @@ protected:
         view->setGeometry(22, 129, 640, 263);
         panel.show();
         settle();
-        if (firstLookUpAnswers)
+        if (firstLookUpAnswers) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 30'000));
+        }
         settle();
         QTest::mouseClick(child(*view, QStringLiteral("setUp")), Qt::LeftButton);
         settle();

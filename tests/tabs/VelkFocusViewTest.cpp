@@ -113,8 +113,9 @@ TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
         EXPECT_EQ(ring->timeText(), QString::fromLatin1(c.time));
         EXPECT_EQ(ring->statusText(), QString::fromLatin1(c.word));
         EXPECT_EQ(ring->drawsArc(), c.arc);
-        if (std::string(c.name) == "finished, then a preset")
+        if (std::string(c.name) == "finished, then a preset") {
             EXPECT_EQ(ring->progress(), 1.0);
+        }
         EXPECT_EQ(startPause()->text(), QString::fromLatin1(c.button));
         EXPECT_EQ(startPause()->symbol(), QString::fromLatin1(c.symbol));
         for (int minutes : velkFocusPresets) {

@@ -53,7 +53,8 @@ QWidget* place(QWidget* window, QWidget* view)
 void lookUp(VelkStore& store)
 {
     store.refreshSystemFocusSetup();
-    QTest::qWaitFor([&] { return !store.systemFocusCheckingSetup(); }, 10'000);
+    if (!QTest::qWaitFor([&] { return !store.systemFocusCheckingSetup(); }, 10'000))
+        qWarning("the shortcuts look-up did not answer");
 }
 
 // How the fake shortcuts tool answers a listing.
@@ -92,11 +93,16 @@ VELK_SNAPSHOT_SCENE("tab:tasks", "To-dos tab; --set state=some|empty|long|many")
     return place(tabStage(), new VelkTasksView(context.store));
 }
 
-VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|finished|spent, dnd=0|1, connected=1")
+VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|finished|spent, dnd=0|1, "
+                                 "connected=1 (a stand-in tool that has both shortcuts)")
 {
     VelkStore& store = context.store;
     auto& clock = *context.fakes.clock;
-    lookUp(store); // this desktop has no shortcuts tool: the honest message
+    const bool connected = context.flag(QStringLiteral("connected"));
+    // Without the stand-in this desktop has no shortcuts tool: the honest message.
+    if (connected)
+        answerListing(context.fakes, "VELK - Focus On\nVELK - Focus Off\n");
+    lookUp(store);
     store.setUseSystemDoNotDisturb(context.number(QStringLiteral("dnd"), 1) != 0);
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("ready"));
     if (state != QLatin1String("ready")) {
@@ -106,10 +112,9 @@ VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|fi
         if (state == QLatin1String("paused") || state == QLatin1String("spent"))
             store.startPauseTimer();
     }
-    if (context.flag(QStringLiteral("connected"))) {
-        store.setSystemFocusIsConnected(true);
-        store.setSystemFocusMessage(QStringLiteral("Shortcut completed. Check the macOS Focus indicator to confirm Do Not Disturb."));
-    }
+    // A start with the switch on asked for Do Not Disturb: let the answer arrive.
+    if (connected && !QTest::qWaitFor([&] { return store.systemFocusIsConnected(); }, 10'000))
+        qWarning("the on-request did not succeed");
     return place(tabStage(), new VelkFocusView(store));
 }
 
@@ -123,6 +128,7 @@ VELK_SNAPSHOT_SCENE("tab:downloads", "Downloads tab; --set state=some|empty|many
         QFile f(folder + QLatin1Char('/') + name);
         f.open(QIODevice::WriteOnly);
         f.write("x");
+        f.flush();
         f.setFileTime(now.addSecs(-secondsAgo), QFileDevice::FileModificationTime);
     };
     if (state == QLatin1String("some")) {
