@@ -7,7 +7,6 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
-#include "controls/VelkSymbols.h"
 #include "platform/Clock.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -230,7 +229,8 @@ void VelkDownloadsView::changeEvent(QEvent* event)
 
 // --- VelkDownloadRow ---
 
-VelkDownloadRow::VelkDownloadRow(QWidget* parent) : QAbstractButton(parent)
+VelkDownloadRow::VelkDownloadRow(QWidget* parent)
+    : QAbstractButton(parent), arrow_(QStringLiteral("arrow.up.right"), kArrowPixelSize, &VelkPalette::muted)
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -277,8 +277,7 @@ void VelkDownloadRow::restyle()
     nameColour_ = VelkPalette::ivory();
     dateColour_ = VelkPalette::muted();
     badgeColour_ = VelkPalette::paleGold();
-    arrow_ = VelkSymbols::pixmap(QStringLiteral("arrow.up.right"), VelkSymbols::side(kArrowPixelSize), VelkPalette::muted(),
-                                 devicePixelRatioF());
+    arrow_.render(*this);
     update();
 }
 
@@ -300,7 +299,7 @@ void VelkDownloadRow::place()
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const auto mirrored = [&](QRectF r) { return rtl ? QRectF(w - r.right(), r.top(), r.width(), r.height()) : r; };
     const QFontMetricsF nameMetrics(nameFont_), dateMetrics(dateFont_), badgeMetrics(badgeFont_);
-    const qreal arrowSide = VelkSymbols::side(kArrowPixelSize);
+    const qreal arrowSide = arrow_.side();
 
     qreal trailing = w - kPadding;
     const QRectF arrow(trailing - arrowSide, (h - arrowSide) / 2, arrowSide, arrowSide);
@@ -326,9 +325,10 @@ void VelkDownloadRow::place()
 
 bool VelkDownloadRow::event(QEvent* event)
 {
-    if (VelkPalette::changedBy(event) || event->type() == QEvent::ScreenChangeInternal
-        || (event->type() == QEvent::Show && arrow_.devicePixelRatio() != devicePixelRatioF()))
+    if (VelkPalette::changedBy(event))
         restyle();
+    else if (arrow_.follow(event, *this))
+        update();
     else if (event->type() == QEvent::LayoutDirectionChange)
         place();
     return QAbstractButton::event(event);
@@ -361,8 +361,5 @@ void VelkDownloadRow::paintEvent(QPaintEvent*)
         p.setPen(badgeColour_);
         p.drawText(badgeRect_, Qt::AlignCenter | Qt::TextSingleLine, badge_);
     }
-    if (!arrow_.isNull()) {
-        const qreal dpr = arrow_.devicePixelRatio();
-        p.drawPixmap(QPointF(std::round(arrowRect_.left() * dpr) / dpr, std::round(arrowRect_.top() * dpr) / dpr), arrow_);
-    }
+    arrow_.paint(p, arrowRect_);
 }

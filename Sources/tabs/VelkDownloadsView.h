@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/VelkRecords.h"
+#include "tabs/VelkPlainControls.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -89,6 +90,6 @@ private:
     QString shownName_;
     QFont nameFont_, dateFont_, badgeFont_;
     QColor nameColour_, dateColour_, badgeColour_;
-    QPixmap arrow_;
+    VelkSymbolPixmap arrow_;
     QRectF iconRect_, nameRect_, dateRect_, badgeRect_, arrowRect_;
 };

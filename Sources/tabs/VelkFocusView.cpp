@@ -7,7 +7,6 @@
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
-#include "controls/VelkSymbols.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkFocusRing.h"
@@ -282,7 +281,8 @@ constexpr int kStartSymbolSpacing = 6;
 
 } // namespace
 
-VelkStartButton::VelkStartButton(QWidget* parent) : QAbstractButton(parent)
+VelkStartButton::VelkStartButton(QWidget* parent)
+    : QAbstractButton(parent), symbol_(QString(), kStartPixelSize, &VelkPalette::base)
 {
     setObjectName(QStringLiteral("startPause"));
     setFocusPolicy(Qt::NoFocus);
@@ -292,35 +292,26 @@ VelkStartButton::VelkStartButton(QWidget* parent) : QAbstractButton(parent)
 
 void VelkStartButton::setState(const QString& symbol, const QString& title)
 {
-    if (symbol == symbol_ && title == text())
+    const bool newSymbol = symbol_.set(symbol, symbol_.colour());
+    if (!newSymbol && title == text())
         return;
-    const bool newSymbol = symbol != symbol_;
-    symbol_ = symbol;
     setText(title);
     setAccessibleName(title);
     if (newSymbol)
-        prepare();
+        symbol_.render(*this);
     updateGeometry();
     update();
 }
 
 QSize VelkStartButton::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    const qreal content = VelkSymbols::side(kStartPixelSize) + kStartSymbolSpacing + fm.horizontalAdvance(text());
+    const qreal content = symbol_.side() + kStartSymbolSpacing + QFontMetricsF(font()).horizontalAdvance(text());
     return {int(std::ceil(content)) + 2 * kStartPadding, kStartHeight};
-}
-
-void VelkStartButton::prepare()
-{
-    pixmap_ = VelkSymbols::pixmap(symbol_, VelkSymbols::side(kStartPixelSize), VelkPalette::base(), devicePixelRatioF());
 }
 
 bool VelkStartButton::event(QEvent* event)
 {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) && !pixmap_.isNull()
-        && pixmap_.devicePixelRatio() != devicePixelRatioF())
-        prepare();
+    symbol_.follow(event, *this);
     return QAbstractButton::event(event);
 }
 
@@ -335,18 +326,14 @@ void VelkStartButton::paintEvent(QPaintEvent*)
 
     // Symbol leading, then the title; the pair centred in the capsule.
     const QFontMetricsF fm(font());
-    const qreal symbolSide = VelkSymbols::side(kStartPixelSize);
-    const qreal content = symbolSide + kStartSymbolSpacing + fm.horizontalAdvance(text());
+    const qreal symbolSide = symbol_.side();
+    const qreal titleWidth = fm.horizontalAdvance(text());
+    const qreal start = (width() - (symbolSide + kStartSymbolSpacing + titleWidth)) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const qreal start = (width() - content) / 2;
     const qreal symbolX = rtl ? width() - start - symbolSide : start;
     const qreal textX = rtl ? start : start + symbolSide + kStartSymbolSpacing;
-    if (!pixmap_.isNull()) {
-        const qreal dpr = pixmap_.devicePixelRatio();
-        p.drawPixmap(QPointF(std::round(symbolX * dpr) / dpr, std::round((height() - symbolSide) / 2 * dpr) / dpr), pixmap_);
-    }
+    symbol_.paint(p, QRectF(symbolX, 0, symbolSide, height()));
     p.setPen(VelkPalette::base());
     p.setFont(font());
-    p.drawText(QRectF(textX, 0, fm.horizontalAdvance(text()) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               text());
+    p.drawText(QRectF(textX, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, text());
 }

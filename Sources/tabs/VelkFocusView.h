@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tabs/VelkPlainControls.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -98,7 +100,7 @@ class VelkStartButton : public QAbstractButton {
 public:
     explicit VelkStartButton(QWidget* parent = nullptr);
 
-    QString symbol() const { return symbol_; }
+    QString symbol() const { return symbol_.symbol(); }
     void setState(const QString& symbol, const QString& title);
     QSize sizeHint() const override;
 
@@ -107,8 +109,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void prepare();
-
-    QString symbol_;
-    QPixmap pixmap_;
+    VelkSymbolPixmap symbol_;
 };

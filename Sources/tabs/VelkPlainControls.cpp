@@ -54,61 +54,86 @@ void setRole(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 
 } // namespace
 
-VelkSymbolImage::VelkSymbolImage(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), side_(VelkSymbols::side(fontPixelSize)), colour_(colour)
+VelkSymbolPixmap::VelkSymbolPixmap(QString symbol, qreal fontPixelSize, VelkColourRole colour)
+    : symbol_(std::move(symbol)), side_(VelkSymbols::side(fontPixelSize)), colour_(colour)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    prepare();
 }
 
-void VelkSymbolImage::setSymbol(const QString& symbol)
-{
-    if (symbol == symbol_)
-        return;
-    symbol_ = symbol;
-    prepare();
-}
-
-void VelkSymbolImage::setColour(VelkColourRole colour)
-{
-    if (colour == colour_)
-        return;
-    colour_ = colour;
-    prepare();
-}
-
-QSize VelkSymbolImage::sizeHint() const
+QSize VelkSymbolPixmap::size() const
 {
     const int s = int(std::ceil(side_));
     return {s, s};
 }
 
-void VelkSymbolImage::prepare()
+bool VelkSymbolPixmap::set(const QString& symbol, VelkColourRole colour)
 {
-    pixmap_ = VelkSymbols::pixmap(symbol_, side_, colour_(), devicePixelRatioF());
-    update();
+    if (symbol == symbol_ && colour == colour_)
+        return false;
+    symbol_ = symbol;
+    colour_ = colour;
+    return true;
+}
+
+void VelkSymbolPixmap::render(const QWidget& on)
+{
+    pixmap_ = VelkSymbols::pixmap(symbol_, side_, colour_(), on.devicePixelRatioF());
+}
+
+bool VelkSymbolPixmap::follow(const QEvent* event, const QWidget& on)
+{
+    const bool screen = event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal;
+    if (!VelkPalette::changedBy(event) && !(screen && pixmap_.devicePixelRatio() != on.devicePixelRatioF()))
+        return false;
+    render(on);
+    return true;
+}
+
+void VelkSymbolPixmap::paint(QPainter& painter, const QRectF& box) const
+{
+    if (pixmap_.isNull())
+        return;
+    const QSizeF logical = pixmap_.deviceIndependentSize();
+    const qreal dpr = pixmap_.devicePixelRatio();
+    painter.drawPixmap(QPointF(std::round((box.left() + (box.width() - logical.width()) / 2) * dpr) / dpr,
+                               std::round((box.top() + (box.height() - logical.height()) / 2) * dpr) / dpr),
+                       pixmap_);
+}
+
+VelkSymbolImage::VelkSymbolImage(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent)
+    : QWidget(parent), symbol_(symbol, fontPixelSize, colour)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    symbol_.render(*this);
+}
+
+void VelkSymbolImage::setSymbol(const QString& symbol)
+{
+    if (symbol_.set(symbol, symbol_.colour())) {
+        symbol_.render(*this);
+        update();
+    }
+}
+
+void VelkSymbolImage::setColour(VelkColourRole colour)
+{
+    if (symbol_.set(symbol_.symbol(), colour)) {
+        symbol_.render(*this);
+        update();
+    }
 }
 
 bool VelkSymbolImage::event(QEvent* event)
 {
-    if (VelkPalette::changedBy(event)
-        || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-            && pixmap_.devicePixelRatio() != devicePixelRatioF()))
-        prepare();
+    if (symbol_.follow(event, *this))
+        update();
     return QWidget::event(event);
 }
 
 void VelkSymbolImage::paintEvent(QPaintEvent*)
 {
-    if (pixmap_.isNull())
-        return;
     QPainter p(this);
-    const QSizeF logical = pixmap_.deviceIndependentSize();
-    const qreal dpr = pixmap_.devicePixelRatio();
-    p.drawPixmap(QPointF(std::round((width() - logical.width()) / 2 * dpr) / dpr,
-                         std::round((height() - logical.height()) / 2 * dpr) / dpr),
-                 pixmap_);
+    symbol_.paint(p, rect());
 }
 
 VelkPlainTextButton::VelkPlainTextButton(const QString& key, const QFont& font, VelkColourRole colour, QWidget* parent)

@@ -15,17 +15,44 @@ class QLabel;
 // A palette colour picked again whenever the appearance may have changed.
 using VelkColourRole = QColor (*)();
 
-// A symbol as an image in a layout: the square a symbol takes beside text of
-// `fontPixelSize`, in a palette colour. Takes no clicks.
+// A symbol at the size it takes beside text of `fontPixelSize`, in a palette colour,
+// rendered for the pixels of the widget it is drawn on. A widget that draws a symbol
+// keeps one, shows it its events (it renders again when the appearance or the screen
+// changes) and paints it where it goes.
+class VelkSymbolPixmap {
+public:
+    VelkSymbolPixmap(QString symbol, qreal fontPixelSize, VelkColourRole colour);
+
+    QString symbol() const { return symbol_; }
+    VelkColourRole colour() const { return colour_; }
+    qreal side() const { return side_; }
+    QSize size() const;
+
+    // True when the symbol or the colour changed; the next render() draws them.
+    bool set(const QString& symbol, VelkColourRole colour);
+    void render(const QWidget& on);
+    // Renders again when `event` on `on` leaves the rendering out of date; true then.
+    bool follow(const QEvent* event, const QWidget& on);
+    // Centred in `box`, on whole device pixels.
+    void paint(QPainter& painter, const QRectF& box) const;
+
+private:
+    QString symbol_;
+    qreal side_;
+    VelkColourRole colour_;
+    QPixmap pixmap_;
+};
+
+// A symbol as an image in a layout. Takes no clicks.
 class VelkSymbolImage : public QWidget {
     Q_OBJECT
 public:
     VelkSymbolImage(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent = nullptr);
 
-    QString symbol() const { return symbol_; }
+    QString symbol() const { return symbol_.symbol(); }
     void setSymbol(const QString& symbol);
     void setColour(VelkColourRole colour);
-    QSize sizeHint() const override;
+    QSize sizeHint() const override { return symbol_.size(); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -33,12 +60,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void prepare();
-
-    QString symbol_;
-    qreal side_;
-    VelkColourRole colour_;
-    QPixmap pixmap_;
+    VelkSymbolPixmap symbol_;
 };
 
 // A button that is only its text (looked up in the chosen language), in a palette

@@ -258,52 +258,34 @@ void VelkTaskTitle::paintEvent(QPaintEvent*)
 // --- VelkSymbolButton ---
 
 VelkSymbolButton::VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), side_(VelkSymbols::side(fontPixelSize)), colour_(colour)
+    : QAbstractButton(parent), symbol_(symbol, fontPixelSize, colour)
 {
     setFocusPolicy(Qt::NoFocus);
-    const int s = int(std::ceil(side_));
-    setFixedSize(s, s);
-    prepare();
+    setFixedSize(symbol_.size());
+    symbol_.render(*this);
 }
 
 void VelkSymbolButton::setSymbol(const QString& symbol, VelkColourRole colour)
 {
-    if (symbol == symbol_ && colour == colour_)
-        return;
-    symbol_ = symbol;
-    colour_ = colour;
-    prepare();
-}
-
-QSize VelkSymbolButton::sizeHint() const
-{
-    const int s = int(std::ceil(side_));
-    return {s, s};
-}
-
-void VelkSymbolButton::prepare()
-{
-    pixmap_ = VelkSymbols::pixmap(symbol_, side_, colour_(), devicePixelRatioF());
-    update();
+    if (symbol_.set(symbol, colour)) {
+        symbol_.render(*this);
+        update();
+    }
 }
 
 bool VelkSymbolButton::event(QEvent* event)
 {
-    if (VelkPalette::changedBy(event)
-        || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-            && pixmap_.devicePixelRatio() != devicePixelRatioF()))
-        prepare();
+    if (symbol_.follow(event, *this))
+        update();
     return QAbstractButton::event(event);
 }
 
 void VelkSymbolButton::paintEvent(QPaintEvent*)
 {
-    if (pixmap_.isNull())
-        return;
     QPainter p(this);
     if (isDown())
         p.setOpacity(0.6);
-    p.drawPixmap(QPointF(0, 0), pixmap_);
+    symbol_.paint(p, rect());
 }
 
 // --- VelkTaskRow ---

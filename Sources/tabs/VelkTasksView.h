@@ -112,22 +112,17 @@ class VelkSymbolButton : public QAbstractButton {
 public:
     VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent = nullptr);
 
-    QString symbol() const { return symbol_; }
+    QString symbol() const { return symbol_.symbol(); }
     void setSymbol(const QString& symbol, VelkColourRole colour);
-    QColor colour() const { return colour_(); }
-    QSize sizeHint() const override;
+    QColor colour() const { return symbol_.colour()(); }
+    QSize sizeHint() const override { return symbol_.size(); }
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void prepare();
-
-    QString symbol_;
-    qreal side_;
-    VelkColourRole colour_;
-    QPixmap pixmap_;
+    VelkSymbolPixmap symbol_;
 };
 
 // The list of to-do cards, 7 apart, in the store's order. Cards are made only for the

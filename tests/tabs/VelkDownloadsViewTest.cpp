@@ -162,7 +162,7 @@ TEST_F(VelkDownloadsViewTest, TimesAreWrittenInTheChosenLanguage)
         list.append(VelkDownload{QStringLiteral("/d/%1").arg(c.secondsAgo), QStringLiteral("f"), now.addSecs(-c.secondsAgo), false});
     store->setDownloads(list);
     makeView();
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("fr")}) {
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fr")}) {
         chooseLanguage(code);
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(view.get(), &change);
