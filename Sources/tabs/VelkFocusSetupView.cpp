@@ -272,7 +272,29 @@ void VelkSheetOverlay::cover()
     for (int i = 1; i <= kShadowSteps; ++i)
         shadow_.append(VelkRoundedShape(kSheetRadius + i).path(sheet.adjusted(-i, -i + 3, i, i + 3)));
     edge_ = VelkRoundedShape(kSheetRadius + 0.5).path(sheet.adjusted(-0.5, -0.5, 0.5, 0.5));
+    restyle();
+}
+
+void VelkSheetOverlay::restyle()
+{
+    const bool light = VelkPalette::lightMode();
+    veil_ = VelkPalette::withOpacity(Qt::black, light ? 0.10 : 0.24);
+    shade_ = VelkPalette::withOpacity(Qt::black, light ? 0.025 : 0.045);
+    edgeColour_ = VelkPalette::withOpacity(VelkPalette::contrast(), light ? 0.10 : 0.14);
     update();
+}
+
+bool VelkSheetOverlay::focusNextPrevChild(bool)
+{
+    // Tab stays on the sheet: the panel below waits for it.
+    return true;
+}
+
+void VelkSheetOverlay::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (VelkPalette::changedBy(event))
+        restyle();
 }
 
 void VelkSheetOverlay::dismiss()
@@ -322,12 +344,10 @@ void VelkSheetOverlay::paintEvent(QPaintEvent*)
     // A light veil over the window says that it waits for the sheet.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool light = VelkPalette::lightMode();
-    p.fillRect(rect(), VelkPalette::withOpacity(Qt::black, light ? 0.10 : 0.24));
-    const QColor shade = VelkPalette::withOpacity(Qt::black, light ? 0.025 : 0.045);
+    p.fillRect(rect(), veil_);
     for (const QPainterPath& ring : std::as_const(shadow_))
-        p.fillPath(ring, shade);
-    p.setPen(QPen(VelkPalette::withOpacity(VelkPalette::contrast(), light ? 0.10 : 0.14), 1));
+        p.fillPath(ring, shade_);
+    p.setPen(QPen(edgeColour_, 1));
     p.drawPath(edge_);
 }
 

@@ -74,7 +74,9 @@ signals:
     void dismissed();
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -83,12 +85,14 @@ protected:
 
 private:
     void cover();
+    void restyle();
 
     QWidget* content_;
     QSize size_;
     bool dismissing_ = false;
     QList<QPainterPath> shadow_;
     QPainterPath edge_;
+    QColor veil_, shade_, edgeColour_;
 };
 
 // The sheet's buttons: bordered (a faint card) or prominent (filled with gold).
