@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPainterPath>
 #include <QWidget>
 #include <optional>
 
@@ -56,43 +55,6 @@ private:
     QLabel* statusText_;
     class VelkSheetButton* openShortcuts_;
     class VelkSheetButton* checkAgain_;
-};
-
-// A sheet over a whole window: the window's content stays in place but takes no clicks,
-// wheel turns or keys while the sheet is up; the sheet sits centred at its size. Escape
-// dismisses it, as does dismiss(). It deletes itself once dismissed.
-class VelkSheetOverlay : public QWidget {
-    Q_OBJECT
-public:
-    // Takes `content`; a VelkFocusSetupView's "Done" dismisses the sheet.
-    VelkSheetOverlay(QWidget* content, QSize size, QWidget* window);
-
-    QWidget* content() const { return content_; }
-    void dismiss();
-
-signals:
-    void dismissed();
-
-protected:
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void cover();
-    void restyle();
-
-    QWidget* content_;
-    QSize size_;
-    bool dismissing_ = false;
-    QList<QPainterPath> shadow_;
-    QPainterPath edge_;
-    QColor veil_, shade_, edgeColour_;
 };
 
 // The sheet's buttons: bordered (a faint card) or prominent (filled with gold).

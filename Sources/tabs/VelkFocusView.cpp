@@ -12,6 +12,7 @@
 #include "tabs/VelkFocusRing.h"
 #include "tabs/VelkFocusSetupView.h"
 #include "tabs/VelkPlainControls.h"
+#include "tabs/VelkSheetOverlay.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -183,7 +184,9 @@ void VelkFocusView::presentSetup()
     showingFocusSetup_ = true;
     if (sheet_)
         return;
-    sheet_ = new VelkSheetOverlay(new VelkFocusSetupView(store_), QSize(520, 435), window());
+    auto* setup = new VelkFocusSetupView(store_);
+    sheet_ = new VelkSheetOverlay(setup, QSize(520, 435), window());
+    connect(setup, &VelkFocusSetupView::doneRequested, sheet_, &VelkSheetOverlay::dismiss);
     connect(sheet_, &VelkSheetOverlay::dismissed, this, [this] {
         // The sheet goes away later; a "Set up…" before then gets a new one.
         showingFocusSetup_ = false;

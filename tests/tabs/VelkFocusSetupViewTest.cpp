@@ -6,6 +6,7 @@
 #include "tabs/VelkFocusSetupView.h"
 #include "tabs/VelkFocusView.h"
 #include "tabs/VelkPlainControls.h"
+#include "tabs/VelkSheetOverlay.h"
 
 #include <QLabel>
 #include <QPushButton>

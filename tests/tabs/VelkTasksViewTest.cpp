@@ -1,6 +1,7 @@
 #include "tabs/StoreViewFixture.h"
 
 #include "controls/VelkPalette.h"
+#include "tabs/VelkTaskList.h"
 #include "tabs/VelkTasksView.h"
 
 #include <QLabel>

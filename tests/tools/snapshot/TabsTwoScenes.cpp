@@ -9,6 +9,7 @@
 #include "tabs/VelkDownloadsView.h"
 #include "tabs/VelkFocusSetupView.h"
 #include "tabs/VelkFocusView.h"
+#include "tabs/VelkSheetOverlay.h"
 #include "tabs/VelkTasksView.h"
 
 #include <QDir>
