@@ -9,6 +9,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "platform/Clock.h"
 #include "store/VelkLanguage.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkPlainControls.h"
 
@@ -74,7 +75,8 @@ qint64 relativeDateChangesIn(const QDateTime& date, const QDateTime& now)
 
 // --- VelkDownloadsView ---
 
-VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     auto* heading = new VelkSectionHeading(QStringLiteral("Downloads"), QStringLiteral("Recent files from your Downloads folder."), this);
     heading->setObjectName(QStringLiteral("heading"));
@@ -122,7 +124,7 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent) : QWidge
 
     retranslate();
     refresh();
-    connect(&store_, &VelkStore::downloadsChanged, this, &VelkDownloadsView::scheduleRefresh);
+    refresh_->watch(&store_, &VelkStore::downloadsChanged);
 }
 
 QList<VelkDownloadRow*> VelkDownloadsView::rows() const
@@ -133,17 +135,6 @@ QList<VelkDownloadRow*> VelkDownloadsView::rows() const
 QDateTime VelkDownloadsView::now() const
 {
     return store_.services().clock->now();
-}
-
-void VelkDownloadsView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshPending_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
 }
 
 void VelkDownloadsView::refresh()

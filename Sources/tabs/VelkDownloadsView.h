@@ -38,7 +38,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void retranslate();
     // Writes each row's time as of now and sets the timer for the next change.
@@ -46,7 +45,7 @@ private:
     QDateTime now() const;
 
     VelkStore& store_;
-    bool refreshPending_ = false;
+    class RefreshCoalescer* refresh_;
     QScrollArea* list_;
     QVBoxLayout* rowsLayout_;
     QLabel* emptyText_;

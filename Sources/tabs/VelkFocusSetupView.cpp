@@ -7,6 +7,7 @@
 #include "controls/VelkRoundedShape.h"
 #include "store/VelkFocusShortcuts.h"
 #include "store/VelkLanguage.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkPlainControls.h"
 
@@ -79,7 +80,8 @@ FocusSetupStatus focusSetupStatus(bool checking, const std::optional<QString>& e
 
 // --- VelkFocusSetupView ---
 
-VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("focusSetup"));
     backdrop_ = new VelkLiquidBackdrop(VelkRoundedShape(22), VelkPalette::lightMode(), this);
@@ -160,18 +162,7 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent) : QWid
     for (auto signal : {&VelkStore::systemFocusCheckingSetupChanged, &VelkStore::systemFocusSetupErrorChanged,
                         &VelkStore::systemFocusSetupCheckedChanged, &VelkStore::systemFocusOnAvailableChanged,
                         &VelkStore::systemFocusOffAvailableChanged})
-        connect(&store_, signal, this, &VelkFocusSetupView::scheduleRefresh);
-}
-
-void VelkFocusSetupView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshPending_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
+        refresh_->watch(&store_, signal);
 }
 
 void VelkFocusSetupView::refresh()

@@ -35,13 +35,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void retranslate();
 
     VelkStore& store_;
     FocusSetupStatus status_ = FocusSetupStatus::missing;
-    bool refreshPending_ = false;
+    class RefreshCoalescer* refresh_;
     class VelkLiquidBackdrop* backdrop_;
     QLabel* title_;
     QLabel* subtitle_;

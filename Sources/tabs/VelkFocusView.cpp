@@ -8,6 +8,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
 #include "store/VelkLanguage.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkFocusRing.h"
 #include "tabs/VelkFocusSetupView.h"
@@ -50,7 +51,8 @@ FocusStatusLine focusStatusLine(bool useSystemDoNotDisturb, bool systemFocusIsCo
 
 // --- VelkFocusView ---
 
-VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     ring_ = new VelkFocusRing(this);
 
@@ -127,7 +129,7 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent) : QWidget(parent
     for (auto signal : {&VelkStore::secondsRemainingChanged, &VelkStore::sessionLengthChanged, &VelkStore::isTimerRunningChanged,
                         &VelkStore::timerFinishedChanged, &VelkStore::useSystemDoNotDisturbChanged,
                         &VelkStore::systemFocusIsConnectedChanged, &VelkStore::systemFocusMessageChanged})
-        connect(&store_, signal, this, &VelkFocusView::scheduleRefresh);
+        refresh_->watch(&store_, signal);
 }
 
 VelkFocusView::~VelkFocusView()
@@ -139,17 +141,6 @@ VelkFocusView::~VelkFocusView()
 VelkSheetOverlay* VelkFocusView::setupSheet() const
 {
     return sheet_;
-}
-
-void VelkFocusView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshPending_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
 }
 
 void VelkFocusView::refresh()

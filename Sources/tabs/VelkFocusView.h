@@ -50,13 +50,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void presentSetup();
 
     VelkStore& store_;
     bool showingFocusSetup_ = false;
-    bool refreshPending_ = false;
+    class RefreshCoalescer* refresh_;
     VelkFocusRing* ring_;
     QList<class VelkPresetButton*> presets_;
     class VelkStartButton* startPause_;

@@ -54,8 +54,8 @@ void setRole(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 
 } // namespace
 
-VelkSymbolPixmap::VelkSymbolPixmap(QString symbol, qreal fontPixelSize, VelkColourRole colour)
-    : symbol_(std::move(symbol)), side_(VelkSymbols::side(fontPixelSize)), colour_(colour)
+VelkSymbolPixmap::VelkSymbolPixmap(QString symbol, qreal fontPixelSize, VelkColourRole role)
+    : symbol_(std::move(symbol)), side_(VelkSymbols::side(fontPixelSize)), colour_(role)
 {
 }
 
@@ -65,12 +65,12 @@ QSize VelkSymbolPixmap::size() const
     return {s, s};
 }
 
-bool VelkSymbolPixmap::set(const QString& symbol, VelkColourRole colour)
+bool VelkSymbolPixmap::set(const QString& symbol, VelkColourRole role)
 {
-    if (symbol == symbol_ && colour == colour_)
+    if (symbol == symbol_ && role == colour_)
         return false;
     symbol_ = symbol;
-    colour_ = colour;
+    colour_ = role;
     return true;
 }
 

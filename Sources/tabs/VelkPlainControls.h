@@ -21,7 +21,7 @@ using VelkColourRole = QColor (*)();
 // changes) and paints it where it goes.
 class VelkSymbolPixmap {
 public:
-    VelkSymbolPixmap(QString symbol, qreal fontPixelSize, VelkColourRole colour);
+    VelkSymbolPixmap(QString symbol, qreal fontPixelSize, VelkColourRole role);
 
     QString symbol() const { return symbol_; }
     VelkColourRole colour() const { return colour_; }
@@ -29,7 +29,7 @@ public:
     QSize size() const;
 
     // True when the symbol or the colour changed; the next render() draws them.
-    bool set(const QString& symbol, VelkColourRole colour);
+    bool set(const QString& symbol, VelkColourRole role);
     void render(const QWidget& on);
     // Renders again when `event` on `on` leaves the rendering out of date; true then.
     bool follow(const QEvent* event, const QWidget& on);

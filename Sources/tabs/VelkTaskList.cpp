@@ -135,17 +135,17 @@ void VelkTaskTitle::paintEvent(QPaintEvent*)
 
 // --- VelkSymbolButton ---
 
-VelkSymbolButton::VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol, fontPixelSize, colour)
+VelkSymbolButton::VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole role, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol, fontPixelSize, role)
 {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(symbol_.size());
     symbol_.render(*this);
 }
 
-void VelkSymbolButton::setSymbol(const QString& symbol, VelkColourRole colour)
+void VelkSymbolButton::setSymbol(const QString& symbol, VelkColourRole role)
 {
-    if (symbol_.set(symbol, colour)) {
+    if (symbol_.set(symbol, role)) {
         symbol_.render(*this);
         update();
     }

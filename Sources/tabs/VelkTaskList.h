@@ -77,10 +77,10 @@ private:
 class VelkSymbolButton : public QAbstractButton {
     Q_OBJECT
 public:
-    VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole colour, QWidget* parent = nullptr);
+    VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole role, QWidget* parent = nullptr);
 
     QString symbol() const { return symbol_.symbol(); }
-    void setSymbol(const QString& symbol, VelkColourRole colour);
+    void setSymbol(const QString& symbol, VelkColourRole role);
     QColor colour() const { return symbol_.colour()(); }
     QSize sizeHint() const override { return symbol_.size(); }
 

@@ -6,6 +6,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
 #include "store/VelkLanguage.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkPlainControls.h"
 #include "tabs/VelkTaskList.h"
@@ -16,7 +17,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-VelkTasksView::VelkTasksView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkTasksView::VelkTasksView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     auto* heading = new VelkSectionHeading(QStringLiteral("To-dos"),
                                            QStringLiteral("A calm place for the things you need to finish."), this);
@@ -68,7 +70,7 @@ VelkTasksView::VelkTasksView(VelkStore& store, QWidget* parent) : QWidget(parent
 
     retranslate();
     refresh();
-    connect(&store_, &VelkStore::tasksChanged, this, &VelkTasksView::scheduleRefresh);
+    refresh_->watch(&store_, &VelkStore::tasksChanged);
 }
 
 QString VelkTasksView::newTask() const
@@ -81,17 +83,6 @@ void VelkTasksView::add()
     // The store trims and ignores a blank title; the field empties either way.
     store_.addTask(field_->text());
     field_->clear();
-}
-
-void VelkTasksView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshPending_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
 }
 
 void VelkTasksView::refresh()

@@ -24,7 +24,6 @@ protected:
 
 private:
     void add();
-    void scheduleRefresh();
     void refresh();
     void retranslate();
     void restyleField();
@@ -34,5 +33,5 @@ private:
     VelkIconButton* addButton_;
     VelkTaskList* list_;
     QLabel* emptyText_;
-    bool refreshPending_ = false;
+    class RefreshCoalescer* refresh_;
 };

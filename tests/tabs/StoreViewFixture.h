@@ -1,11 +1,11 @@
 #pragma once
 
 #include "store/StoreFixture.h"
+#include "tabs/TabTestHelpers.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <stdexcept>
 
 // A view under test on a store with fake services (HOME in a temporary folder).
 // child() finds a member by object name and fails the test when it is not there.
@@ -16,23 +16,15 @@ protected:
     template <class T = QWidget>
     static T* child(const QObject& root, const QString& name)
     {
-        T* found = root.findChild<T*>(name);
-        if (!found) {
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named \"" << name.toStdString() << "\" in "
-                          << root.metaObject()->className();
-            throw std::runtime_error("missing child");
-        }
-        return found;
+        return &::child<T>(root, name.toLatin1().constData());
     }
 
-    // Lets the view take in what the store published: its refresh waits for the next
-    // turn of the event loop, and layouts are posted too.
+    // Lets the view take in what the store published (its refresh waits for the next
+    // turn of the event loop), and lets what was let go go.
     static void settle()
     {
-        for (int turn = 0; turn < 3; ++turn) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        settleEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Shows `view` as the tab area of the panel, 640 × 263.

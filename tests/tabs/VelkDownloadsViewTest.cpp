@@ -2,6 +2,7 @@
 
 #include "controls/VelkDateText.h"
 #include "controls/VelkIconButton.h"
+#include "platform/linux/IcuDateFormatter.h"
 #include "tabs/VelkDownloadsView.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(downloads());
+        // Times as ICU writes them.
+        fakes.dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(QStringLiteral("en_US"));
         StoreViewFixture::SetUp();
     }
 

@@ -160,8 +160,10 @@ TEST_F(VelkFocusSetupViewTest, ALookUpThroughTheToolEndsInWhatTheToolSays)
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tool.setList(gated(c.list));
+        // The script changes only while no run of it reads it: the first case's look-up
+        // ("Set up…") is already waiting with its list.
         if (&c != &cases[0]) {
+            tool.setList(gated(c.list));
             QTest::mouseClick(checkAgain(), Qt::LeftButton);
             settle();
         }

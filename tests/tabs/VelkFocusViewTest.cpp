@@ -13,7 +13,7 @@
 
 namespace {
 
-using Step = std::function<void(VelkStore&, platform::ManualClock&)>;
+using Step = std::function<void(VelkStore&, ManualClock&)>;
 
 class VelkFocusViewTest : public StoreViewFixture {
 protected:
@@ -79,12 +79,12 @@ TEST(VelkFocusRingRules, ProgressTimeAndStatusWord)
 
 TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
 {
-    const Step none = [](VelkStore&, platform::ManualClock&) {};
-    const Step running = [](VelkStore& s, platform::ManualClock& c) { s.startPauseTimer(); c.advance(100); s.tick(); };
-    const Step paused = [=](VelkStore& s, platform::ManualClock& c) { running(s, c); s.startPauseTimer(); };
-    const Step finished = [](VelkStore& s, platform::ManualClock& c) { s.startPauseTimer(); c.advance(1500); s.tick(); };
-    const Step finishedThenPreset = [=](VelkStore& s, platform::ManualClock& c) { finished(s, c); s.setSessionLength(45); };
-    const Step spent = [=](VelkStore& s, platform::ManualClock& c) { finished(s, c); s.startPauseTimer(); };
+    const Step none = [](VelkStore&, ManualClock&) {};
+    const Step running = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(100); s.tick(); };
+    const Step paused = [=](VelkStore& s, ManualClock& c) { running(s, c); s.startPauseTimer(); };
+    const Step finished = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(1500); s.tick(); };
+    const Step finishedThenPreset = [=](VelkStore& s, ManualClock& c) { finished(s, c); s.setSessionLength(45); };
+    const Step spent = [=](VelkStore& s, ManualClock& c) { finished(s, c); s.startPauseTimer(); };
     const struct {
         const char* name;
         Step steps;

@@ -12,8 +12,6 @@
 #include "tabs/VelkSheetOverlay.h"
 #include "tabs/VelkTasksView.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -122,16 +120,12 @@ VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|fi
 VELK_SNAPSHOT_SCENE("tab:downloads", "Downloads tab; --set state=some|empty|many")
 {
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("some"));
-    const QString folder = context.home + QStringLiteral("/Downloads");
-    QDir().mkpath(folder);
-    const QDateTime now = context.fakes.clock->now();
-    const auto file = [&](const QString& name, qint64 secondsAgo) {
-        QFile f(folder + QLatin1Char('/') + name);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        f.flush();
-        f.setFileTime(now.addSecs(-secondsAgo), QFileDevice::FileModificationTime);
-    };
+    // The folder as the fake file system lists it, dated by the fake clock.
+    FakeFolders& folders = *context.fakes.folders;
+    const QString folder = folders.home() + QStringLiteral("/Downloads");
+    const qint64 now = context.fakes.clock->now().toSecsSinceEpoch();
+    QList<platform::Folders::File>& files = folders.contents[folder];
+    const auto file = [&](const QString& name, qint64 secondsAgo) { files.append({name, now - secondsAgo, 0}); };
     if (state == QLatin1String("some")) {
         file(QStringLiteral("Quarterly report – final version with appendices and all the comments resolved.pdf"), 40);
         file(QStringLiteral("ubuntu-24.04-desktop-amd64.iso.part"), 5);
