@@ -105,11 +105,7 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
     list_->setWidget(rows);
     rows->setAutoFillBackground(false); // the scroll view gave it a fill of its own
 
-    emptyText_ = velkLabel(VelkFont::system(11), &VelkPalette::muted, this);
-    emptyText_->setObjectName(QStringLiteral("emptyText"));
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyText_->setWordWrap(true);
-    emptyText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    emptyText_ = velkEmptyText(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

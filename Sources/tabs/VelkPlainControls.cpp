@@ -1,5 +1,6 @@
 #include "tabs/VelkPlainControls.h"
 
+#include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSymbols.h"
 #include "store/VelkLanguage.h"
@@ -242,6 +243,16 @@ QLabel* velkWrappingLabel(const QFont& font, VelkColourRole colour, QWidget* par
     QLabel* label = velkLabel(font, colour, parent);
     label->setWordWrap(true);
     label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    return label;
+}
+
+QLabel* velkEmptyText(QWidget* parent)
+{
+    QLabel* label = velkLabel(VelkFont::system(11), &VelkPalette::muted, parent);
+    label->setObjectName(QStringLiteral("emptyText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return label;
 }
 

@@ -96,6 +96,10 @@ QLabel* velkLabel(const QFont& font, VelkColourRole colour, QWidget* parent = nu
 // The same, wrapping onto as many lines as it needs.
 QLabel* velkWrappingLabel(const QFont& font, VelkColourRole colour, QWidget* parent = nullptr);
 
+// What a list shows when it has nothing: a wrapping 11-px muted text, centred in all the
+// room it gets (it grows both ways). Named "emptyText".
+QLabel* velkEmptyText(QWidget* parent);
+
 // A scroll view of the tabs: no frame, no background of its own, vertical only, with a
 // thin indicator in the muted colour that shows when there is something to scroll.
 void velkPrepareScrollArea(QAbstractScrollArea* area);

@@ -53,11 +53,7 @@ VelkTasksView::VelkTasksView(VelkStore& store, QWidget* parent)
     connect(list_, &VelkTaskList::toggleRequested, this, [this](const QUuid& id) { store_.toggleTask(id); });
     connect(list_, &VelkTaskList::removeRequested, this, [this](const QUuid& id) { store_.removeTask(id); });
 
-    emptyText_ = velkLabel(VelkFont::system(11), &VelkPalette::muted, this);
-    emptyText_->setObjectName(QStringLiteral("emptyText"));
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyText_->setWordWrap(true);
-    emptyText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    emptyText_ = velkEmptyText(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

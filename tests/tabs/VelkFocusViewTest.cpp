@@ -7,6 +7,7 @@
 #include "tabs/VelkFocusView.h"
 #include "tabs/VelkPlainControls.h"
 
+#include <QAbstractAnimation>
 #include <QLabel>
 #include <QPaintEvent>
 #include <functional>
@@ -266,7 +267,13 @@ TEST_F(VelkFocusViewTest, ATickRepaintsOnlyTheRing)
     store->setUseSystemDoNotDisturb(false);
     store->startPauseTimer();
     settle();
-    QTest::qWait(0);
+    // The switch slides off; then everything the start changed is painted, so the
+    // recorder sees only the ticks.
+    const auto slides = child<VelkSwitch>(*view, QStringLiteral("useSystemDoNotDisturb"))->findChildren<QAbstractAnimation*>();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::none_of(slides.begin(), slides.end(), [](auto* a) { return a->state() == QAbstractAnimation::Running; });
+    }, 5'000));
+    view->repaint();
     PaintRecorder recorder(*view);
     for (int second = 0; second < 3; ++second) {
         fakes.clock->advance(1);
@@ -274,7 +281,9 @@ TEST_F(VelkFocusViewTest, ATickRepaintsOnlyTheRing)
         settle();
     }
     EXPECT_EQ(view->ring()->timeText(), QStringLiteral("24:57"));
-    EXPECT_FALSE(recorder.painted.isEmpty());
+    // The window may hold its repaint for the next frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.painted.isEmpty(); }, 5'000));
+    settle();
     EXPECT_EQ(recorder.painted.subtracted(view->ring()->geometry()), QRegion())
         << "painted outside the ring: " << recorder.painted.boundingRect().x() << "," << recorder.painted.boundingRect().y()
         << " " << recorder.painted.boundingRect().width() << "x" << recorder.painted.boundingRect().height();
