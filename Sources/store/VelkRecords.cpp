@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 // The stored lists are written by hand, byte for byte as QJsonDocument's compact writer
