@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <optional>
+
+class MediaService;
+class QVBoxLayout;
+class VelkClampedText;
+class VelkDot;
+class VelkEqualizer;
+class VelkSymbolButton;
+
+// The Music tab: the artwork in a large rounded square, and beside it whether music
+// plays, the track, the transport buttons with the equalizer and the source. Keeps
+// nothing of its own: it shows the media service and calls its three commands.
+class VelkMusicView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VelkMusicView(MediaService& media, QWidget* parent = nullptr);
+
+    MediaService& media() const { return media_; }
+
+    static constexpr int artworkSide = 197;
+
+    // What the heading, the play button and the caption say, before translation.
+    static QString headingKey(bool isPlaying) { return isPlaying ? QStringLiteral("NOW PLAYING") : QStringLiteral("MEDIA PLAYER"); }
+    static QString playSymbol(bool isPlaying) { return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"); }
+    static QString playHelpKey(bool isPlaying) { return isPlaying ? QStringLiteral("Pause") : QStringLiteral("Play"); }
+    // The player's name as published, or the localised fallback when there is none.
+    static QString caption(const QString& playerName);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+
+    MediaService& media_;
+    bool refreshPending_ = false;
+    class Artwork;
+    Artwork* artwork_;
+    VelkDot* dot_;
+    VelkClampedText* heading_;
+    VelkClampedText* title_;
+    VelkClampedText* artist_;
+    VelkClampedText* album_;
+    VelkSymbolButton* previous_;
+    VelkSymbolButton* play_;
+    VelkSymbolButton* next_;
+    VelkEqualizer* equalizer_;
+    VelkClampedText* caption_;
+};

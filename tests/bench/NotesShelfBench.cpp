@@ -1,0 +1,111 @@
+#include "platform/linux/JsonFileDefaults.h"
+#include "store/VelkStore.h"
+#include "support/FakeServices.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "tabs/VelkClipboardView.h"
+#include "tabs/VelkNotesView.h"
+#include "tabs/VelkShelfView.h"
+#include "tabs/VelkTabParts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+void report(benchmark::State& state, std::vector<double> samples, const char* unit)
+{
+    std::sort(samples.begin(), samples.end());
+    if (samples.empty())
+        return;
+    state.counters[std::string("median_") + unit] = samples[samples.size() / 2];
+    state.counters[std::string("p90_") + unit] = samples[samples.size() * 9 / 10];
+}
+
+// One key typed at the end of a 100 KB note: the editor, the binding, the store and
+// the defaults file (written before the next key), end to end.
+void BM_NotesViewKeystroke(benchmark::State& state)
+{
+    TempFolder home;
+    ScopedEnvironment homeVariable("HOME", home.path());
+    TempFolder config;
+    FakeServices fakes;
+    platform::Services services = fakes.services();
+    auto defaults = std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
+    services.defaults = defaults;
+    VelkStore store(services);
+    QString note;
+    while (note.size() < 100 * 1024)
+        note += QStringLiteral("A line of the note, as someone would write it, in plain words.\n");
+    store.setNote(note);
+
+    VelkNotesView view(store);
+    view.resize(640, 263);
+    view.show();
+    QPlainTextEdit* editor = view.editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        QTest::keyClick(editor, Qt::Key_K);
+        QApplication::processEvents(); // the coalesced refresh and any write left behind
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    report(state, std::move(samples), "ms");
+    state.counters["note_kB"] = double(store.note().size()) / 1024;
+}
+BENCHMARK(BM_NotesViewKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The Shelf tab built and laid out with 30 files, icons included.
+void BM_ShelfViewWithThirtyFiles(benchmark::State& state)
+{
+    TempFolder home;
+    ScopedEnvironment homeVariable("HOME", home.path());
+    const QStringList kinds{QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("png"), QStringLiteral("zip"),
+                            QStringLiteral("mp3"), QStringLiteral("odt")};
+    QList<VelkFile> files;
+    for (int i = 0; i < 30; ++i)
+        files << VelkFile(QUuid::createUuid(), home.write(QStringLiteral("Documents/file %1.%2").arg(i).arg(kinds[i % kinds.size()]), "x"));
+    FakeServices fakes;
+    VelkStore store(fakes.services());
+    store.setFiles(files);
+
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        auto* view = new VelkShelfView(store);
+        view->resize(640, 263);
+        view->show();
+        QApplication::processEvents();
+        view->grab();
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        delete view;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    report(state, std::move(samples), "ms");
+}
+BENCHMARK(BM_ShelfViewWithThirtyFiles)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Two lines of a 19,999-character clipboard entry.
+void BM_ClampLongClipboardEntry(benchmark::State& state)
+{
+    const QString entry = QString(QStringLiteral("word ")).repeated(3999) + QStringLiteral("last");
+    const QFont font = QApplication::font();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VelkClampedText::clampLines(entry, font, 580, 2));
+}
+BENCHMARK(BM_ClampLongClipboardEntry)->Unit(benchmark::kMicrosecond);
+
+} // namespace
