@@ -26,7 +26,8 @@ VelkClipboardRow::VelkClipboardRow(QWidget* parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("row"));
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As wide as the list and as tall as its text needs (buttons ask for their hint).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     velkLiquidSurface(this, 10, false);
 
     text_ = new VelkClampedText(VelkFont::system(kRowTextSize), [] { return VelkPalette::ivory(); }, 2, this);
@@ -111,7 +112,7 @@ VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent) : QWidge
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(7);
     listLayout_->addStretch(1);
-    scroll->setWidget(rowsHost);
+    scroll->setContent(rowsHost);
     content_->addWidget(list_);
     root->addWidget(contentHost, 1);
 

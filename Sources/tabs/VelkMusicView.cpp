@@ -24,6 +24,7 @@ constexpr qreal kCornerRadius = 22;
 constexpr qreal kShadowBlur = 18;
 constexpr qreal kShadowDrop = 8;
 constexpr int kShadowMargin = 28; // room for the blur around the square
+constexpr int kColumnHeight = 202;
 
 // Three box blurs of the alpha channel in each direction come close to a Gaussian
 // with a standard deviation of half the blur radius.
@@ -52,12 +53,15 @@ void blurAlpha(QImage& image, int radius)
     }
 }
 
-// The blurred shape once per device pixel ratio; it never changes with the appearance.
-const QImage& shadowImage(qreal dpr)
+// The blurred shape once per device pixel ratio and direction; it never changes with
+// the appearance. The square stands at the view's leading edge, where the view's
+// bounds cut the shadow: it fades out towards that edge instead of ending in a line.
+const QImage& shadowImage(qreal dpr, Qt::LayoutDirection direction)
 {
-    static QImage cached;
-    if (!cached.isNull() && cached.devicePixelRatio() == dpr)
-        return cached;
+    static QImage cached[2];
+    QImage& slot = cached[direction == Qt::RightToLeft ? 1 : 0];
+    if (!slot.isNull() && slot.devicePixelRatio() == dpr)
+        return slot;
     const int side = VelkMusicView::artworkSide + 2 * kShadowMargin;
     QImage mask(QSize(side, side) * dpr, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
@@ -70,6 +74,17 @@ const QImage& shadowImage(qreal dpr)
                    Qt::black);
     }
     blurAlpha(mask, int(std::round(kShadowBlur / 2 * dpr)));
+    const int edge = int(std::round(kShadowMargin * dpr));
+    const int fade = int(std::round(kShadowBlur * dpr));
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < edge + fade; ++x) {
+            const int a = x < edge ? 0 : qAlpha(row[x]) * (x - edge) / fade;
+            row[x] = qRgba(0, 0, 0, a);
+        }
+    }
+    if (direction == Qt::RightToLeft)
+        mask = mask.mirrored(true, false);
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
@@ -79,8 +94,8 @@ const QImage& shadowImage(qreal dpr)
         p.fillRect(tinted.rect(), VelkPalette::withOpacity(VelkPalette::bronze(), 0.25));
     }
     tinted.setDevicePixelRatio(dpr);
-    cached = tinted;
-    return cached;
+    slot = tinted;
+    return slot;
 }
 
 } // namespace
@@ -197,8 +212,9 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent) : QWidget(par
     artwork_ = new Artwork(this);
 
     auto* column = new QWidget(this);
+    column_ = column;
     column->setObjectName(QStringLiteral("textColumn"));
-    column->setMaximumHeight(202);
+    column->setMaximumHeight(kColumnHeight);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -301,6 +317,21 @@ void VelkMusicView::refresh()
     play_->setAccessibleName(help);
     equalizer_->setPlaying(playing);
     caption_->setText(caption(media_.playerName()));
+    fitColumn();
+}
+
+void VelkMusicView::fitColumn()
+{
+    // The column is 202 high, centred; a title on two lines with an album line needs
+    // a little more, and takes it from the tab's height rather than lose its second line.
+    const int needed = column_->layout()->heightForWidth(column_->width());
+    column_->setMaximumHeight(std::max(kColumnHeight, needed));
+}
+
+void VelkMusicView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitColumn();
 }
 
 void VelkMusicView::changeEvent(QEvent* event)
@@ -314,6 +345,6 @@ void VelkMusicView::paintEvent(QPaintEvent*)
 {
     // The shadow lies under the square, outside its bounds, so the view draws it.
     QPainter p(this);
-    const QImage& shadow = shadowImage(devicePixelRatioF());
+    const QImage& shadow = shadowImage(devicePixelRatioF(), layoutDirection());
     p.drawImage(QPointF(artwork_->x() - kShadowMargin, artwork_->y() - kShadowMargin + kShadowDrop), shadow);
 }

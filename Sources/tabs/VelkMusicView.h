@@ -34,15 +34,18 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRefresh();
     void refresh();
+    void fitColumn();
 
     MediaService& media_;
     bool refreshPending_ = false;
     class Artwork;
     Artwork* artwork_;
+    QWidget* column_;
     VelkDot* dot_;
     VelkClampedText* heading_;
     VelkClampedText* title_;

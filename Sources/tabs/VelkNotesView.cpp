@@ -10,7 +10,6 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 
 VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
@@ -42,6 +41,8 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent) : QWidget(parent
     editor_->setAutoFillBackground(false);
     editor_->viewport()->setAutoFillBackground(false);
     editor_->document()->setDocumentMargin(2);
+    // A scroll bar of its own width: laid over the text, it would hide the ends of lines.
+    editor_->setVerticalScrollBar(new VelkScrollBar(editor_));
     cardLayout->addWidget(editor_);
     root->addWidget(card, 1);
 
@@ -93,7 +94,6 @@ void VelkNotesView::recolour()
     palette.setColor(QPalette::Text, VelkPalette::ivory());
     palette.setColor(QPalette::PlaceholderText, VelkPalette::muted());
     editor_->setPalette(palette);
-    velkStyleScrollIndicator(editor_->verticalScrollBar());
 }
 
 void VelkNotesView::changeEvent(QEvent* event)

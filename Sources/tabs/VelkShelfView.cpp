@@ -315,13 +315,12 @@ QWidget* VelkShelfView::buildShelf()
     grid_ = new VelkIndicatorScrollArea(contentHost);
     grid_->setObjectName(QStringLiteral("grid"));
     auto* gridContent = new QWidget;
-    gridContent->setAutoFillBackground(false);
     auto* gridColumn = new QVBoxLayout(gridContent);
     gridColumn->setContentsMargins(0, 0, 0, 0);
     gridLayout_ = new Grid(kGridGap);
     gridColumn->addLayout(gridLayout_);
     gridColumn->addStretch(1);
-    grid_->setWidget(gridContent);
+    grid_->setContent(gridContent);
     content_->addWidget(grid_);
 
     stack->addWidget(contentHost, 1);

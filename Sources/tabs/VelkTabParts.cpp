@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -38,16 +39,40 @@ bool hasVisibleText(const QString& text, qsizetype from)
     return false;
 }
 
+// Letters of joined scripts must touch: spaced apart, their words fall to pieces.
+bool joinsLetters(const QString& text)
+{
+    const qsizetype end = std::min<qsizetype>(text.size(), 256);
+    for (qsizetype i = 0; i < end; ++i) {
+        switch (text.at(i).script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mongolian:
+        case QChar::Script_Devanagari:
+        case QChar::Script_Bengali:
+        case QChar::Script_Gurmukhi:
+        case QChar::Script_Gujarati:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // --- VelkClampedText ---
 
 VelkClampedText::VelkClampedText(const QFont& font, VelkColorRole color, int maxLines, QWidget* parent)
-    : QWidget(parent), colorRole_(std::move(color)), maxLines_(std::max(1, maxLines))
+    : QWidget(parent), font_(font), colorRole_(std::move(color)), maxLines_(std::max(1, maxLines))
 {
     setFont(font);
     color_ = colorRole_();
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Several lines take the height their width needs: a fixed height would hold them
+    // to what the unwrapped text needs.
+    QSizePolicy policy(QSizePolicy::Preferred, maxLines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(maxLines_ > 1);
     setSizePolicy(policy);
 }
@@ -58,6 +83,11 @@ void VelkClampedText::setText(const QString& text)
         return;
     text_ = text;
     setAccessibleName(text_.left(200));
+    QFont shown = font_;
+    if (font_.letterSpacing() != 0 && joinsLetters(text_))
+        shown.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    if (shown != font())
+        setFont(shown);
     relayout();
     updateGeometry();
 }
@@ -109,8 +139,12 @@ QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, 
                 // The last line that shows takes everything left, cut at its end.
                 const QString rest = paragraph.mid(line.textStart());
                 const bool overflows = metrics.horizontalAdvance(rest) > width;
-                if (overflows)
-                    lines << metrics.elidedText(rest, Qt::ElideRight, width);
+                if (overflows) {
+                    QString cut = metrics.elidedText(rest, Qt::ElideRight, width);
+                    if (cut.endsWith(kEllipsis))
+                        cut.chop(1);
+                    lines << withEllipsis(cut, metrics, width);
+                }
                 else if (hasVisibleText(text, after))
                     lines << withEllipsis(rest, metrics, width);
                 else
@@ -161,7 +195,9 @@ int VelkClampedText::heightForWidth(int width) const
 
 void VelkClampedText::relayout()
 {
-    lines_ = clampLines(text_, font(), width(), maxLines_);
+    // Given less height than its lines need, it shows the lines that fit, the last cut.
+    const int fitting = std::clamp(height() / std::max(1, lineHeight()), 1, maxLines_);
+    lines_ = clampLines(text_, font(), width(), fitting);
     update();
 }
 
@@ -194,7 +230,7 @@ void VelkClampedText::paintEvent(QPaintEvent*)
     // Lines sit at the top; a single line is centred in whatever height it was given.
     qreal y = maxLines_ == 1 ? (height() - h) / 2.0 : 0;
     for (const QString& line : lines_) {
-        p.drawText(QRectF(0, y, width(), h), alignment_ | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        p.drawText(QRectF(0, y, width(), h), QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += h;
     }
 }
@@ -374,6 +410,69 @@ void VelkOverlayCard::paintEvent(QPaintEvent*)
     p.drawPath(path_);
 }
 
+// --- VelkScrollBar, VelkScrollIndicator ---
+
+VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent)
+{
+    restyle();
+}
+
+void VelkScrollBar::changeEvent(QEvent* event)
+{
+    QScrollBar::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        restyle();
+}
+
+void VelkScrollBar::restyle()
+{
+    const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.28);
+    const QString rgba =
+        QStringLiteral("rgba(%1,%2,%3,%4)").arg(handle.red()).arg(handle.green()).arg(handle.blue()).arg(handle.alpha());
+    setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: %2px; margin: 0; }"
+                                 "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px;"
+                                 " margin: 2px 2px 2px 3px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                      .arg(rgba)
+                      .arg(thickness));
+}
+
+VelkScrollIndicator::VelkScrollIndicator(QAbstractScrollArea* area) : VelkScrollBar(area), area_(area)
+{
+    setObjectName(QStringLiteral("scrollIndicator"));
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area's own bar keeps the range and the position; this one mirrors it.
+    QScrollBar* inner = area_->verticalScrollBar();
+    const auto follow = [this, inner] {
+        setRange(inner->minimum(), inner->maximum());
+        setPageStep(inner->pageStep());
+        setSingleStep(inner->singleStep());
+        setValue(inner->value());
+        setVisible(inner->maximum() > inner->minimum());
+        raise();
+    };
+    connect(inner, &QScrollBar::rangeChanged, this, follow);
+    connect(inner, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
+    connect(this, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    area_->installEventFilter(this);
+    follow();
+    place();
+}
+
+bool VelkScrollIndicator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        place();
+    return VelkScrollBar::eventFilter(watched, event);
+}
+
+void VelkScrollIndicator::place()
+{
+    const QRect edge(area_->width() - thickness, 0, thickness, area_->height());
+    setGeometry(QStyle::visualRect(area_->layoutDirection(), area_->rect(), edge));
+}
+
 // --- VelkIndicatorScrollArea ---
 
 VelkIndicatorScrollArea::VelkIndicatorScrollArea(QWidget* parent) : QScrollArea(parent)
@@ -381,30 +480,13 @@ VelkIndicatorScrollArea::VelkIndicatorScrollArea(QWidget* parent) : QScrollArea(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_NoSystemBackground);
-    velkStyleScrollIndicator(verticalScrollBar());
+    new VelkScrollIndicator(this);
 }
 
-void VelkIndicatorScrollArea::changeEvent(QEvent* event)
+void VelkIndicatorScrollArea::setContent(QWidget* content)
 {
-    QScrollArea::changeEvent(event);
-    if (VelkPalette::changedBy(event))
-        velkStyleScrollIndicator(verticalScrollBar());
-}
-
-void velkStyleScrollIndicator(QScrollBar* bar)
-{
-    const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.28);
-    const QString rgba =
-        QStringLiteral("rgba(%1,%2,%3,%4)").arg(handle.red()).arg(handle.green()).arg(handle.blue()).arg(handle.alpha());
-    bar->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 9px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px;"
-                       " margin: 2px 2px 2px 3px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(rgba));
+    setWidget(content);
+    content->setAutoFillBackground(false);
 }

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -50,6 +51,7 @@ private:
     int lineHeight() const;
 
     QString text_;
+    QFont font_; // as asked for; shown without tracking in scripts whose letters join
     VelkColorRole colorRole_;
     int maxLines_;
     Qt::Alignment alignment_ = Qt::AlignLeading;
@@ -143,9 +145,37 @@ private:
     QPainterPath path_;
 };
 
-// Draws `bar` as a slim scroll indicator: a thin capsule, no arrows, no track. Call it
-// again when the appearance changes.
-void velkStyleScrollIndicator(class QScrollBar* bar);
+// A slim vertical scroll bar: only the thumb, as a thin capsule; no arrows, no track.
+class VelkScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit VelkScrollBar(QWidget* parent = nullptr);
+
+    static constexpr int thickness = 9;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+};
+
+// A slim scroll bar laid over the trailing edge of a scroll area, in place of its own:
+// the content keeps the whole width, and the indicator shows only while there is
+// something to scroll.
+class VelkScrollIndicator : public VelkScrollBar {
+    Q_OBJECT
+public:
+    explicit VelkScrollIndicator(QAbstractScrollArea* area);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QAbstractScrollArea* area_;
+};
 
 // A vertical scroll area with a transparent background and a slim scroll indicator.
 class VelkIndicatorScrollArea : public QScrollArea {
@@ -153,6 +183,7 @@ class VelkIndicatorScrollArea : public QScrollArea {
 public:
     explicit VelkIndicatorScrollArea(QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
+    // Takes `content` as the scrolled widget, leaving it transparent (setWidget()
+    // would paint it over the surface below).
+    void setContent(QWidget* content);
 };
