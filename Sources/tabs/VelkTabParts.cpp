@@ -104,9 +104,11 @@ QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, 
     if (maxLines < 1 || width <= 0)
         return lines;
     const QFontMetricsF metrics(font);
-    // The most characters `maxLines` lines can hold at this width, however narrow the
-    // glyphs: longer paragraphs are cut before layout.
-    const qreal narrowest = std::max<qreal>(1, metrics.averageCharWidth() / 4);
+    // About the most characters `maxLines` lines can hold at this width: longer
+    // paragraphs are cut before layout. (Text of mostly zero-width marks may then end
+    // its last line early, with the ellipsis.)
+    const qreal narrowest = std::max<qreal>(
+        1, 0.75 * std::min({metrics.horizontalAdvance(u' '), metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'.')}));
     const qsizetype cap = qsizetype(maxLines * std::ceil(width / narrowest)) + 16;
 
     QTextOption option;
@@ -136,19 +138,17 @@ QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, 
                     lines << paragraph.mid(line.textStart(), line.textLength());
                     continue;
                 }
-                // The last line that shows takes everything left, cut at its end.
-                const QString rest = paragraph.mid(line.textStart());
-                const bool overflows = metrics.horizontalAdvance(rest) > width;
-                if (overflows) {
-                    QString cut = metrics.elidedText(rest, Qt::ElideRight, width);
+                // The last line that shows is filled to the width and cut at its end
+                // when more follows; only a little more than the line is measured.
+                const qsizetype lineEnd = line.textStart() + line.textLength();
+                if (lineEnd < paragraph.size() || hasVisibleText(text, after)) {
+                    QString cut = metrics.elidedText(paragraph.mid(line.textStart(), line.textLength() + 32), Qt::ElideRight, width);
                     if (cut.endsWith(kEllipsis))
                         cut.chop(1);
                     lines << withEllipsis(cut, metrics, width);
+                } else {
+                    lines << paragraph.mid(line.textStart(), line.textLength());
                 }
-                else if (hasVisibleText(text, after))
-                    lines << withEllipsis(rest, metrics, width);
-                else
-                    lines << rest;
                 break;
             }
             layout.endLayout();

@@ -28,7 +28,8 @@ void report(benchmark::State& state, std::vector<double> samples, const char* un
 }
 
 // One key typed at the end of a 100 KB note: the editor, the binding, the store and
-// the defaults file (written before the next key), end to end.
+// the defaults (median_ms, the GUI thread's part; the file is written behind), and the
+// same with the file written before the next key (with_file_ms).
 void BM_NotesViewKeystroke(benchmark::State& state)
 {
     TempFolder home;
@@ -51,21 +52,26 @@ void BM_NotesViewKeystroke(benchmark::State& state)
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     QApplication::processEvents();
+    defaults->flush();
 
-    std::vector<double> samples;
+    std::vector<double> gui, withFile;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
         QTest::keyClick(editor, Qt::Key_K);
-        QApplication::processEvents(); // the coalesced refresh and any write left behind
-        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QApplication::processEvents(); // the coalesced refresh
+        gui.push_back(double(timer.nsecsElapsed()) / 1e6);
+        defaults->flush();
+        withFile.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    report(state, std::move(samples), "ms");
+    report(state, std::move(withFile), "with_file_ms");
+    report(state, std::move(gui), "ms");
     state.counters["note_kB"] = double(store.note().size()) / 1024;
 }
 BENCHMARK(BM_NotesViewKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The Shelf tab built and laid out with 30 files, icons included.
+// The Shelf tab built, laid out and drawn with 30 files, icons included, in a panel
+// that is already on screen (as when the tab is chosen).
 void BM_ShelfViewWithThirtyFiles(benchmark::State& state)
 {
     TempFolder home;
@@ -78,22 +84,28 @@ void BM_ShelfViewWithThirtyFiles(benchmark::State& state)
     FakeServices fakes;
     VelkStore store(fakes.services());
     store.setFiles(files);
+    QWidget panel;
+    panel.resize(640, 263);
+    panel.show();
+    QApplication::processEvents();
 
     std::vector<double> samples;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        auto* view = new VelkShelfView(store);
-        view->resize(640, 263);
+        auto* view = new VelkShelfView(store, &panel);
+        view->setGeometry(panel.rect());
         view->show();
         QApplication::processEvents();
-        view->grab();
+        panel.repaint();
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         delete view;
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    // The first build also loads the icon theme and decodes its images, once per run.
+    state.counters["first_ms"] = samples.empty() ? 0.0 : samples.front();
     report(state, std::move(samples), "ms");
 }
 BENCHMARK(BM_ShelfViewWithThirtyFiles)->Unit(benchmark::kMillisecond)->Iterations(30);
