@@ -61,6 +61,27 @@ bool joinsLetters(const QString& text)
     return false;
 }
 
+// A pre-rendered symbol is drawn anew when the appearance changes or the widget lands
+// on pixels of another density.
+bool symbolStale(const QWidget* widget, const QEvent* event, const QPixmap& pixmap)
+{
+    return VelkPalette::changedBy(event)
+        || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
+            && pixmap.devicePixelRatio() != widget->devicePixelRatioF());
+}
+
+// Centred on whole device pixels, so the symbol stays crisp.
+void drawCentred(QPainter& painter, const QWidget* widget, const QPixmap& pixmap)
+{
+    if (pixmap.isNull())
+        return;
+    const QSizeF logical = pixmap.deviceIndependentSize();
+    const qreal dpr = pixmap.devicePixelRatio();
+    painter.drawPixmap(QPointF(std::round((widget->width() - logical.width()) / 2 * dpr) / dpr,
+                               std::round((widget->height() - logical.height()) / 2 * dpr) / dpr),
+                       pixmap);
+}
+
 } // namespace
 
 // --- VelkClampedText ---
@@ -261,23 +282,15 @@ void VelkSymbolImage::prepare()
 
 bool VelkSymbolImage::event(QEvent* event)
 {
-    if (VelkPalette::changedBy(event)
-        || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-            && pixmap_.devicePixelRatio() != devicePixelRatioF()))
+    if (symbolStale(this, event, pixmap_))
         prepare();
     return QWidget::event(event);
 }
 
 void VelkSymbolImage::paintEvent(QPaintEvent*)
 {
-    if (pixmap_.isNull())
-        return;
     QPainter p(this);
-    const QSizeF logical = pixmap_.deviceIndependentSize();
-    const qreal dpr = pixmap_.devicePixelRatio();
-    p.drawPixmap(QPointF(std::round((width() - logical.width()) / 2 * dpr) / dpr,
-                         std::round((height() - logical.height()) / 2 * dpr) / dpr),
-                 pixmap_);
+    drawCentred(p, this, pixmap_);
 }
 
 // --- VelkDot ---
@@ -348,9 +361,7 @@ void VelkSymbolButton::prepare()
 
 bool VelkSymbolButton::event(QEvent* event)
 {
-    if (VelkPalette::changedBy(event)
-        || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-            && pixmap_.devicePixelRatio() != devicePixelRatioF()))
+    if (symbolStale(this, event, pixmap_))
         prepare();
     return QAbstractButton::event(event);
 }
@@ -366,13 +377,7 @@ void VelkSymbolButton::paintEvent(QPaintEvent*)
         p.setBrush(circle_);
         p.drawEllipse(QRectF(rect()));
     }
-    if (pixmap_.isNull())
-        return;
-    const QSizeF logical = pixmap_.deviceIndependentSize();
-    const qreal dpr = pixmap_.devicePixelRatio();
-    p.drawPixmap(QPointF(std::round((width() - logical.width()) / 2 * dpr) / dpr,
-                         std::round((height() - logical.height()) / 2 * dpr) / dpr),
-                 pixmap_);
+    drawCentred(p, this, pixmap_);
 }
 
 // --- VelkOverlayCard ---
