@@ -156,10 +156,12 @@ TEST_F(VelkShelfViewTest, RevealShowsEveryFileInShelfOrderAndADragCarriesTheFile
 
 TEST_F(VelkShelfViewTest, OddPathsShowTilesWithTheirStoredNames)
 {
-    // A file that has gone, a name with a line break, 30 names of 300 characters.
+    // A file that has gone, a name with a line break, one whose bytes were not UTF-8
+    // (they come to the shelf as replacement characters), 27 names of 300 characters.
     QList<VelkFile> files{VelkFile(QUuid::createUuid(), home.file(QStringLiteral("gone.pdf"))),
-                          VelkFile(QUuid::createUuid(), home.write(QStringLiteral("two\nlines.txt"), "x"))};
-    for (int i = 0; i < 28; ++i)
+                          VelkFile(QUuid::createUuid(), home.write(QStringLiteral("two\nlines.txt"), "x")),
+                          VelkFile(QUuid::createUuid(), home.file(QStringLiteral("caf\uFFFD.txt")))};
+    for (int i = 0; i < 27; ++i)
         files << VelkFile(QUuid::createUuid(), home.write(QString(300, QChar(u'a' + i % 26)), "x"));
     store->setFiles(files);
     settle();
@@ -173,10 +175,15 @@ TEST_F(VelkShelfViewTest, OddPathsShowTilesWithTheirStoredNames)
         EXPECT_EQ(name.lines().size(), 1);
         EXPECT_EQ(tile->width(), tiles[0]->width());
     }
-    EXPECT_TRUE(child<VelkClampedText>(*tiles[2], "name").lines()[0].endsWith(QChar(0x2026)));
+    EXPECT_EQ(child<VelkClampedText>(*tiles[2], "name").text(), QStringLiteral("caf\uFFFD.txt"));
+    EXPECT_TRUE(child<VelkClampedText>(*tiles[3], "name").lines()[0].endsWith(QChar(0x2026)));
     // Six rows do not fit: the grid scrolls.
     EXPECT_GT(child<QScrollArea>(*view, "grid").verticalScrollBar()->maximum(), 0);
 
     QTest::mouseClick(tiles[0], Qt::LeftButton);
     EXPECT_EQ(fakes.workspace->opened, QList<QUrl>{files[0].url()});
+    // The line break travels encoded, and back to the same path.
+    std::unique_ptr<QMimeData> data(VelkShelfTile::dragData(files[1]));
+    EXPECT_TRUE(data->data(QStringLiteral("text/uri-list")).contains("two%0Alines.txt"));
+    EXPECT_EQ(data->urls().value(0).toLocalFile(), files[1].path);
 }
