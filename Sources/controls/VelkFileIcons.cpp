@@ -18,8 +18,8 @@ void ensureTheme()
         if (!named.isEmpty() && named != QLatin1String("hicolor"))
             return true;
         QStringList paths = QIcon::themeSearchPaths();
-        const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                             QStandardPaths::LocateDirectory);
+        const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                             QStringLiteral("icons"), QStandardPaths::LocateDirectory);
         for (const QString& folder : system) {
             if (!paths.contains(folder))
                 paths << folder;
@@ -31,10 +31,7 @@ void ensureTheme()
     (void)done;
 }
 
-QIcon fromTheme(const QString& name)
-{
-    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
-}
+QIcon fromTheme(const QString& name) { return name.isEmpty() ? QIcon() : QIcon::fromTheme(name); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
 #include "controls/VelkSymbols.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkTabParts.h"
 
@@ -30,12 +31,13 @@ VelkClipboardRow::VelkClipboardRow(QWidget* parent) : QAbstractButton(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     velkLiquidSurface(this, 10, false);
 
-    text_ = new VelkClampedText(VelkFont::system(kRowTextSize), [] { return VelkPalette::ivory(); }, 2, this);
+    text_ = new VelkClampedText(
+        VelkFont::system(kRowTextSize), [] { return VelkPalette::ivory(); }, 2, this);
     text_->setObjectName(QStringLiteral("text"));
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const qreal side = VelkSymbols::side(kRowTextSize);
-    auto* symbol = new VelkSymbolImage(QStringLiteral("doc.on.doc"), side, [] { return VelkPalette::gold(); },
-                                       QSize(int(side), int(side)), this);
+    auto* symbol = new VelkSymbolImage(
+        QStringLiteral("doc.on.doc"), side, [] { return VelkPalette::gold(); }, QSize(int(side), int(side)), this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
@@ -43,15 +45,9 @@ VelkClipboardRow::VelkClipboardRow(QWidget* parent) : QAbstractButton(parent)
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 }
 
-QString VelkClipboardRow::entry() const
-{
-    return text_->text();
-}
+QString VelkClipboardRow::entry() const { return text_->text(); }
 
-void VelkClipboardRow::setEntry(const QString& text)
-{
-    text_->setText(text);
-}
+void VelkClipboardRow::setEntry(const QString& text) { text_->setText(text); }
 
 void VelkClipboardRow::paintEvent(QPaintEvent*)
 {
@@ -60,7 +56,8 @@ void VelkClipboardRow::paintEvent(QPaintEvent*)
 
 // --- VelkClipboardView ---
 
-VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +65,8 @@ VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent) : QWidge
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new VelkSectionHeading(QStringLiteral("Clipboard"), QStringLiteral("A private, in-memory list of copied text."), this));
+    header->addWidget(new VelkSectionHeading(QStringLiteral("Clipboard"),
+                                             QStringLiteral("A private, in-memory list of copied text."), this));
     header->addStretch(1);
     capture_ = new VelkSwitch(QStringLiteral("Capture"), VelkSwitch::Size::small, this);
     capture_->setObjectName(QStringLiteral("capture"));
@@ -90,11 +88,14 @@ VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent) : QWidge
     emptyStack->setContentsMargins(16, 0, 16, 0);
     emptyStack->setSpacing(8);
     const qreal side = VelkSymbols::side(27);
-    emptySymbol_ = new VelkSymbolImage(QString(), side, [] { return VelkPalette::gold(); }, QSize(int(side), int(side)), empty_);
-    emptyTitle_ = new VelkClampedText(VelkFont::system(13, QFont::DemiBold), [] { return VelkPalette::ivory(); }, 1, empty_);
+    emptySymbol_ = new VelkSymbolImage(
+        QString(), side, [] { return VelkPalette::gold(); }, QSize(int(side), int(side)), empty_);
+    emptyTitle_ = new VelkClampedText(
+        VelkFont::system(13, QFont::DemiBold), [] { return VelkPalette::ivory(); }, 1, empty_);
     emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
     emptyTitle_->setAlignment(Qt::AlignHCenter);
-    emptyDetail_ = new VelkClampedText(VelkFont::system(11), [] { return VelkPalette::muted(); }, 6, empty_);
+    emptyDetail_ = new VelkClampedText(
+        VelkFont::system(11), [] { return VelkPalette::muted(); }, 6, empty_);
     emptyDetail_->setObjectName(QStringLiteral("emptyDetail"));
     emptyDetail_->setAlignment(Qt::AlignHCenter);
     emptyStack->addStretch(1);
@@ -116,8 +117,8 @@ VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent) : QWidge
     content_->addWidget(list_);
     root->addWidget(contentHost, 1);
 
-    connect(&store_, &VelkStore::clipboardEnabledChanged, this, &VelkClipboardView::scheduleRefresh);
-    connect(&store_, &VelkStore::clipboardItemsChanged, this, &VelkClipboardView::scheduleRefresh);
+    refresh_->watch(&store_, &VelkStore::clipboardEnabledChanged);
+    refresh_->watch(&store_, &VelkStore::clipboardItemsChanged);
     refresh();
 }
 
@@ -126,20 +127,6 @@ VelkClipboardView::Content VelkClipboardView::contentFor(bool clipboardEnabled, 
     if (!clipboardEnabled)
         return Content::captureOff;
     return hasItems ? Content::list : Content::nothingCopied;
-}
-
-void VelkClipboardView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void VelkClipboardView::refresh()
@@ -160,9 +147,7 @@ void VelkClipboardView::refresh()
         emptyDetail_->setText(QStringLiteral("Copy text in any app to see it here."));
         content_->setCurrentWidget(empty_);
         break;
-    case Content::list:
-        content_->setCurrentWidget(list_);
-        break;
+    case Content::list: content_->setCurrentWidget(list_); break;
     }
     patchRows();
 }

@@ -6,6 +6,7 @@
 
 class QStackedLayout;
 class QVBoxLayout;
+class RefreshCoalescer;
 class VelkClampedText;
 class VelkStore;
 class VelkSwitch;
@@ -47,12 +48,11 @@ public:
     QList<VelkClipboardRow*> rows() const { return rows_; }
 
 private:
-    void scheduleRefresh();
     void refresh();
     void patchRows();
 
     VelkStore& store_;
-    bool refreshPending_ = false;
+    RefreshCoalescer* refresh_;
     VelkSwitch* capture_;
     QStackedLayout* content_;
     QWidget* empty_;

@@ -6,6 +6,7 @@
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSymbols.h"
 #include "store/MediaService.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "tabs/VelkTabParts.h"
 
@@ -69,9 +70,10 @@ const QImage& shadowImage(qreal dpr, Qt::LayoutDirection direction)
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
-        p.fillPath(VelkRoundedShape(kCornerRadius)
-                       .path(QRectF(kShadowMargin, kShadowMargin, VelkMusicView::artworkSide, VelkMusicView::artworkSide)),
-                   Qt::black);
+        p.fillPath(
+            VelkRoundedShape(kCornerRadius)
+                .path(QRectF(kShadowMargin, kShadowMargin, VelkMusicView::artworkSide, VelkMusicView::artworkSide)),
+            Qt::black);
     }
     blurAlpha(mask, int(std::round(kShadowBlur / 2 * dpr)));
     const int edge = int(std::round(kShadowMargin * dpr));
@@ -126,9 +128,9 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if (VelkPalette::changedBy(event) || event->type() == QEvent::LayoutDirectionChange
-            || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-                && pixmap_.devicePixelRatio() != devicePixelRatioF()))
+        if (VelkPalette::changedBy(event) || event->type() == QEvent::LayoutDirectionChange ||
+            ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
+             pixmap_.devicePixelRatio() != devicePixelRatioF()))
             render();
         return QWidget::event(event);
     }
@@ -153,16 +155,18 @@ private:
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             // From the top leading corner to the bottom trailing one.
             const bool rtl = layoutDirection() == Qt::RightToLeft;
-            QLinearGradient gradient(rtl ? square.topRight() : square.topLeft(), rtl ? square.bottomLeft() : square.bottomRight());
+            QLinearGradient gradient(rtl ? square.topRight() : square.topLeft(),
+                                     rtl ? square.bottomLeft() : square.bottomRight());
             gradient.setColorAt(0, VelkPalette::withOpacity(VelkPalette::bronze(), 0.52));
             gradient.setColorAt(0.5, VelkPalette::panel());
             gradient.setColorAt(1, VelkPalette::withOpacity(VelkPalette::gold(), 0.24));
             p.fillRect(square, gradient);
             if (showsArtwork()) {
                 // Filled, the overflowing sides cut.
-                const QImage scaled = artwork_->scaled(QSize(artworkSide, artworkSide) * dpr, Qt::KeepAspectRatioByExpanding,
-                                                       Qt::SmoothTransformation);
-                const QPointF offset((scaled.width() / dpr - artworkSide) / 2, (scaled.height() / dpr - artworkSide) / 2);
+                const QImage scaled = artwork_->scaled(QSize(artworkSide, artworkSide) * dpr,
+                                                       Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+                const QPointF offset((scaled.width() / dpr - artworkSide) / 2,
+                                     (scaled.height() / dpr - artworkSide) / 2);
                 QImage placed = scaled;
                 placed.setDevicePixelRatio(dpr);
                 p.drawImage(-offset, placed);
@@ -203,7 +207,8 @@ private:
     QPixmap pixmap_;
 };
 
-VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent) : QWidget(parent), media_(media)
+VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent)
+    : QWidget(parent), media_(media), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     const auto ivory = [] { return VelkPalette::ivory(); };
     const auto muted = [] { return VelkPalette::muted(); };
@@ -224,7 +229,8 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent) : QWidget(par
     headingRow->setSpacing(6);
     dot_ = new VelkDot(5, muted, column);
     dot_->setObjectName(QStringLiteral("dot"));
-    heading_ = new VelkClampedText(VelkFont::system(10, QFont::Bold, 2), [] { return VelkPalette::gold(); }, 1, column);
+    heading_ = new VelkClampedText(
+        VelkFont::system(10, QFont::Bold, 2), [] { return VelkPalette::gold(); }, 1, column);
     heading_->setObjectName(QStringLiteral("heading"));
     headingRow->addWidget(dot_, 0, Qt::AlignVCenter);
     headingRow->addWidget(heading_, 1);
@@ -246,8 +252,8 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent) : QWidget(par
     controls->setSpacing(12);
     previous_ = new VelkSymbolButton(QStringLiteral("backward.end.fill"), 17, ivory, 38, {}, column);
     previous_->setObjectName(QStringLiteral("previous"));
-    play_ = new VelkSymbolButton(playSymbol(false), 18, [] { return VelkPalette::base(); }, 49,
-                                 [] { return VelkPalette::paleGold(); }, column);
+    play_ = new VelkSymbolButton(
+        playSymbol(false), 18, [] { return VelkPalette::base(); }, 49, [] { return VelkPalette::paleGold(); }, column);
     play_->setObjectName(QStringLiteral("playPause"));
     next_ = new VelkSymbolButton(QStringLiteral("forward.end.fill"), 17, ivory, 38, {}, column);
     next_->setObjectName(QStringLiteral("next"));
@@ -275,29 +281,16 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent) : QWidget(par
     connect(play_, &QAbstractButton::clicked, this, [this] { media_.playPause(); });
     connect(next_, &QAbstractButton::clicked, this, [this] { media_.next(); });
 
-    for (auto signal : {&MediaService::titleChanged, &MediaService::artistChanged, &MediaService::albumChanged,
-                        &MediaService::artworkChanged, &MediaService::isPlayingChanged, &MediaService::playerNameChanged})
-        connect(&media_, signal, this, &VelkMusicView::scheduleRefresh);
+    for (auto signal :
+         {&MediaService::titleChanged, &MediaService::artistChanged, &MediaService::albumChanged,
+          &MediaService::artworkChanged, &MediaService::isPlayingChanged, &MediaService::playerNameChanged})
+        refresh_->watch(&media_, signal);
     refresh();
 }
 
 QString VelkMusicView::caption(const QString& playerName)
 {
     return playerName.isEmpty() ? VelkLanguage::text(QStringLiteral("Works with macOS media playback")) : playerName;
-}
-
-void VelkMusicView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void VelkMusicView::refresh()

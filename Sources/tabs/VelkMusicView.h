@@ -7,6 +7,7 @@
 
 class MediaService;
 class QVBoxLayout;
+class RefreshCoalescer;
 class VelkClampedText;
 class VelkDot;
 class VelkEqualizer;
@@ -25,8 +26,14 @@ public:
     static constexpr int artworkSide = 197;
 
     // What the heading, the play button and the caption say, before translation.
-    static QString headingKey(bool isPlaying) { return isPlaying ? QStringLiteral("NOW PLAYING") : QStringLiteral("MEDIA PLAYER"); }
-    static QString playSymbol(bool isPlaying) { return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"); }
+    static QString headingKey(bool isPlaying)
+    {
+        return isPlaying ? QStringLiteral("NOW PLAYING") : QStringLiteral("MEDIA PLAYER");
+    }
+    static QString playSymbol(bool isPlaying)
+    {
+        return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    }
     static QString playHelpKey(bool isPlaying) { return isPlaying ? QStringLiteral("Pause") : QStringLiteral("Play"); }
     // The player's name as published, or the localised fallback when there is none.
     static QString caption(const QString& playerName);
@@ -37,12 +44,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void fitColumn();
 
     MediaService& media_;
-    bool refreshPending_ = false;
+    RefreshCoalescer* refresh_;
     class Artwork;
     Artwork* artwork_;
     QWidget* column_;

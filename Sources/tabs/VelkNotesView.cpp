@@ -3,6 +3,7 @@
 #include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkTabParts.h"
@@ -11,7 +12,8 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
-VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -19,15 +21,17 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent) : QWidget(parent
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new VelkSectionHeading(QStringLiteral("Quick Notes"),
-                                             QStringLiteral("Type an idea. It's saved automatically on this Mac."), this));
+    header->addWidget(new VelkSectionHeading(
+        QStringLiteral("Quick Notes"), QStringLiteral("Type an idea. It's saved automatically on this Mac."), this));
     header->addStretch(1);
-    badge_ = new VelkClampedText(VelkFont::system(9, QFont::Bold, 1.1), [] { return VelkPalette::gold(); }, 1, this);
+    badge_ = new VelkClampedText(
+        VelkFont::system(9, QFont::Bold, 1.1), [] { return VelkPalette::gold(); }, 1, this);
     badge_->setObjectName(QStringLiteral("autosaved"));
     header->addWidget(badge_);
     root->addLayout(header);
 
-    auto* card = new VelkOverlayCard(16, false, 1, [] { return VelkPalette::withOpacity(VelkPalette::contrast(), 0.075); }, this);
+    auto* card = new VelkOverlayCard(
+        16, false, 1, [] { return VelkPalette::withOpacity(VelkPalette::contrast(), 0.075); }, this);
     card->setObjectName(QStringLiteral("editorCard"));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(10, 10, 10, 10);
@@ -47,7 +51,7 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent) : QWidget(parent
     root->addWidget(card, 1);
 
     connect(editor_, &QPlainTextEdit::textChanged, this, &VelkNotesView::edited);
-    connect(&store_, &VelkStore::noteChanged, this, &VelkNotesView::scheduleRefresh);
+    refresh_->watch(&store_, &VelkStore::noteChanged);
     badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
     recolour();
     refresh();
@@ -59,20 +63,6 @@ void VelkNotesView::edited()
         return;
     shown_ = editor_->toPlainText();
     store_.setNote(shown_);
-}
-
-void VelkNotesView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void VelkNotesView::refresh()

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class RefreshCoalescer;
 class VelkClampedText;
 class VelkStore;
 
@@ -23,13 +24,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void edited();
     void recolour();
 
     VelkStore& store_;
-    bool refreshPending_ = false;
+    RefreshCoalescer* refresh_;
     VelkClampedText* badge_;
     QPlainTextEdit* editor_;
     // The text the editor holds, as last written to it or read from it.

@@ -8,6 +8,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSymbols.h"
 #include "platform/Workspace.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkTabParts.h"
@@ -18,13 +19,13 @@
 #include <QDrag>
 #include <QEvent>
 #include <QLayout>
-#include <QStyle>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QStackedLayout>
+#include <QStyle>
 
 namespace {
 
@@ -32,10 +33,22 @@ constexpr int kTilePadding = 10;
 constexpr int kTileSpacing = 5;
 constexpr int kGridGap = 10;
 
-VelkColorRole ivory() { return [] { return VelkPalette::ivory(); }; }
-VelkColorRole muted() { return [] { return VelkPalette::muted(); }; }
-VelkColorRole gold() { return [] { return VelkPalette::gold(); }; }
-VelkColorRole paleGold() { return [] { return VelkPalette::paleGold(); }; }
+VelkColorRole ivory()
+{
+    return [] { return VelkPalette::ivory(); };
+}
+VelkColorRole muted()
+{
+    return [] { return VelkPalette::muted(); };
+}
+VelkColorRole gold()
+{
+    return [] { return VelkPalette::gold(); };
+}
+VelkColorRole paleGold()
+{
+    return [] { return VelkPalette::paleGold(); };
+}
 
 } // namespace
 
@@ -88,8 +101,8 @@ void VelkShelfTile::prepareIcon()
 
 bool VelkShelfTile::event(QEvent* event)
 {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-        && icon_.devicePixelRatio() != devicePixelRatioF())
+    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
+        icon_.devicePixelRatio() != devicePixelRatioF())
         prepareIcon();
     if (event->type() == QEvent::Resize)
         iconRect_ = QRectF((width() - iconSide) / 2.0, kTilePadding, iconSide, iconSide);
@@ -106,10 +119,7 @@ void VelkShelfTile::paintEvent(QPaintEvent*)
     p.drawPixmap(iconRect_, icon_, QRectF(icon_.rect()));
 }
 
-void VelkShelfTile::contextMenuEvent(QContextMenuEvent* event)
-{
-    emit menuRequested(file_, event->globalPos());
-}
+void VelkShelfTile::contextMenuEvent(QContextMenuEvent* event) { emit menuRequested(file_, event->globalPos()); }
 
 void VelkShelfTile::mousePressEvent(QMouseEvent* event)
 {
@@ -128,7 +138,8 @@ void VelkShelfTile::mouseMoveEvent(QMouseEvent* event)
     pressed_ = false;
     // After this event has been handled: the drag runs a loop of its own, in which the
     // tile may be removed.
-    QMetaObject::invokeMethod(this, [this] { emit dragRequested(file_); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit dragRequested(file_); }, Qt::QueuedConnection);
 }
 
 void VelkShelfTile::mouseReleaseEvent(QMouseEvent* event)
@@ -200,7 +211,8 @@ private:
     QList<QLayoutItem*> items_;
 };
 
-VelkShelfView::VelkShelfView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+VelkShelfView::VelkShelfView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
     pages_ = new QStackedLayout(this);
     pages_->setObjectName(QStringLiteral("pages"));
@@ -209,8 +221,8 @@ VelkShelfView::VelkShelfView(VelkStore& store, QWidget* parent) : QWidget(parent
     pages_->addWidget(shelf_);
     pages_->addWidget(receiving_);
 
-    connect(&store_, &VelkStore::isReceivingFilesChanged, this, &VelkShelfView::scheduleRefresh);
-    connect(&store_, &VelkStore::filesChanged, this, &VelkShelfView::scheduleRefresh);
+    refresh_->watch(&store_, &VelkStore::isReceivingFilesChanged);
+    refresh_->watch(&store_, &VelkStore::filesChanged);
     retranslate();
     refresh();
 }
@@ -223,7 +235,8 @@ QWidget* VelkShelfView::buildReceiving()
     stack->setContentsMargins(0, 3, 0, 3);
     stack->setSpacing(12);
 
-    const auto text = [&](QWidget* parent, const QString& key, const QFont& font, VelkColorRole color, const char* name) {
+    const auto text = [&](QWidget* parent, const QString& key, const QFont& font, VelkColorRole color,
+                          const char* name) {
         auto* label = new VelkClampedText(font, std::move(color), 1, parent);
         label->setObjectName(QString::fromLatin1(name));
         fixedTexts_.append({label, key});
@@ -234,13 +247,16 @@ QWidget* VelkShelfView::buildReceiving()
     titleRow->setContentsMargins(4, 0, 4, 0);
     titleRow->setSpacing(8);
     titleRow->addWidget(new VelkDot(7, gold(), page));
-    titleRow->addWidget(text(page, QStringLiteral("FILE SHELF"), VelkFont::system(10, QFont::Bold, 1.7), paleGold(), "fileShelfTitle"));
+    titleRow->addWidget(
+        text(page, QStringLiteral("FILE SHELF"), VelkFont::system(10, QFont::Bold, 1.7), paleGold(), "fileShelfTitle"));
     titleRow->addStretch(1);
-    auto* ready = text(page, QStringLiteral("READY FOR FILES"), VelkFont::system(9, QFont::Medium, 1.3), muted(), "readyForFiles");
+    auto* ready = text(page, QStringLiteral("READY FOR FILES"), VelkFont::system(9, QFont::Medium, 1.3), muted(),
+                       "readyForFiles");
     titleRow->addWidget(ready);
     stack->addLayout(titleRow);
 
-    auto* card = new VelkOverlayCard(22, true, 1.15, [] { return VelkPalette::withOpacity(VelkPalette::paleGold(), 0.53); }, page);
+    auto* card = new VelkOverlayCard(
+        22, true, 1.15, [] { return VelkPalette::withOpacity(VelkPalette::paleGold(), 0.53); }, page);
     card->setObjectName(QStringLiteral("dropCard"));
     auto* cardStack = new QVBoxLayout(card);
     cardStack->setContentsMargins(12, 0, 12, 0);
@@ -248,11 +264,14 @@ QWidget* VelkShelfView::buildReceiving()
     auto* symbolBox = new QWidget(card);
     symbolBox->setFixedSize(68, 68);
     velkLiquidSurface(symbolBox, 21, true);
-    auto* symbol = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down.fill"), VelkSymbols::side(28), paleGold(), QSize(68, 68), symbolBox);
+    auto* symbol = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down.fill"), VelkSymbols::side(28), paleGold(),
+                                       QSize(68, 68), symbolBox);
     symbol->move(0, 0);
-    auto* release = text(card, QStringLiteral("Release to add to Shelf"), VelkFont::system(17, QFont::DemiBold), ivory(), "releaseTitle");
+    auto* release = text(card, QStringLiteral("Release to add to Shelf"), VelkFont::system(17, QFont::DemiBold),
+                         ivory(), "releaseTitle");
     release->setAlignment(Qt::AlignHCenter);
-    auto* stays = text(card, QStringLiteral("Your files stay in their original location"), VelkFont::system(11), muted(), "releaseDetail");
+    auto* stays = text(card, QStringLiteral("Your files stay in their original location"), VelkFont::system(11),
+                       muted(), "releaseDetail");
     stays->setAlignment(Qt::AlignHCenter);
     cardStack->addStretch(1);
     cardStack->addWidget(symbolBox, 0, Qt::AlignHCenter);
@@ -273,8 +292,8 @@ QWidget* VelkShelfView::buildShelf()
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new VelkSectionHeading(QStringLiteral("File Shelf"),
-                                             QStringLiteral("Keep files close. Drag them here or back to Finder."), page));
+    header->addWidget(new VelkSectionHeading(
+        QStringLiteral("File Shelf"), QStringLiteral("Keep files close. Drag them here or back to Finder."), page));
     header->addStretch(1);
     auto* add = new VelkIconButton(QStringLiteral("plus"), false, QStringLiteral("Add files"), page);
     add->setObjectName(QStringLiteral("addFiles"));
@@ -285,12 +304,14 @@ QWidget* VelkShelfView::buildShelf()
     stack->addLayout(header);
     connect(add, &QAbstractButton::clicked, this, [this] { store_.addFilesWithPicker(); });
     // The list as it is at the moment of the click.
-    connect(reveal, &QAbstractButton::clicked, this, [this] { store_.workspace().revealFiles(revealUrls(store_.files())); });
+    connect(reveal, &QAbstractButton::clicked, this,
+            [this] { store_.workspace().revealFiles(revealUrls(store_.files())); });
 
     auto* contentHost = new QWidget(page);
     content_ = new QStackedLayout(contentHost);
 
-    emptyCard_ = new VelkOverlayCard(17, false, 0.9, [] { return VelkPalette::withOpacity(VelkPalette::gold(), 0.2); }, contentHost);
+    emptyCard_ = new VelkOverlayCard(
+        17, false, 0.9, [] { return VelkPalette::withOpacity(VelkPalette::gold(), 0.2); }, contentHost);
     emptyCard_->setObjectName(QStringLiteral("emptyCard"));
     auto* emptyStack = new QVBoxLayout(emptyCard_);
     emptyStack->setContentsMargins(16, 0, 16, 0);
@@ -342,20 +363,6 @@ QList<VelkShelfTile*> VelkShelfView::tiles() const
     for (const QUuid& id : order_)
         list << tiles_.value(id);
     return list;
-}
-
-void VelkShelfView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void VelkShelfView::refresh()

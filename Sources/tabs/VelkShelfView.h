@@ -10,6 +10,7 @@
 
 class QMimeData;
 class QStackedLayout;
+class RefreshCoalescer;
 class VelkClampedText;
 class VelkIndicatorScrollArea;
 class VelkStore;
@@ -80,7 +81,6 @@ protected:
 private:
     QWidget* buildReceiving();
     QWidget* buildShelf();
-    void scheduleRefresh();
     void refresh();
     void patchGrid();
     void retranslate();
@@ -88,7 +88,7 @@ private:
     void drag(const VelkFile& file);
 
     VelkStore& store_;
-    bool refreshPending_ = false;
+    RefreshCoalescer* refresh_;
     QStackedLayout* pages_;
     QWidget* receiving_;
     QWidget* shelf_;

@@ -52,10 +52,8 @@ bool joinsLetters(const QString& text)
         case QChar::Script_Devanagari:
         case QChar::Script_Bengali:
         case QChar::Script_Gurmukhi:
-        case QChar::Script_Gujarati:
-            return true;
-        default:
-            break;
+        case QChar::Script_Gujarati: return true;
+        default: break;
         }
     }
     return false;
@@ -65,9 +63,9 @@ bool joinsLetters(const QString& text)
 // on pixels of another density.
 bool symbolStale(const QWidget* widget, const QEvent* event, const QPixmap& pixmap)
 {
-    return VelkPalette::changedBy(event)
-        || ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-            && pixmap.devicePixelRatio() != widget->devicePixelRatioF());
+    return VelkPalette::changedBy(event) ||
+           ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
+            pixmap.devicePixelRatio() != widget->devicePixelRatioF());
 }
 
 // Centred on whole device pixels, so the symbol stays crisp.
@@ -128,8 +126,9 @@ QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, 
     // About the most characters `maxLines` lines can hold at this width: longer
     // paragraphs are cut before layout. (Text of mostly zero-width marks may then end
     // its last line early, with the ellipsis.)
-    const qreal narrowest = std::max<qreal>(
-        1, 0.75 * std::min({metrics.horizontalAdvance(u' '), metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'.')}));
+    const qreal narrowest =
+        std::max<qreal>(1, 0.75 * std::min({metrics.horizontalAdvance(u' '), metrics.horizontalAdvance(u'i'),
+                                            metrics.horizontalAdvance(u'.')}));
     const qsizetype cap = qsizetype(maxLines * std::ceil(width / narrowest)) + 16;
 
     QTextOption option;
@@ -163,7 +162,8 @@ QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, 
                 // when more follows; only a little more than the line is measured.
                 const qsizetype lineEnd = line.textStart() + line.textLength();
                 if (lineEnd < paragraph.size() || hasVisibleText(text, after)) {
-                    QString cut = metrics.elidedText(paragraph.mid(line.textStart(), line.textLength() + 32), Qt::ElideRight, width);
+                    QString cut = metrics.elidedText(paragraph.mid(line.textStart(), line.textLength() + 32),
+                                                     Qt::ElideRight, width);
                     if (cut.endsWith(kEllipsis))
                         cut.chop(1);
                     lines << withEllipsis(cut, metrics, width);
@@ -188,10 +188,7 @@ QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, 
     return lines;
 }
 
-int VelkClampedText::lineHeight() const
-{
-    return int(std::ceil(QFontMetricsF(font()).lineSpacing()));
-}
+int VelkClampedText::lineHeight() const { return int(std::ceil(QFontMetricsF(font()).lineSpacing())); }
 
 QSize VelkClampedText::sizeHint() const
 {
@@ -203,10 +200,7 @@ QSize VelkClampedText::sizeHint() const
     return {width, lines * lineHeight()};
 }
 
-QSize VelkClampedText::minimumSizeHint() const
-{
-    return {0, lineHeight()};
-}
+QSize VelkClampedText::minimumSizeHint() const { return {0, lineHeight()}; }
 
 int VelkClampedText::heightForWidth(int width) const
 {
@@ -251,7 +245,9 @@ void VelkClampedText::paintEvent(QPaintEvent*)
     // Lines sit at the top; a single line is centred in whatever height it was given.
     qreal y = maxLines_ == 1 ? (height() - h) / 2.0 : 0;
     for (const QString& line : lines_) {
-        p.drawText(QRectF(0, y, width(), h), QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        p.drawText(QRectF(0, y, width(), h),
+                   QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignVCenter | Qt::TextSingleLine,
+                   line);
         y += h;
     }
 }
@@ -382,7 +378,8 @@ void VelkSymbolButton::paintEvent(QPaintEvent*)
 
 // --- VelkOverlayCard ---
 
-VelkOverlayCard::VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor, QWidget* parent)
+VelkOverlayCard::VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor,
+                                 QWidget* parent)
     : QWidget(parent), radius_(radius), strokeWidth_(strokeWidth), strokeRole_(std::move(strokeColor))
 {
     velkLiquidSurface(this, radius, selected);
@@ -403,7 +400,8 @@ void VelkOverlayCard::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // Stroked inside the edge: the line's outer side lies on the outline.
     const qreal inset = strokeWidth_ / 2;
-    path_ = VelkRoundedShape(std::max<qreal>(0, radius_ - inset)).path(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    path_ = VelkRoundedShape(std::max<qreal>(0, radius_ - inset))
+                .path(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 void VelkOverlayCard::paintEvent(QPaintEvent*)
@@ -417,10 +415,7 @@ void VelkOverlayCard::paintEvent(QPaintEvent*)
 
 // --- VelkScrollBar, VelkScrollIndicator ---
 
-VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent)
-{
-    restyle();
-}
+VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) { restyle(); }
 
 void VelkScrollBar::changeEvent(QEvent* event)
 {
@@ -432,15 +427,19 @@ void VelkScrollBar::changeEvent(QEvent* event)
 void VelkScrollBar::restyle()
 {
     const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.28);
-    const QString rgba =
-        QStringLiteral("rgba(%1,%2,%3,%4)").arg(handle.red()).arg(handle.green()).arg(handle.blue()).arg(handle.alpha());
-    setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: %2px; margin: 0; }"
-                                 "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px;"
-                                 " margin: 2px 2px 2px 3px; }"
-                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                      .arg(rgba)
-                      .arg(thickness));
+    const QString rgba = QStringLiteral("rgba(%1,%2,%3,%4)")
+                             .arg(handle.red())
+                             .arg(handle.green())
+                             .arg(handle.blue())
+                             .arg(handle.alpha());
+    setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: %2px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px;"
+                       " margin: 2px 2px 2px 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(rgba)
+            .arg(thickness));
 }
 
 VelkScrollIndicator::VelkScrollIndicator(QAbstractScrollArea* area) : VelkScrollBar(area), area_(area)

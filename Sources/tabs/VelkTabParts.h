@@ -130,7 +130,8 @@ private:
 class VelkOverlayCard : public QWidget {
     Q_OBJECT
 public:
-    VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor, QWidget* parent = nullptr);
+    VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor,
+                    QWidget* parent = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;

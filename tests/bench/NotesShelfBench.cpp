@@ -37,7 +37,8 @@ void BM_NotesViewKeystroke(benchmark::State& state)
     TempFolder config;
     FakeServices fakes;
     platform::Services services = fakes.services();
-    auto defaults = std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
+    auto defaults =
+        std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
     services.defaults = defaults;
     VelkStore store(services);
     QString note;
@@ -76,11 +77,12 @@ void BM_ShelfViewWithThirtyFiles(benchmark::State& state)
 {
     TempFolder home;
     ScopedEnvironment homeVariable("HOME", home.path());
-    const QStringList kinds{QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("png"), QStringLiteral("zip"),
-                            QStringLiteral("mp3"), QStringLiteral("odt")};
+    const QStringList kinds{QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("png"),
+                            QStringLiteral("zip"), QStringLiteral("mp3"), QStringLiteral("odt")};
     QList<VelkFile> files;
     for (int i = 0; i < 30; ++i)
-        files << VelkFile(QUuid::createUuid(), home.write(QStringLiteral("Documents/file %1.%2").arg(i).arg(kinds[i % kinds.size()]), "x"));
+        files << VelkFile(QUuid::createUuid(),
+                          home.write(QStringLiteral("Documents/file %1.%2").arg(i).arg(kinds[i % kinds.size()]), "x"));
     FakeServices fakes;
     VelkStore store(fakes.services());
     store.setFiles(files);

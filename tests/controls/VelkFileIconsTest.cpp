@@ -20,12 +20,14 @@ TEST(VelkFileIconsTest, TheThemesIconForTheTypeAndAGenericOneForAMissingPath)
         ASSERT_FALSE(icon.isNull());
         // Named after the type, or its generic family, as the theme has it.
         const QMimeType type = types.mimeTypeForFile(path);
-        EXPECT_TRUE(icon.name() == type.iconName() || icon.name() == type.genericIconName()) << icon.name().toStdString();
+        EXPECT_TRUE(icon.name() == type.iconName() || icon.name() == type.genericIconName())
+            << icon.name().toStdString();
         EXPECT_FALSE(icon.pixmap(QSize(37, 37), 2.0).isNull());
     }
     EXPECT_NE(VelkFileIcons::icon(sub).name(), VelkFileIcons::icon(pdf).name());
 
-    for (const QString& missing : {folder.file(QStringLiteral("gone.pdf")), QString(), QStringLiteral("/no/such\nfile")}) {
+    for (const QString& missing :
+         {folder.file(QStringLiteral("gone.pdf")), QString(), QStringLiteral("/no/such\nfile")}) {
         const QIcon icon = VelkFileIcons::icon(missing);
         EXPECT_FALSE(icon.isNull());
         EXPECT_EQ(icon.name(), VelkFileIcons::generic().name());

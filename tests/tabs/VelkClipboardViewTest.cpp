@@ -1,9 +1,9 @@
+#include "tabs/VelkClipboardView.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkSwitch.h"
 #include "store/StoreFixture.h"
-#include "tabs/VelkClipboardView.h"
+#include "tabs/TabTestHelpers.h"
 #include "tabs/VelkTabParts.h"
-#include "tabs/ViewTesting.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,14 +19,17 @@ protected:
         view = std::make_unique<VelkClipboardView>(*store);
         view->resize(640, 263);
         view->show();
-        settle();
+        settleEvents();
     }
 
     QString emptyTitle() { return child<VelkClampedText>(*view, "emptyTitle").text(); }
-    bool listShown() { return child(*view, "list").isVisible(); }
-    bool emptyShown() { return child(*view, "emptyState").isVisible(); }
+    bool listShown() { return child<QWidget>(*view, "list").isVisible(); }
+    bool emptyShown() { return child<QWidget>(*view, "emptyState").isVisible(); }
     VelkSwitch& capture() { return child<VelkSwitch>(*view, "capture"); }
-    void clickCapture() { QTest::mouseClick(&capture(), Qt::LeftButton, {}, QPoint(capture().width() - 8, capture().height() / 2)); }
+    void clickCapture()
+    {
+        QTest::mouseClick(&capture(), Qt::LeftButton, {}, QPoint(capture().width() - 8, capture().height() / 2));
+    }
 
     std::unique_ptr<VelkStore> store;
     std::unique_ptr<VelkClipboardView> view;
@@ -37,13 +40,13 @@ protected:
 TEST_F(VelkClipboardViewTest, CaptureOffHidesTheHistoryAndClearingShowsNothingCopied)
 {
     store->setClipboardItems({QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")});
-    settle();
+    settleEvents();
     EXPECT_TRUE(emptyShown());
     EXPECT_EQ(emptyTitle(), QStringLiteral("Clipboard capture is off"));
     EXPECT_FALSE(capture().isChecked());
 
     clickCapture();
-    settle();
+    settleEvents();
     EXPECT_TRUE(store->clipboardEnabled());
     ASSERT_TRUE(listShown());
     ASSERT_EQ(view->rows().size(), 3);
@@ -52,11 +55,11 @@ TEST_F(VelkClipboardViewTest, CaptureOffHidesTheHistoryAndClearingShowsNothingCo
     // Cleared while off, the history is empty when capture comes back.
     clickCapture();
     QTest::mouseClick(&child<VelkIconButton>(*view, "clearHistory"), Qt::LeftButton);
-    settle();
+    settleEvents();
     EXPECT_EQ(emptyTitle(), QStringLiteral("Clipboard capture is off"));
     EXPECT_TRUE(store->clipboardItems().isEmpty());
     clickCapture();
-    settle();
+    settleEvents();
     EXPECT_TRUE(emptyShown());
     EXPECT_EQ(emptyTitle(), QStringLiteral("No copied text yet"));
 }
@@ -65,7 +68,7 @@ TEST_F(VelkClipboardViewTest, TheSwitchAndTheSettingShareOneValue)
 {
     // Written elsewhere (the Settings tab writes the same property).
     store->setClipboardEnabled(true);
-    settle();
+    settleEvents();
     EXPECT_TRUE(capture().isChecked());
     EXPECT_EQ(emptyTitle(), QStringLiteral("No copied text yet"));
     clickCapture();
@@ -78,11 +81,11 @@ TEST_F(VelkClipboardViewTest, AClickPutsTheRowsTextBackAndTheListStays)
     store->setClipboardEnabled(true);
     const QStringList items{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
     store->setClipboardItems(items);
-    settle();
+    settleEvents();
     QTest::mouseClick(view->rows()[2], Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(fakes.pasteboard->text, QStringLiteral("gamma"));
     store->tick(); // the store reads the pasteboard again and finds the text known
-    settle();
+    settleEvents();
     EXPECT_EQ(store->clipboardItems(), items);
     EXPECT_EQ(view->rows()[2]->entry(), QStringLiteral("gamma"));
 }
@@ -94,7 +97,7 @@ TEST_F(VelkClipboardViewTest, LongAndBlankEntriesShowAtMostTwoLinesAndCopyBackWh
     const QString lines = QStringLiteral("one\ntwo\nthree\nfour");
     const QString breaks(40, u'\n');
     store->setClipboardItems({QStringLiteral("short"), paragraph, lines, breaks});
-    settle();
+    settleEvents();
     ASSERT_EQ(paragraph.size(), 19999);
 
     const auto shown = [&](int row) { return view->rows()[row]->label()->lines(); };
@@ -120,7 +123,7 @@ TEST_F(VelkClipboardViewTest, ANewCaptureKeepsTheScrollPosition)
     for (int i = 0; i < 30; ++i)
         items << QStringLiteral("entry %1").arg(i);
     store->setClipboardItems(items);
-    settle();
+    settleEvents();
     QScrollBar* bar = child<QScrollArea>(*view, "list").verticalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     bar->setValue(100);
@@ -128,7 +131,7 @@ TEST_F(VelkClipboardViewTest, ANewCaptureKeepsTheScrollPosition)
     items.prepend(QStringLiteral("newest"));
     items.removeLast();
     store->setClipboardItems(items);
-    settle();
+    settleEvents();
     EXPECT_EQ(bar->value(), 100);
     EXPECT_EQ(view->rows()[0]->entry(), QStringLiteral("newest"));
     EXPECT_EQ(view->rows().size(), 30);

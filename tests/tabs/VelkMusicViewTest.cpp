@@ -1,12 +1,12 @@
+#include "tabs/VelkMusicView.h"
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkPalette.h"
 #include "store/MediaService.h"
 #include "store/VelkLanguage.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
-#include "tabs/VelkMusicView.h"
+#include "tabs/TabTestHelpers.h"
 #include "tabs/VelkTabParts.h"
-#include "tabs/ViewTesting.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
         view = std::make_unique<VelkMusicView>(*media);
         view->resize(640, 263);
         view->show();
-        settle();
+        settleEvents();
     }
 
     // The system's answer to the service's outstanding query.
@@ -39,11 +39,11 @@ protected:
         if (fakes.nowPlaying->pending.empty())
             media->refresh();
         ASSERT_TRUE(fakes.nowPlaying->answer(info));
-        settle();
+        settleEvents();
     }
 
-    QString text(const char* name) { return child<VelkClampedText>(*view, QString::fromLatin1(name)).text(); }
-    VelkSymbolButton& play() { return child<VelkSymbolButton>(*view, QStringLiteral("playPause")); }
+    QString text(const char* name) { return child<VelkClampedText>(*view, name).text(); }
+    VelkSymbolButton& play() { return child<VelkSymbolButton>(*view, "playPause"); }
 
     FakeServices fakes;
     ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
@@ -65,7 +65,8 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
     };
     const QString fallback = VelkLanguage::text(QStringLiteral("Works with macOS media playback"));
     const std::vector<Case> cases{
-        {"nothing known", std::nullopt, "MEDIA PLAYER", "Nothing playing", "", "play.fill", "Play", fallback, false, false},
+        {"nothing known", std::nullopt, "MEDIA PLAYER", "Nothing playing", "", "play.fill", "Play", fallback, false,
+         false},
         {"playing", track("Feeling Good", "I Put a Spell on You", 1.0), "NOW PLAYING", "Feeling Good",
          "I Put a Spell on You", "pause.fill", "Pause", "Now Playing", true, true},
         {"paused, no album", track("Sinnerman", "", 0.0), "MEDIA PLAYER", "Sinnerman", "", "play.fill", "Play",
@@ -93,7 +94,7 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
     EXPECT_FALSE(fallback.contains(QStringLiteral("macOS"))) << fallback.toStdString();
 
     media->setPlayerName(QStringLiteral("Spotify"));
-    settle();
+    settleEvents();
     EXPECT_EQ(text("caption"), QStringLiteral("Spotify"));
 }
 
@@ -105,7 +106,7 @@ TEST_F(VelkMusicViewTest, ButtonsReachTheServiceAndPlayFollowsAtOnce)
     EXPECT_EQ(fakes.nowPlaying->commands, (std::vector<qint64>{5, 2, 4}));
 
     // The service flipped to playing before any answer: the controls follow it.
-    settle();
+    settleEvents();
     EXPECT_TRUE(media->isPlaying());
     EXPECT_EQ(play().symbol(), QStringLiteral("pause.fill"));
     EXPECT_EQ(text("heading"), QStringLiteral("NOW PLAYING"));
@@ -113,8 +114,10 @@ TEST_F(VelkMusicViewTest, ButtonsReachTheServiceAndPlayFollowsAtOnce)
 
 TEST_F(VelkMusicViewTest, LongTextsAreCutAndArtworkFillsTheRoundedSquare)
 {
-    answer(track(QStringLiteral("A title long enough to need more than the two lines the column gives it, and then some more words"),
-                 QStringLiteral("An album name that will not fit on one line of the column, however wide the panel is"), 1.0));
+    answer(track(
+        QStringLiteral(
+            "A title long enough to need more than the two lines the column gives it, and then some more words"),
+        QStringLiteral("An album name that will not fit on one line of the column, however wide the panel is"), 1.0));
     const auto& title = child<VelkClampedText>(*view, "title");
     ASSERT_EQ(title.lines().size(), 2);
     EXPECT_TRUE(title.lines()[1].endsWith(QChar(0x2026)));
@@ -126,7 +129,7 @@ TEST_F(VelkMusicViewTest, LongTextsAreCutAndArtworkFillsTheRoundedSquare)
     QImage wide(300, 100, QImage::Format_RGB32);
     wide.fill(QColor(200, 30, 30));
     media->setArtwork(wide);
-    settle();
+    settleEvents();
     const QImage square = child<QWidget>(*view, "artwork").grab().toImage();
     EXPECT_EQ(square.pixelColor(square.width() / 2, 2), QColor(200, 30, 30));
     EXPECT_EQ(square.pixelColor(2, square.height() / 2), QColor(200, 30, 30));

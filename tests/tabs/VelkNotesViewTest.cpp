@@ -1,7 +1,7 @@
-#include "store/StoreFixture.h"
 #include "tabs/VelkNotesView.h"
+#include "store/StoreFixture.h"
+#include "tabs/TabTestHelpers.h"
 #include "tabs/VelkTabParts.h"
-#include "tabs/ViewTesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,7 +22,7 @@ protected:
         view->show();
         view->activateWindow();
         editor().setFocus();
-        settle();
+        settleEvents();
     }
     QPlainTextEdit& editor() { return child<QPlainTextEdit>(*view, "editor"); }
 
@@ -61,7 +61,7 @@ TEST_F(VelkNotesViewTest, TheStoresEchoKeepsCursorSelectionAndScroll)
     for (int i = 0; i < 200; ++i)
         lines += QStringLiteral("line %1\n").arg(i);
     store->setNote(lines);
-    settle();
+    settleEvents();
     ASSERT_EQ(editor().toPlainText(), lines);
 
     QScrollBar* bar = editor().verticalScrollBar();
@@ -82,7 +82,7 @@ TEST_F(VelkNotesViewTest, TheStoresEchoKeepsCursorSelectionAndScroll)
     bar->setValue(bar->value() + 7);
     const int scrolled = bar->value();
     store->setNote(store->note());
-    settle();
+    settleEvents();
     EXPECT_EQ(editor().textCursor().anchor(), 300);
     EXPECT_EQ(editor().textCursor().position(), 305);
     EXPECT_EQ(bar->value(), scrolled);
@@ -90,7 +90,7 @@ TEST_F(VelkNotesViewTest, TheStoresEchoKeepsCursorSelectionAndScroll)
 
     // A different text from elsewhere replaces what shows.
     store->setNote(QStringLiteral("elsewhere"));
-    settle();
+    settleEvents();
     EXPECT_EQ(editor().toPlainText(), QStringLiteral("elsewhere"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(VelkNotesViewTest, StandardEditingKeysWorkAndAMegabytePasteIsKept)
     QApplication::clipboard()->setText(megabyte);
     QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&editor(), Qt::Key_V, Qt::ControlModifier);
-    settle();
+    settleEvents();
     EXPECT_EQ(store->note(), QStringLiteral("draft") + megabyte);
     EXPECT_EQ(fakes.defaults->string(QStringLiteral("velk.note")), store->note());
 }

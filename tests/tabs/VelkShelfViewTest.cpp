@@ -1,8 +1,8 @@
+#include "tabs/VelkShelfView.h"
 #include "controls/VelkIconButton.h"
 #include "store/StoreFixture.h"
-#include "tabs/VelkShelfView.h"
+#include "tabs/TabTestHelpers.h"
 #include "tabs/VelkTabParts.h"
-#include "tabs/ViewTesting.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,17 +23,19 @@ protected:
         view = new VelkShelfView(*store, &host);
         view->resize(640, 263);
         host.show();
-        settle();
+        settleEvents();
     }
 
     // Files that exist, in the folder `folder` of the temporary home.
-    QList<VelkFile> shelve(int count, const QString& folder = QStringLiteral("Documents"), const QString& stem = QStringLiteral("file"))
+    QList<VelkFile> shelve(int count, const QString& folder = QStringLiteral("Documents"),
+                           const QString& stem = QStringLiteral("file"))
     {
         QList<VelkFile> files;
         for (int i = 0; i < count; ++i)
-            files << VelkFile(QUuid::createUuid(), home.write(QStringLiteral("%1/%2%3.pdf").arg(folder, stem).arg(i), "%PDF"));
+            files << VelkFile(QUuid::createUuid(),
+                              home.write(QStringLiteral("%1/%2%3.pdf").arg(folder, stem).arg(i), "%PDF"));
         store->setFiles(files);
-        settle();
+        settleEvents();
         return files;
     }
 
@@ -49,23 +51,23 @@ protected:
 TEST_F(VelkShelfViewTest, ShowsTheDropViewTheEmptyCardOrTheGrid)
 {
     EXPECT_EQ(page()->objectName(), QStringLiteral("shelfContents"));
-    EXPECT_TRUE(child(*view, "emptyCard").isVisible());
-    EXPECT_FALSE(child(*view, "grid").isVisible());
+    EXPECT_TRUE(child<QWidget>(*view, "emptyCard").isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "grid").isVisible());
 
     shelve(2);
-    EXPECT_FALSE(child(*view, "emptyCard").isVisible());
-    EXPECT_TRUE(child(*view, "grid").isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "emptyCard").isVisible());
+    EXPECT_TRUE(child<QWidget>(*view, "grid").isVisible());
 
     // While files are dragged over the panel only the drop view shows, files or not.
     store->setIsReceivingFiles(true);
-    settle();
+    settleEvents();
     EXPECT_EQ(page()->objectName(), QStringLiteral("receivingFilesView"));
-    EXPECT_FALSE(child(*view, "grid").isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "grid").isVisible());
     EXPECT_EQ(child<VelkClampedText>(*view, "releaseTitle").text(), QStringLiteral("Release to add to Shelf"));
 
     store->setIsReceivingFiles(false);
-    settle();
-    EXPECT_TRUE(child(*view, "grid").isVisible());
+    settleEvents();
+    EXPECT_TRUE(child<QWidget>(*view, "grid").isVisible());
 }
 
 TEST_F(VelkShelfViewTest, TilesFillRowsOfFiveInReadingOrderAtEqualWidths)
@@ -87,7 +89,7 @@ TEST_F(VelkShelfViewTest, TilesFillRowsOfFiveInReadingOrderAtEqualWidths)
 
     // Right to left, the first tile is at the right.
     host.setLayoutDirection(Qt::RightToLeft);
-    settle();
+    settleEvents();
     EXPECT_GT(tiles[0]->x(), tiles[1]->x());
     EXPECT_EQ(tiles[5]->x(), tiles[0]->x());
 }
@@ -98,7 +100,7 @@ TEST_F(VelkShelfViewTest, TilesKeepTheirIdentityWhileTheListChanges)
     const QList<VelkShelfTile*> before = view->tiles();
     const VelkFile newest(QUuid::createUuid(), home.write(QStringLiteral("new.txt"), "x"));
     store->setFiles(QList<VelkFile>{newest} + files);
-    settle();
+    settleEvents();
     const QList<VelkShelfTile*> after = view->tiles();
     ASSERT_EQ(after.size(), 4);
     EXPECT_EQ(after.mid(1), before);
@@ -126,7 +128,7 @@ TEST_F(VelkShelfViewTest, AClickOpensAndTheMenuOpensOrRemovesOnlyThatEntry)
 
     actions[1]->trigger();
     menu.close();
-    settle();
+    settleEvents();
     EXPECT_EQ(store->files(), (QList<VelkFile>{files[0], files[2]}));
     EXPECT_TRUE(QFileInfo::exists(files[1].path)); // nothing happens on disk
     EXPECT_EQ(view->tiles().size(), 2);
@@ -144,7 +146,7 @@ TEST_F(VelkShelfViewTest, RevealShowsEveryFileInShelfOrderAndADragCarriesTheFile
     files += shelve(1, QStringLiteral("Music"), QStringLiteral("song"));
     files.prepend(files.takeLast());
     store->setFiles(files);
-    settle();
+    settleEvents();
     QTest::mouseClick(&reveal, Qt::LeftButton);
     EXPECT_EQ(fakes.workspace->revealedFiles[1], (QList<QUrl>{files[0].url(), files[1].url(), files[2].url()}));
 
@@ -164,7 +166,7 @@ TEST_F(VelkShelfViewTest, OddPathsShowTilesWithTheirStoredNames)
     for (int i = 0; i < 27; ++i)
         files << VelkFile(QUuid::createUuid(), home.write(QString(300, QChar(u'a' + i % 26)), "x"));
     store->setFiles(files);
-    settle();
+    settleEvents();
 
     const QList<VelkShelfTile*> tiles = view->tiles();
     ASSERT_EQ(tiles.size(), 30);

@@ -1,9 +1,9 @@
 #include "store/StoreFixture.h"
+#include "tabs/TabTestHelpers.h"
 #include "tabs/VelkClipboardView.h"
 #include "tabs/VelkNotesView.h"
 #include "tabs/VelkShelfView.h"
 #include "tabs/VelkTabParts.h"
-#include "tabs/ViewTesting.h"
 
 #include <QEvent>
 #include <functional>
@@ -29,14 +29,15 @@ TEST_F(VelkTabsLanguageTest, FixedTextsFollowTheChosenLanguage)
     const std::vector<Case> cases{
         {"drop view title", [&] { return new VelkShelfView(*store); }, "fileShelfTitle", "FILE SHELF"},
         {"drop card", [&] { return new VelkShelfView(*store); }, "releaseTitle", "Release to add to Shelf"},
-        {"empty shelf", [&] { return new VelkShelfView(*store); }, "emptyDetail", "Your personal shelf stays available from the notch."},
+        {"empty shelf", [&] { return new VelkShelfView(*store); }, "emptyDetail",
+         "Your personal shelf stays available from the notch."},
         {"notes badge", [&] { return new VelkNotesView(*store); }, "autosaved", "AUTOSAVED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fakes.defaults->setString(VelkLanguage::defaultsKey, QStringLiteral("en"));
         std::unique_ptr<QWidget> view(c.build());
-        auto& label = child<VelkClampedText>(*view, QString::fromLatin1(c.member));
+        auto& label = child<VelkClampedText>(*view, c.member);
         EXPECT_EQ(label.text(), c.key);
 
         fakes.defaults->setString(VelkLanguage::defaultsKey, QStringLiteral("fr"));

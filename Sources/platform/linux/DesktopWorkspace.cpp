@@ -15,10 +15,9 @@ namespace {
 
 QDBusMessage showItems(const QStringList& uris)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString();
     return call;
 }
@@ -44,8 +43,8 @@ bool DesktopWorkspace::reveal(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    const QDBusMessage reply = bus_.call(showItems({QUrl::fromLocalFile(info.absoluteFilePath()).toString()}),
-                                         QDBus::Block, revealTimeoutMs_);
+    const QDBusMessage reply =
+        bus_.call(showItems({QUrl::fromLocalFile(info.absoluteFilePath()).toString()}), QDBus::Block, revealTimeoutMs_);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
     // No file manager on the bus: open the containing folder instead.
@@ -62,8 +61,8 @@ void DesktopWorkspace::revealFiles(const QList<QUrl>& urls)
     for (const QUrl& url : urls)
         uris << QString::fromLatin1(url.toEncoded());
     // Asked without waiting: a file manager that hangs must not freeze the panel.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(showItems(uris), revealTimeoutMs_),
-                                                QCoreApplication::instance());
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(showItems(uris), revealTimeoutMs_), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [urls](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (!finished->isError())

@@ -31,11 +31,13 @@ QWidget* onBackdrop(QWidget* view)
     wp.setColor(QPalette::Window, VelkPalette::lightMode() ? QColor(200, 205, 214) : QColor(38, 44, 58));
     window->setPalette(wp);
     window->setAutoFillBackground(true);
-    auto* backdrop = new VelkLiquidBackdrop([](const QRectF& r) {
-        QPainterPath path;
-        path.addRect(r);
-        return path;
-    }, VelkPalette::lightMode(), window);
+    auto* backdrop = new VelkLiquidBackdrop(
+        [](const QRectF& r) {
+            QPainterPath path;
+            path.addRect(r);
+            return path;
+        },
+        VelkPalette::lightMode(), window);
     backdrop->setGeometry(window->rect());
     view->setParent(window);
     view->setGeometry(22, 14, 640, 263);
@@ -63,14 +65,16 @@ QImage artwork(int width, int height)
 
 } // namespace
 
-VELK_SNAPSHOT_SCENE("tab:music", "Music tab; --set state=playing|paused|none, artwork=square|wide|none, album=0, long=1, player=NAME")
+VELK_SNAPSHOT_SCENE(
+    "tab:music", "Music tab; --set state=playing|paused|none, artwork=square|wide|none, album=0, long=1, player=NAME")
 {
     MediaService& media = context.store.media();
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("playing"));
     if (state != QLatin1String("none")) {
-        media.setTitle(context.flag(QStringLiteral("long"))
-                           ? QStringLiteral("Variations on a Theme That Goes On Far Longer Than Any Title Should Reasonably Go")
-                           : QStringLiteral("Midnight Harbour"));
+        media.setTitle(
+            context.flag(QStringLiteral("long"))
+                ? QStringLiteral("Variations on a Theme That Goes On Far Longer Than Any Title Should Reasonably Go")
+                : QStringLiteral("Midnight Harbour"));
         media.setArtist(QStringLiteral("The Quiet Tides"));
         media.setAlbum(context.option(QStringLiteral("album"), QStringLiteral("1")) == QLatin1String("0")
                            ? QString()
@@ -87,11 +91,18 @@ VELK_SNAPSHOT_SCENE("tab:music", "Music tab; --set state=playing|paused|none, ar
     return onBackdrop(new VelkMusicView(media));
 }
 
-VELK_SNAPSHOT_SCENE("tab:shelf", "Shelf tab; --set files=N (6), receiving=1, odd=1 (missing, long and line-break names)")
+VELK_SNAPSHOT_SCENE("tab:shelf",
+                    "Shelf tab; --set files=N (6), receiving=1, odd=1 (missing, long and line-break names)")
 {
-    const QStringList names{QStringLiteral("Quarterly report.pdf"), QStringLiteral("Holiday.jpg"), QStringLiteral("notes.txt"),
-                            QStringLiteral("Projects"), QStringLiteral("budget.ods"), QStringLiteral("song.mp3"),
-                            QStringLiteral("archive.zip"), QStringLiteral("index.html"), QStringLiteral("slides.odp"),
+    const QStringList names{QStringLiteral("Quarterly report.pdf"),
+                            QStringLiteral("Holiday.jpg"),
+                            QStringLiteral("notes.txt"),
+                            QStringLiteral("Projects"),
+                            QStringLiteral("budget.ods"),
+                            QStringLiteral("song.mp3"),
+                            QStringLiteral("archive.zip"),
+                            QStringLiteral("index.html"),
+                            QStringLiteral("slides.odp"),
                             QStringLiteral("clip.mp4")};
     QList<VelkFile> files;
     const int count = context.number(QStringLiteral("files"), 6);
@@ -112,7 +123,8 @@ VELK_SNAPSHOT_SCENE("tab:shelf", "Shelf tab; --set files=N (6), receiving=1, odd
     if (context.flag(QStringLiteral("odd"))) {
         files.prepend(VelkFile(QUuid::createUuid(), home.filePath(QStringLiteral("gone away.pdf"))));
         files.prepend(VelkFile(QUuid::createUuid(), home.filePath(QStringLiteral("two\nlines.txt"))));
-        files.prepend(VelkFile(QUuid::createUuid(), home.filePath(QStringLiteral("A very long file name that goes on and on.pdf"))));
+        files.prepend(VelkFile(QUuid::createUuid(),
+                               home.filePath(QStringLiteral("A very long file name that goes on and on.pdf"))));
         files.prepend(VelkFile(QUuid::createUuid(), home.filePath(QStringLiteral("تقرير الربع الأول.pdf"))));
     }
     context.store.setFiles(files.mid(0, 30));
@@ -122,7 +134,8 @@ VELK_SNAPSHOT_SCENE("tab:shelf", "Shelf tab; --set files=N (6), receiving=1, odd
 
 VELK_SNAPSHOT_SCENE("tab:clipboard", "Clipboard tab; --set capture=0|1 (1), items=N (5), long=1")
 {
-    context.store.setClipboardEnabled(context.option(QStringLiteral("capture"), QStringLiteral("1")) != QLatin1String("0"));
+    context.store.setClipboardEnabled(context.option(QStringLiteral("capture"), QStringLiteral("1")) !=
+                                      QLatin1String("0"));
     const QStringList samples{
         QStringLiteral("https://example.org/articles/2024/quiet-rivers"),
         QStringLiteral("Meeting moved to Thursday 14:00, room 3B. Bring the printed agenda and the budget figures "
@@ -148,8 +161,9 @@ VELK_SNAPSHOT_SCENE("tab:notes", "Notes tab; --set text=empty|short|long (short)
 {
     const QString text = context.option(QStringLiteral("text"), QStringLiteral("short"));
     if (text == QLatin1String("short")) {
-        context.store.setNote(QStringLiteral("Ideas for the weekend\n- fix the bike's back brake\n- call Ana about Sunday\n"
-                                             "- try the new bakery on the corner"));
+        context.store.setNote(
+            QStringLiteral("Ideas for the weekend\n- fix the bike's back brake\n- call Ana about Sunday\n"
+                           "- try the new bakery on the corner"));
     } else if (text == QLatin1String("long")) {
         QString note;
         for (int i = 1; i <= 60; ++i)
