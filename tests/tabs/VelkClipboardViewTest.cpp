@@ -1,4 +1,5 @@
 #include "tabs/VelkClipboardView.h"
+#include "tabs/VelkSettingsView.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkSwitch.h"
 #include "store/StoreFixture.h"
@@ -66,13 +67,22 @@ TEST_F(VelkClipboardViewTest, CaptureOffHidesTheHistoryAndClearingShowsNothingCo
 
 TEST_F(VelkClipboardViewTest, TheSwitchAndTheSettingShareOneValue)
 {
-    // Written elsewhere (the Settings tab writes the same property).
-    store->setClipboardEnabled(true);
+    // The Settings tab's toggle and this switch write the same property.
+    VelkSettingsView settings(*store);
+    settings.resize(640, 263);
+    settings.show();
     settleEvents();
+    auto& setting = child<VelkSwitch>(settings, "clipboardEnabled");
+    QTest::mouseClick(&setting, Qt::LeftButton, {}, QPoint(setting.width() - 8, setting.height() / 2));
+    settleEvents();
+    EXPECT_TRUE(store->clipboardEnabled());
     EXPECT_TRUE(capture().isChecked());
     EXPECT_EQ(emptyTitle(), QStringLiteral("No copied text yet"));
+
     clickCapture();
+    settleEvents();
     EXPECT_FALSE(store->clipboardEnabled());
+    EXPECT_FALSE(setting.isChecked());
     EXPECT_EQ(fakes.defaults->boolean(QStringLiteral("velk.clipboard")), false);
 }
 
