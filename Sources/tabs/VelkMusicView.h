@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QImage>
-#include <QPixmap>
 #include <QWidget>
-#include <optional>
 
 class MediaService;
-class QVBoxLayout;
 class RefreshCoalescer;
 class VelkClampedText;
 class VelkDot;
