@@ -250,12 +250,12 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent)
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(12);
-    previous_ = new VelkSymbolButton(QStringLiteral("backward.end.fill"), 17, ivory, 38, {}, column);
+    previous_ = new VelkTransportButton(QStringLiteral("backward.end.fill"), 17, ivory, 38, {}, column);
     previous_->setObjectName(QStringLiteral("previous"));
-    play_ = new VelkSymbolButton(
+    play_ = new VelkTransportButton(
         playSymbol(false), 18, [] { return VelkPalette::base(); }, 49, [] { return VelkPalette::paleGold(); }, column);
     play_->setObjectName(QStringLiteral("playPause"));
-    next_ = new VelkSymbolButton(QStringLiteral("forward.end.fill"), 17, ivory, 38, {}, column);
+    next_ = new VelkTransportButton(QStringLiteral("forward.end.fill"), 17, ivory, 38, {}, column);
     next_->setObjectName(QStringLiteral("next"));
     equalizer_ = new VelkEqualizer(false, column);
     equalizer_->setObjectName(QStringLiteral("equalizer"));

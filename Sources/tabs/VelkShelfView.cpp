@@ -264,8 +264,8 @@ QWidget* VelkShelfView::buildReceiving()
     auto* symbolBox = new QWidget(card);
     symbolBox->setFixedSize(68, 68);
     velkLiquidSurface(symbolBox, 21, true);
-    auto* symbol = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down.fill"), VelkSymbols::side(28), paleGold(),
-                                       QSize(68, 68), symbolBox);
+    auto* symbol = new VelkSymbolBox(QStringLiteral("tray.and.arrow.down.fill"), VelkSymbols::side(28), paleGold(),
+                                     QSize(68, 68), symbolBox);
     symbol->move(0, 0);
     auto* release = text(card, QStringLiteral("Release to add to Shelf"), VelkFont::system(17, QFont::DemiBold),
                          ivory(), "releaseTitle");
@@ -316,8 +316,8 @@ QWidget* VelkShelfView::buildShelf()
     auto* emptyStack = new QVBoxLayout(emptyCard_);
     emptyStack->setContentsMargins(16, 0, 16, 0);
     emptyStack->setSpacing(11);
-    auto* tray = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down"), VelkSymbols::side(29), paleGold(),
-                                     QSize(int(VelkSymbols::side(29)), int(VelkSymbols::side(29))), emptyCard_);
+    auto* tray = new VelkSymbolBox(QStringLiteral("tray.and.arrow.down"), VelkSymbols::side(29), paleGold(),
+                                   QSize(int(VelkSymbols::side(29)), int(VelkSymbols::side(29))), emptyCard_);
     auto* drop = new VelkClampedText(VelkFont::system(13, QFont::DemiBold), ivory(), 1, emptyCard_);
     drop->setObjectName(QStringLiteral("emptyTitle"));
     drop->setAlignment(Qt::AlignHCenter);

@@ -252,9 +252,9 @@ void VelkClampedText::paintEvent(QPaintEvent*)
     }
 }
 
-// --- VelkSymbolImage ---
+// --- VelkSymbolBox ---
 
-VelkSymbolImage::VelkSymbolImage(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent)
+VelkSymbolBox::VelkSymbolBox(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent)
     : QWidget(parent), symbol_(symbol), side_(side), colorRole_(std::move(color))
 {
     setFixedSize(box);
@@ -262,7 +262,7 @@ VelkSymbolImage::VelkSymbolImage(const QString& symbol, qreal side, VelkColorRol
     prepare();
 }
 
-void VelkSymbolImage::setSymbol(const QString& symbol)
+void VelkSymbolBox::setSymbol(const QString& symbol)
 {
     if (symbol == symbol_)
         return;
@@ -270,20 +270,20 @@ void VelkSymbolImage::setSymbol(const QString& symbol)
     prepare();
 }
 
-void VelkSymbolImage::prepare()
+void VelkSymbolBox::prepare()
 {
     pixmap_ = VelkSymbols::pixmap(symbol_, side_, colorRole_(), devicePixelRatioF());
     update();
 }
 
-bool VelkSymbolImage::event(QEvent* event)
+bool VelkSymbolBox::event(QEvent* event)
 {
     if (symbolStale(this, event, pixmap_))
         prepare();
     return QWidget::event(event);
 }
 
-void VelkSymbolImage::paintEvent(QPaintEvent*)
+void VelkSymbolBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     drawCentred(p, this, pixmap_);
@@ -327,10 +327,10 @@ void VelkDot::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(rect()));
 }
 
-// --- VelkSymbolButton ---
+// --- VelkTransportButton ---
 
-VelkSymbolButton::VelkSymbolButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
-                                   VelkColorRole circle, QWidget* parent)
+VelkTransportButton::VelkTransportButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
+                                         VelkColorRole circle, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), symbolPixelSize_(symbolPixelSize), colorRole_(std::move(color)),
       circleRole_(std::move(circle))
 {
@@ -340,7 +340,7 @@ VelkSymbolButton::VelkSymbolButton(const QString& symbol, int symbolPixelSize, V
     prepare();
 }
 
-void VelkSymbolButton::setSymbol(const QString& symbol)
+void VelkTransportButton::setSymbol(const QString& symbol)
 {
     if (symbol == symbol_)
         return;
@@ -348,21 +348,21 @@ void VelkSymbolButton::setSymbol(const QString& symbol)
     prepare();
 }
 
-void VelkSymbolButton::prepare()
+void VelkTransportButton::prepare()
 {
     pixmap_ = VelkSymbols::pixmap(symbol_, VelkSymbols::side(symbolPixelSize_), colorRole_(), devicePixelRatioF());
     circle_ = circleRole_ ? circleRole_() : QColor();
     update();
 }
 
-bool VelkSymbolButton::event(QEvent* event)
+bool VelkTransportButton::event(QEvent* event)
 {
     if (symbolStale(this, event, pixmap_))
         prepare();
     return QAbstractButton::event(event);
 }
 
-void VelkSymbolButton::paintEvent(QPaintEvent*)
+void VelkTransportButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -60,10 +60,10 @@ private:
 };
 
 // A symbol centred in a fixed box, `side` pixels square, tinted by a colour role.
-class VelkSymbolImage : public QWidget {
+class VelkSymbolBox : public QWidget {
     Q_OBJECT
 public:
-    VelkSymbolImage(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent = nullptr);
+    VelkSymbolBox(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent = nullptr);
 
     QString symbol() const { return symbol_; }
     void setSymbol(const QString& symbol);
@@ -99,13 +99,14 @@ private:
     QColor color_;
 };
 
-// A symbol-only plain button, `box` square: the symbol tinted by a colour role, on a
-// filled circle when given one. Pressed, it dims; a click leaves the focus where it is.
-class VelkSymbolButton : public QAbstractButton {
+// A transport button of the Music tab: a symbol-only plain button, `box` square, the
+// symbol tinted by a colour role, on a filled circle when given one. Pressed, it dims;
+// a click leaves the focus where it is.
+class VelkTransportButton : public QAbstractButton {
     Q_OBJECT
 public:
-    VelkSymbolButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
-                     VelkColorRole circle = {}, QWidget* parent = nullptr);
+    VelkTransportButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
+                        VelkColorRole circle = {}, QWidget* parent = nullptr);
 
     QString symbol() const { return symbol_; }
     void setSymbol(const QString& symbol);

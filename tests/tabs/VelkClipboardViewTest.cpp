@@ -1,9 +1,9 @@
 #include "tabs/VelkClipboardView.h"
-#include "tabs/VelkSettingsView.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkSwitch.h"
 #include "store/StoreFixture.h"
 #include "tabs/TabTestHelpers.h"
+#include "tabs/VelkSettingsView.h"
 #include "tabs/VelkTabParts.h"
 
 #include <QScrollArea>
