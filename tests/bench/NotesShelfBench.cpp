@@ -2,6 +2,7 @@
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
 #include "tabs/VelkClipboardView.h"
 #include "tabs/VelkNotesView.h"
@@ -36,6 +37,7 @@ void BM_NotesViewKeystroke(benchmark::State& state)
     ScopedEnvironment homeVariable("HOME", home.path());
     TempFolder config;
     FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     platform::Services services = fakes.services();
     auto defaults =
         std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
@@ -84,6 +86,7 @@ void BM_ShelfViewWithThirtyFiles(benchmark::State& state)
         files << VelkFile(QUuid::createUuid(),
                           home.write(QStringLiteral("Documents/file %1.%2").arg(i).arg(kinds[i % kinds.size()]), "x"));
     FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     VelkStore store(fakes.services());
     store.setFiles(files);
     QWidget panel;
