@@ -22,10 +22,6 @@ constexpr int kNameSize = 11;
 constexpr int kLocationSize = 9;
 constexpr int kLineGap = 3;
 
-QColor ivory() { return VelkPalette::ivory(); }
-QColor muted() { return VelkPalette::muted(); }
-QColor gold() { return VelkPalette::gold(); }
-QColor paleGold() { return VelkPalette::paleGold(); }
 
 // The gold bar at the leading edge of a row.
 class Bar : public QWidget {
@@ -55,15 +51,15 @@ VelkCalendarAgendaRow::VelkCalendarAgendaRow(QWidget* parent) : QWidget(parent)
     setMinimumHeight(kRowHeight);
     velkLiquidSurface(this, 11, false);
 
-    name_ = new VelkCalendarLine(kNameSize, QFont::DemiBold, &ivory, this);
+    name_ = new VelkCalendarLine(kNameSize, QFont::DemiBold, &VelkColourRoles::ivory, this);
     name_->setObjectName(QStringLiteral("eventName"));
-    location_ = new VelkCalendarLine(kLocationSize, QFont::Normal, &muted, this);
+    location_ = new VelkCalendarLine(kLocationSize, QFont::Normal, &VelkColourRoles::muted, this);
     location_->setObjectName(QStringLiteral("eventLocation"));
     location_->setSymbol(QStringLiteral("mappin"));
     location_->hide();
     // Digits of the UI font, which are of equal width in the fonts this desktop uses.
     time_ = velkCalendarLabel(this, QStringLiteral("eventTime"), 10, QFont::Medium);
-    velkSetTextColour(time_, paleGold());
+    velkSetTextColour(time_, VelkPalette::paleGold());
 
     auto* text = new QVBoxLayout;
     text->setSpacing(kLineGap);
@@ -225,11 +221,11 @@ VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("emptyState"));
-    auto* symbol = new VelkCalendarLine(18, QFont::Light, &gold, empty_);
+    auto* symbol = new VelkCalendarLine(18, QFont::Light, &VelkColourRoles::gold, empty_);
     symbol->setSymbol(QStringLiteral("calendar.badge.plus"));
     emptyText_ = velkCalendarLabel(empty_, QStringLiteral("emptyText"), 11, QFont::Medium);
     emptyText_->setAlignment(Qt::AlignCenter);
-    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &paleGold, empty_);
+    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkColourRoles::paleGold, empty_);
     add_->setObjectName(QStringLiteral("addEventButton"));
     connect(add_, &QAbstractButton::clicked, this, &VelkCalendarAgenda::addEventRequested);
     auto* emptyColumn = new QVBoxLayout(empty_);

@@ -11,6 +11,15 @@ class QLabel;
 // functions of the palette and read again when the appearance changes.
 using VelkColourRole = QColor (*)();
 
+// The palette's colours as roles.
+namespace VelkColourRoles {
+QColor gold();
+QColor paleGold();
+QColor ivory();
+QColor muted();
+QColor base();
+} // namespace VelkColourRoles
+
 // Sets the text colour of a label (or any widget drawing with WindowText), only when it changes.
 void velkSetTextColour(QWidget* widget, const QColor& colour);
 // A plain-text label in the UI font at a pixel size and weight.

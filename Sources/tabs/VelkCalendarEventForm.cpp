@@ -17,10 +17,6 @@ namespace {
 constexpr int kPickerHeight = 24;
 constexpr int kPickerInset = 2;
 
-QColor ivory() { return VelkPalette::ivory(); }
-QColor muted() { return VelkPalette::muted(); }
-QColor paleGold() { return VelkPalette::paleGold(); }
-QColor base() { return VelkPalette::base(); }
 // The desktop's warning orange, a little lighter in the dark appearance.
 QColor orange() { return VelkPalette::lightMode() ? QColor(255, 149, 0) : QColor(255, 159, 10); }
 
@@ -55,7 +51,7 @@ VelkCalendarSegmentedPicker::VelkCalendarSegmentedPicker(QWidget* parent) : QWid
 void VelkCalendarSegmentedPicker::present(const QList<std::pair<QString, int>>& segments, int chosen)
 {
     while (buttons_.size() < segments.size()) {
-        auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::Medium, &muted, this);
+        auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::Medium, &VelkColourRoles::muted, this);
         button->setObjectName(QStringLiteral("durationSegment"));
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         const qsizetype index = buttons_.size();
@@ -76,7 +72,7 @@ void VelkCalendarSegmentedPicker::present(const QList<std::pair<QString, int>>& 
         values_.append(segments[i].second);
         const bool selected = segments[i].second == chosen;
         buttons_[i]->setLabel(segments[i].first);
-        buttons_[i]->setColour(selected ? &paleGold : &muted);
+        buttons_[i]->setColour(selected ? &VelkColourRoles::paleGold : &VelkColourRoles::muted);
         buttons_[i]->setCheckable(true);
         buttons_[i]->setChecked(selected);
     }
@@ -115,7 +111,7 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     velkLiquidSurface(this, 12, false);
 
-    heading_ = new VelkCalendarLine(11, QFont::DemiBold, &ivory, this);
+    heading_ = new VelkCalendarLine(11, QFont::DemiBold, &VelkColourRoles::ivory, this);
     heading_->setObjectName(QStringLiteral("formHeading"));
 
     title_ = new QLineEdit(this);
@@ -141,13 +137,13 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     velkLiquidSurface(time_, 9, false);
     connect(time_, &QTimeEdit::timeChanged, this, &VelkCalendarEventForm::timeEdited);
 
-    durationLabel_ = new VelkCalendarLine(10, QFont::Normal, &muted, this);
+    durationLabel_ = new VelkCalendarLine(10, QFont::Normal, &VelkColourRoles::muted, this);
     durationLabel_->setObjectName(QStringLiteral("durationLabel"));
     duration_ = new VelkCalendarSegmentedPicker(this);
     duration_->setFixedWidth(160);
     connect(duration_, &VelkCalendarSegmentedPicker::chosenChanged, this, &VelkCalendarEventForm::durationChosen);
 
-    save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &base, this);
+    save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &VelkColourRoles::base, this);
     save_->setObjectName(QStringLiteral("saveEventButton"));
     save_->setPadding(13, 0);
     save_->setHeight(30);

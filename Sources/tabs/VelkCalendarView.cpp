@@ -28,16 +28,12 @@ namespace {
 
 using Days = VelkCalendarDays;
 
-QColor ivory() { return VelkPalette::ivory(); }
-QColor paleGold() { return VelkPalette::paleGold(); }
-QColor base() { return VelkPalette::base(); }
-
 QString text(const char* key) { return VelkLanguage::text(QString::fromUtf8(key)); }
 
 // A chevron that moves the week: 27 × 29 on a glass card of radius 9, the hint as tooltip.
 VelkCalendarButton* dayNavButton(QWidget* parent, const QString& symbol, const QString& hint)
 {
-    auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold, &ivory, parent);
+    auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold, &VelkColourRoles::ivory, parent);
     button->setObjectName(QStringLiteral("dayNavButton"));
     button->setCardRadius(9);
     button->setLabel(QString(), symbol);
@@ -59,7 +55,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
 
     heading_ = new VelkSectionHeading(QStringLiteral("Calendar"), QStringLiteral("Plan your day at a glance."), this);
     heading_->setObjectName(QStringLiteral("heading"));
-    todayButton_ = new VelkCalendarButton(VelkCalendarButton::Ground::glassCapsule, 11, QFont::DemiBold, &paleGold, this);
+    todayButton_ = new VelkCalendarButton(VelkCalendarButton::Ground::glassCapsule, 11, QFont::DemiBold, &VelkColourRoles::paleGold, this);
     todayButton_->setObjectName(QStringLiteral("todayButton"));
     todayButton_->setPadding(11, 0);
     todayButton_->setHeight(29);
@@ -83,7 +79,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     nextDays_ = dayNavButton(week_, QStringLiteral("chevron.right"), QStringLiteral("Next seven days"));
     connect(previousDays_, &QAbstractButton::clicked, this, [this] { navigate(-7); });
     connect(nextDays_, &QAbstractButton::clicked, this, [this] { navigate(7); });
-    newEventToggle_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &base, week_);
+    newEventToggle_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &VelkColourRoles::base, week_);
     newEventToggle_->setObjectName(QStringLiteral("newEventToggle"));
     newEventToggle_->setPadding(12, 0);
     newEventToggle_->setHeight(29);

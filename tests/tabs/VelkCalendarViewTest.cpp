@@ -395,4 +395,11 @@ TEST(CalendarTexts, EveryTableHasTheTabsTextsAndItsCountFormatKeepsBothParts)
         // What the button does here: it opens the calendars folder.
         EXPECT_FALSE(table->value("Open System Settings").contains("System Settings"));
     }
+
+    // The count as Arabic writes it: its own digits, then the word.
+    FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
+    fakes.defaults->setString(VelkLanguage::defaultsKey, "ar");
+    EXPECT_EQ(VelkCalendarView::countText(3, "ar"), "٣ أحداث");
+    EXPECT_EQ(VelkCalendarView::countText(1, "ar"), "١ حدث");
 }
