@@ -44,4 +44,9 @@ struct Services {
 // The process-wide system services, built on first use (after the QApplication exists).
 const Services& systemServices();
 
+// Makes SIGTERM, SIGINT and SIGHUP quit the application's event loop the normal way, so
+// that what is held for writing (settings) reaches the disk before the process ends.
+// A second such signal ends the process at once. Call once, after the QApplication exists.
+void quitOnTerminationSignals();
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,8 @@ namespace platform {
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// Aggregate deduction needs no guide in C++20, but clang before 17 has not implemented it.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::optional<double> numberFromText(const QString& text)
 {
@@ -33,7 +36,7 @@ std::optional<QString> UserDefaults::string(const QString& key) const
     return std::visit(Overloaded{
                           [](bool b) -> std::optional<QString> { return QString(b ? "1" : "0"); },
                           [](qint64 i) -> std::optional<QString> { return QString::number(i); },
-                          [](double d) -> std::optional<QString> { return QString::number(d, 'g', 17); },
+                          [](double d) -> std::optional<QString> { return QString::number(d, 'g', QLocale::FloatingPointShortest); },
                           [](const QString& s) -> std::optional<QString> { return s; },
                           [](const QByteArray&) -> std::optional<QString> { return std::nullopt; },
                       },

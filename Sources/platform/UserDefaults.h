@@ -26,7 +26,8 @@ public:
 
     // Typed reads.
     std::optional<QByteArray> data(const QString& key) const;
-    // A text; numbers and booleans read as their decimal text ("1" for true).
+    // A text; numbers and booleans read as their decimal text ("1" for true), a double
+    // in the shortest form that reads back as the same number.
     std::optional<QString> string(const QString& key) const;
     // The store's own coercion: absent is false, numbers are true when non-zero,
     // texts are true when they read "YES", "true" or a non-zero number.

@@ -1,5 +1,6 @@
 #include "platform/InstanceLock.h"
 #include "platform/linux/MultimediaCamera.h"
+#include "platform/Services.h"
 #include "store/VelkStore.h"
 
 #include <QApplication>
@@ -20,10 +21,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
     // A menu-bar utility: closing a window never ends it, only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Settings are written behind; ending by a signal must still save them.
+    platform::quitOnTerminationSignals();
 
     // The store lives until the process ends and is never torn down: every setting is
-    // saved as it changes, and a Focus request still waiting on its tool must not hold
-    // up quitting.
+    // saved as it changes (the file itself on quit at the latest), and a Focus request
+    // still waiting on its tool must not hold up quitting.
     new VelkStore;
 
     // The Mirror tab's camera, started now so that its device list is ready when the tab

@@ -5,6 +5,8 @@
 #include "store/VelkStore.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -85,8 +87,8 @@ void BM_RefreshDownloads(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshDownloads)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// A defaults file as it looks after some use: a full shelf, 200 to-dos, a long note.
-std::shared_ptr<platform::linux_::JsonFileDefaults> usedDefaults(const TempFolder& config)
+// A defaults file as it looks after some use: a full shelf and `taskCount` to-dos.
+std::shared_ptr<platform::linux_::JsonFileDefaults> usedDefaults(const TempFolder& config, int taskCount = 200)
 {
     auto defaults = std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
     QList<VelkFile> files;
@@ -94,12 +96,14 @@ std::shared_ptr<platform::linux_::JsonFileDefaults> usedDefaults(const TempFolde
         files.append(VelkFile(QUuid::createUuid(), QStringLiteral("/home/u/Documents/file%1.pdf").arg(i)));
     defaults->setData(QStringLiteral("velk.files"), VelkFile::encodeList(files));
     QList<VelkTask> tasks;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < taskCount; ++i)
         tasks.append({QUuid::createUuid(), QStringLiteral("To-do number %1").arg(i), false});
     defaults->setData(QStringLiteral("velk.tasks"), VelkTask::encodeList(tasks));
     return defaults;
 }
 
+// One Notes keystroke as the GUI thread pays for it: the note is set and saved.
+// Arguments: the note's length in characters and the number of stored to-dos.
 void BM_NoteKeystroke(benchmark::State& state)
 {
     TempFolder home;
@@ -107,9 +111,9 @@ void BM_NoteKeystroke(benchmark::State& state)
     TempFolder config;
     FakeServices fakes;
     platform::Services services = fakes.services();
-    services.defaults = usedDefaults(config);
+    services.defaults = usedDefaults(config, int(state.range(1)));
     VelkStore store(services);
-    QString note = QString(4000, QLatin1Char('n'));
+    QString note = QString(int(state.range(0)), QLatin1Char('n'));
     store.setNote(note);
 
     std::vector<double> samples;
@@ -124,7 +128,12 @@ void BM_NoteKeystroke(benchmark::State& state)
     state.counters["median_us"] = samples.empty() ? 0.0 : samples[samples.size() / 2];
     state.counters["p90_us"] = samples.empty() ? 0.0 : samples[samples.size() * 9 / 10];
 }
-BENCHMARK(BM_NoteKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteKeystroke)
+    ->Args({4'000, 200})
+    ->Args({200'000, 200})
+    ->Args({4'000, 10'000})
+    ->ArgNames({"note", "todos"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShelfDropOfAThousandPaths(benchmark::State& state)
 {
@@ -145,5 +154,79 @@ void BM_ShelfDropOfAThousandPaths(benchmark::State& state)
     state.counters["kept"] = double(store.files().size());
 }
 BENCHMARK(BM_ShelfDropOfAThousandPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Starting the store on a settings file written beforehand: reading the file and every
+// setting, and the write-back. The file is put back before each start, and the
+// store is torn down (which waits for the last write) outside the timing.
+void startStoreOn(benchmark::State& state, const QByteArray& fileBytes)
+{
+    TempFolder home;
+    ScopedEnvironment homeVariable("HOME", home.path());
+    TempFolder config;
+    const QString path = config.file(QStringLiteral("velk/defaults.json"));
+    FakeServices fakes;
+    QElapsedTimer timer;
+    double teardownMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        config.write(QStringLiteral("velk/defaults.json"), fileBytes);
+        state.ResumeTiming();
+        platform::Services services = fakes.services();
+        auto defaults = std::make_shared<platform::linux_::JsonFileDefaults>(path);
+        services.defaults = defaults;
+        auto store = std::make_unique<VelkStore>(services);
+        benchmark::DoNotOptimize(store->note().size());
+        state.PauseTiming();
+        timer.start();
+        store.reset();
+        services.defaults.reset();
+        defaults.reset();
+        teardownMs = double(timer.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(fileBytes.size()) / 1e6;
+    state.counters["teardown_ms"] = teardownMs;
+}
+
+QByteArray settingsFile(const QJsonObject& members)
+{
+    QJsonObject all{{QStringLiteral("velk.hover"), true}, {QStringLiteral("velk.compactWidth"), 240},
+                    {QStringLiteral("velk.appearance"), QStringLiteral("Automatic")}};
+    for (auto it = members.begin(); it != members.end(); ++it)
+        all.insert(it.key(), it.value());
+    return QJsonDocument(all).toJson(QJsonDocument::Indented);
+}
+
+QJsonValue dataValue(const QByteArray& bytes)
+{
+    return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}};
+}
+
+// A 50 MB settings file: a very long note in several scripts, with line breaks.
+void BM_StoreStartWithFiftyMegabyteFile(benchmark::State& state)
+{
+    const QString paragraph = QStringLiteral("Notes d'été, \"quoted\" and tabbed\t text — Straße, 東京, مرحبا.\n");
+    QString note;
+    note.reserve(50'000'000);
+    const int paragraphBytes = int(paragraph.toUtf8().size());
+    for (int written = 0; written < 50'000'000; written += paragraphBytes)
+        note += paragraph;
+    startStoreOn(state, settingsFile({{QStringLiteral("velk.note"), note}}));
+}
+BENCHMARK(BM_StoreStartWithFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100,000 shelf entries (whose paths are gone) and 100,000 to-dos.
+void BM_StoreStartWithHundredThousandEntryLists(benchmark::State& state)
+{
+    QList<VelkFile> files;
+    QList<VelkTask> tasks;
+    for (int i = 0; i < 100'000; ++i) {
+        files.append(VelkFile(QUuid::createUuid(), QStringLiteral("/nonexistent/velk-bench/file%1.pdf").arg(i)));
+        tasks.append({QUuid::createUuid(), QStringLiteral("To-do number %1").arg(i), i % 3 == 0});
+    }
+    startStoreOn(state, settingsFile({{QStringLiteral("velk.files"), dataValue(VelkFile::encodeList(files))},
+                                      {QStringLiteral("velk.tasks"), dataValue(VelkTask::encodeList(tasks))}}));
+}
+BENCHMARK(BM_StoreStartWithHundredThousandEntryLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

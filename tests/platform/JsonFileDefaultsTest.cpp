@@ -1,15 +1,26 @@
 #include "platform/linux/JsonFileDefaults.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::DefaultsValue;
 using platform::linux_::JsonFileDefaults;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -19,24 +30,42 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What the store prints on stderr while `work` runs.
+template <class Work>
+std::string stderrOf(Work&& work)
+{
+    testing::internal::CaptureStderr();
+    work();
+    return testing::internal::GetCapturedStderr();
+}
+
+int linesIn(const std::string& text)
+{
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+const QFileDevice::Permissions kOwnerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 } // namespace
 
-TEST(JsonFileDefaults, WritesTypedJsonAtOnceWithOwnerOnlyMode)
+TEST(JsonFileDefaults, WritesTypedJsonWithOwnerOnlyModeAndReadsItBack)
 {
     TempFolder tmp;
     const QString path = tmp.file("velk/defaults.json");
+    const QString note = QStringLiteral("a/b \"quoted\" back\\slash\nline\ttab\x01 é 東京 😀");
     {
         JsonFileDefaults d(path);
         d.setBool("velk.hover", true);
         d.setInteger("velk.compactWidth", 240);
-        d.setString("velk.note", "a/b");
+        d.setString("velk.note", note);
         d.setData("velk.files", QByteArray("[]"));
+        d.setValue("fraction", DefaultsValue(0.1));
         EXPECT_EQ(d.objectAsBool("velk.hover"), true); // visible to the next read
-    }
+    } // destruction writes what is pending
     const QJsonObject o = QJsonDocument::fromJson(readAll(path)).object();
     EXPECT_EQ(o.value("velk.hover"), QJsonValue(true));
     EXPECT_EQ(o.value("velk.compactWidth"), QJsonValue(240));
-    EXPECT_EQ(o.value("velk.note"), QJsonValue("a/b"));
+    EXPECT_EQ(o.value("velk.note"), QJsonValue(note));
     EXPECT_EQ(o.value("velk.files").toObject().value("data"), QJsonValue(QString::fromLatin1(QByteArray("[]").toBase64())));
 
     struct stat st {};
@@ -46,7 +75,8 @@ TEST(JsonFileDefaults, WritesTypedJsonAtOnceWithOwnerOnlyMode)
     JsonFileDefaults again(path);
     EXPECT_EQ(again.objectAsInteger("velk.compactWidth"), 240);
     EXPECT_EQ(again.data("velk.files"), QByteArray("[]"));
-    EXPECT_EQ(again.string("velk.note"), QStringLiteral("a/b"));
+    EXPECT_EQ(again.string("velk.note"), note);
+    EXPECT_TRUE(again.value("fraction") == DefaultsValue(0.1));
 }
 
 TEST(JsonFileDefaults, ReadsNumberKindsAndIgnoresOddShapesWithoutLosingThem)
@@ -62,40 +92,155 @@ TEST(JsonFileDefaults, ReadsNumberKindsAndIgnoresOddShapesWithoutLosingThem)
         EXPECT_FALSE(d.value(key).has_value()) << key;
 
     d.setBool("velk.hover", false);
+    d.flush();
     const QJsonObject o = QJsonDocument::fromJson(readAll(path)).object();
-    EXPECT_TRUE(o.value("list").isArray());
-    EXPECT_TRUE(o.value("badData").isObject());
+    EXPECT_EQ(o.value("list"), QJsonValue(QJsonArray{1, 2}));
+    EXPECT_TRUE(o.value("null").isNull());
+    EXPECT_EQ(o.value("badData"), QJsonValue(QJsonObject{{"data", "***"}}));
+    EXPECT_EQ(o.value("twoMembers").toObject().size(), 2);
     EXPECT_EQ(o.value("velk.hover"), QJsonValue(false));
 }
 
-TEST(JsonFileDefaults, UnparsableFileIsKeptAsideAndStartsEmpty)
+TEST(JsonFileDefaults, ManyChangesMakeOneWriteBehindTheReads)
 {
-    for (const QByteArray& bad : {QByteArray("{\"velk.hover\": tr"), QByteArray("not json"), QByteArray("[1,2]")}) {
+    TempFolder tmp;
+    const QString path = tmp.file("velk/defaults.json");
+    JsonFileDefaults d(path, 1h);
+    // A start writes every setting back; none of that may reach the disk one by one.
+    for (int width = 240; width < 248; ++width)
+        d.setInteger("velk.compactWidth", width);
+    d.setString("velk.note", "last");
+    d.remove("velk.clipboard");
+    EXPECT_EQ(d.objectAsInteger("velk.compactWidth"), 247);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    d.flush();
+    EXPECT_EQ(JsonFileDefaults(path).objectAsInteger("velk.compactWidth"), 247);
+    QFile::remove(path);
+    d.flush(); // nothing new: nothing written
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(JsonFileDefaults, WritesByItselfOnceTheDelayHasPassed)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("velk/defaults.json");
+    JsonFileDefaults d(path, 0ms);
+    d.setString("velk.note", "unasked");
+    const QDeadlineTimer patience(10s);
+    while (!readAll(path).contains("unasked") && !patience.hasExpired())
+        QThread::msleep(2);
+    EXPECT_TRUE(readAll(path).contains("unasked"));
+}
+
+TEST(JsonFileDefaults, TerminationSignalsQuitNormallyAndSaveWhatIsPending)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         TempFolder tmp;
-        const QString path = tmp.write("defaults.json", bad);
-        JsonFileDefaults d(path);
-        EXPECT_FALSE(d.value("velk.hover").has_value());
-        EXPECT_EQ(readAll(path + ".corrupt"), bad);
-        d.setBool("velk.hover", true);
-        EXPECT_EQ(readAll(path + ".corrupt"), bad);
-        EXPECT_TRUE(QJsonDocument::fromJson(readAll(path)).isObject());
+        const QString path = tmp.file("velk/defaults.json");
+        QProcess child;
+        child.start(QStringLiteral(DEFAULTS_WRITER), {path, QStringLiteral("written before the signal")});
+        ASSERT_TRUE(child.waitForReadyRead(10000)) << number;
+        ASSERT_EQ(child.readAllStandardOutput().trimmed(), "ready");
+        ::kill(pid_t(child.processId()), number);
+        ASSERT_TRUE(child.waitForFinished(10000)) << number;
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << number;
+        EXPECT_EQ(child.exitCode(), 0) << number;
+        EXPECT_EQ(JsonFileDefaults(path).string("velk.note"), QStringLiteral("written before the signal")) << number;
     }
 }
 
-TEST(JsonFileDefaults, UnreadableFileIsKeptAsideRatherThanOverwritten)
+TEST(JsonFileDefaults, EachCorruptFileIsKeptInACopyOfItsOwnAndStartsEmpty)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     TempFolder tmp;
+    const QString path = tmp.file("defaults.json");
+    const struct {
+        QByteArray content;
+        const char* copy;
+        const char* problem;
+    } cases[] = {
+        {"{\"velk.hover\": tr", ".corrupt", "is not valid JSON"},
+        {"not json", ".corrupt.1", "is not valid JSON"},
+        {"[1,2]", ".corrupt.2", "is not a JSON object"},
+        {"", ".corrupt.3", "is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        tmp.write("defaults.json", c.content);
+        const std::string said = stderrOf([&] {
+            JsonFileDefaults d(path);
+            EXPECT_FALSE(d.value("velk.hover").has_value());
+            d.setBool("velk.hover", true);
+        });
+        EXPECT_EQ(linesIn(said), 1) << said;
+        EXPECT_NE(said.find(c.problem), std::string::npos) << said;
+        EXPECT_NE(said.find(c.copy), std::string::npos) << said;
+        EXPECT_EQ(JsonFileDefaults(path).objectAsBool("velk.hover"), true);
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ(readAll(path + c.copy), c.content) << c.copy;
+}
+
+TEST(JsonFileDefaults, CorruptFileThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    const QByteArray bad = "{\"velk.note\": \"a long note\",";
+    const struct {
+        const char* name;
+        bool copiesTaken;
+        bool readOnlyFolder;
+    } cases[] = {{"every copy taken", true, false}, {"folder not writable", false, true}};
+    for (const auto& c : cases) {
+        if (c.readOnlyFolder && ::geteuid() == 0)
+            continue; // root writes into any folder
+        TempFolder tmp;
+        const QString path = tmp.write("velk/defaults.json", bad);
+        if (c.copiesTaken) {
+            for (int i = 0; i < JsonFileDefaults::kCorruptCopies; ++i)
+                tmp.write(QStringLiteral("velk/defaults.json.corrupt%1").arg(i == 0 ? QString() : QStringLiteral(".%1").arg(i)), "earlier");
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        if (c.readOnlyFolder)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const std::string said = stderrOf([&] {
+            JsonFileDefaults d(path);
+            d.setString("velk.note", "in memory");
+            EXPECT_EQ(d.string("velk.note"), QStringLiteral("in memory")) << c.name;
+            d.flush();
+            QFile::setPermissions(folder, kOwnerAll); // writable again later in the run
+            d.setBool("velk.hover", true);
+        });
+        EXPECT_EQ(linesIn(said), 1) << c.name << said;
+        EXPECT_NE(said.find("cannot be kept aside"), std::string::npos) << said;
+        EXPECT_EQ(readAll(path), bad) << c.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.copiesTaken ? 1 + JsonFileDefaults::kCorruptCopies : 1);
+        EXPECT_EQ(readAll(path + ".corrupt"), c.copiesTaken ? QByteArray("earlier") : QByteArray()) << c.name;
+    }
+}
+
+TEST(JsonFileDefaults, UnreadableFileIsLeftAsItIsAndNeverWrittenOver)
+{
     const QByteArray stored = R"({"velk.note": "a long note"})";
-    const QString path = tmp.write("defaults.json", stored);
-    QFile::setPermissions(path, {});
-    JsonFileDefaults d(path);
-    EXPECT_FALSE(d.value("velk.note").has_value());
-    d.setBool("velk.hover", true);
-    QFile::setPermissions(path + ".corrupt", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(readAll(path + ".corrupt"), stored);
-    EXPECT_EQ(JsonFileDefaults(path).objectAsBool("velk.hover"), true);
+    for (const bool asFolder : {true, false}) {
+        if (!asFolder && ::geteuid() == 0)
+            continue; // root reads any file
+        TempFolder tmp;
+        const QString path = asFolder ? tmp.write("velk/defaults.json/inside", stored) : tmp.write("velk/defaults.json", stored);
+        if (!asFolder)
+            QFile::setPermissions(path, {});
+        const std::string said = stderrOf([&] {
+            JsonFileDefaults d(tmp.file("velk/defaults.json"));
+            EXPECT_FALSE(d.value("velk.note").has_value());
+            d.setBool("velk.hover", true);
+            EXPECT_EQ(d.objectAsBool("velk.hover"), true);
+        });
+        EXPECT_EQ(linesIn(said), 1) << said;
+        EXPECT_NE(said.find("cannot read settings file"), std::string::npos) << said;
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(readAll(path), stored) << asFolder;
+        EXPECT_FALSE(QFileInfo::exists(tmp.file("velk/defaults.json.corrupt"))) << asFolder;
+        if (!asFolder) {
+            EXPECT_EQ(JsonFileDefaults(path).string("velk.note"), QStringLiteral("a long note"));
+        }
+    }
 }
 
 TEST(JsonFileDefaults, UnwritableFolderKeepsValuesInMemoryAndPersistsLater)
@@ -109,11 +254,13 @@ TEST(JsonFileDefaults, UnwritableFolderKeepsValuesInMemoryAndPersistsLater)
     const QString path = folder + "/defaults.json";
     JsonFileDefaults d(path);
     d.setString("velk.note", "kept");
+    d.flush();
     EXPECT_EQ(d.string("velk.note"), QStringLiteral("kept"));
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder, kOwnerAll);
     d.setBool("velk.hover", true);
+    d.flush();
     JsonFileDefaults reread(path);
     EXPECT_EQ(reread.string("velk.note"), QStringLiteral("kept"));
 }
@@ -125,25 +272,39 @@ TEST(JsonFileDefaults, BlockedPathKeepsValuesInMemoryAndPersistsLater)
     const QString blocker = tmp.write("velk", "not a folder");
     const QString path = blocker + "/defaults.json";
     JsonFileDefaults d(path);
-    d.setString("velk.note", "kept");
+    const std::string said = stderrOf([&] {
+        d.setString("velk.note", "kept");
+        d.flush();
+        d.setString("velk.note", "kept"); // a failure is said once
+        d.flush();
+    });
     EXPECT_EQ(d.string("velk.note"), QStringLiteral("kept"));
+    EXPECT_EQ(linesIn(said), 1) << said;
+    EXPECT_NE(said.find("cannot create the folder " + blocker.toStdString()), std::string::npos) << said;
+    EXPECT_EQ(readAll(blocker), "not a folder");
 
     QFile::remove(blocker);
     d.setBool("velk.hover", true);
+    d.flush();
     JsonFileDefaults reread(path);
     EXPECT_EQ(reread.string("velk.note"), QStringLiteral("kept"));
     EXPECT_EQ(reread.objectAsBool("velk.hover"), true);
 }
 
-TEST(JsonFileDefaults, StandardPathFollowsXdgConfigHome)
+TEST(JsonFileDefaults, StandardPathFollowsXdgConfigHomeElseTheHomeFolder)
 {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
-    EXPECT_EQ(JsonFileDefaults::standardPath(), QStringLiteral("/tmp/xdg-test/velk/defaults.json"));
-    qputenv("XDG_CONFIG_HOME", "relative/ignored");
-    EXPECT_TRUE(JsonFileDefaults::standardPath().endsWith("/.config/velk/defaults.json"));
-    if (saved.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", saved);
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", QByteArray("/tmp/xdg-test"));
+        EXPECT_EQ(JsonFileDefaults::standardPath(), QStringLiteral("/tmp/xdg-test/velk/defaults.json"));
+    }
+    ScopedEnvironment config("XDG_CONFIG_HOME", QByteArray("relative/ignored"));
+    {
+        ScopedEnvironment home("HOME", QByteArray("/home/someone"));
+        EXPECT_EQ(JsonFileDefaults::standardPath(), QStringLiteral("/home/someone/.config/velk/defaults.json"));
+    }
+    // Without HOME the password database knows the home folder.
+    ScopedEnvironment home("HOME", QByteArray());
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(JsonFileDefaults::standardPath(), QDir::cleanPath(QFile::decodeName(user->pw_dir)) + "/.config/velk/defaults.json");
 }

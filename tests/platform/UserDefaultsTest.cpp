@@ -41,3 +41,21 @@ TEST(UserDefaultsTypedReads, TellKindsApart)
     EXPECT_EQ(d.integer("frac"), 240);
     EXPECT_EQ(d.integer("absent"), 0);
 }
+
+TEST(UserDefaultsTypedReads, DecimalsReadAsTextInTheShortestFormThatReadsBack)
+{
+    MemoryUserDefaults d;
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"}, {240.5, "240.5"}, {1.0 / 3.0, "0.3333333333333333"}, {1e21, "1e+21"}, {-2.5e-8, "-2.5e-08"},
+    };
+    for (const auto& c : cases) {
+        d.setValue("x", DefaultsValue(c.value));
+        const auto text = d.string("x");
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, QString::fromLatin1(c.text));
+        EXPECT_EQ(text->toDouble(), c.value) << c.text;
+    }
+}

@@ -36,7 +36,11 @@ protected:
     }
 
     // What the file holds now, read by a fresh reader as the next launch would.
-    platform::linux_::JsonFileDefaults reopenDefaults() const { return platform::linux_::JsonFileDefaults(defaultsFile->path()); }
+    platform::linux_::JsonFileDefaults reopenDefaults() const
+    {
+        defaultsFile->flush();
+        return platform::linux_::JsonFileDefaults(defaultsFile->path());
+    }
 
     QString downloads() const { return home.file(QStringLiteral("Downloads")); }
 

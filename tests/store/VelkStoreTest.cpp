@@ -176,6 +176,7 @@ TEST_F(StoreSettings, UndecodableListsStartEmptyAndStayUntouchedUntilChanged)
     const auto store = makeStore();
     EXPECT_TRUE(store->files().isEmpty());
     EXPECT_TRUE(store->tasks().isEmpty());
+    defaultsFile->flush();
     EXPECT_EQ(rawMember(defaultsFile->path(), "velk.files"), filesBefore);
     EXPECT_EQ(rawMember(defaultsFile->path(), "velk.tasks"), tasksBefore);
 

@@ -5,7 +5,8 @@
 namespace platform::linux_ {
 
 // The XDG base folders, read from the environment at each call so tests can move them.
-QString homeFolder();
+// Each is empty when there is no home folder to put it under.
+QString homeFolder();    // $HOME, else the user's home in the password database
 QString xdgConfigHome(); // $XDG_CONFIG_HOME, else ~/.config
 QString xdgDataHome();   // $XDG_DATA_HOME, else ~/.local/share
 

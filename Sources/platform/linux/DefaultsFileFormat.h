@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonObject>
+#include <optional>
+#include <variant>
+
+namespace platform::linux_::defaults_file {
+
+// The members of a settings file: the ones of a kind the defaults know, typed, and the
+// others as they were, so that they can be written back untouched.
+struct Contents {
+    QHash<QString, DefaultsValue> values;
+    QJsonObject foreign;
+};
+
+// What a file holds, or why it cannot be used ("is not valid JSON (...)", "is not a JSON
+// object"). Reads the plain members (texts, booleans, integers, data) straight from the
+// bytes and leaves everything else, and every file it cannot read that way, to Qt's parser.
+std::variant<Contents, QString> parse(const QByteArray& bytes);
+
+// The same through Qt's parser alone; parse() gives the same answer for every file.
+std::variant<Contents, QString> parseWithQt(const QByteArray& bytes);
+
+// The file for these members: one JSON object, keys sorted, indented.
+QByteArray serialise(const QHash<QString, DefaultsValue>& values, const QJsonObject& foreign);
+
+// The whole file, or nothing when it cannot be read (the file's error string says why).
+std::optional<QByteArray> readAll(QFile& file);
+
+// Asks for huge pages behind a large buffer not yet written to. Fresh memory costs a
+// page fault per 4 KiB on first touch, which for the buffers of a long note costs more
+// than reading and parsing it.
+void preferHugePages(void* buffer, qsizetype size);
+
+} // namespace platform::linux_::defaults_file
