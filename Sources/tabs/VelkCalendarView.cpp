@@ -136,6 +136,7 @@ VelkCalendarEventForm& VelkCalendarView::form()
         return *form_;
     form_ = new VelkCalendarEventForm(formSlot_);
     static_cast<QVBoxLayout*>(formSlot_->layout())->insertWidget(0, form_);
+    form_->show();
     connect(form_, &VelkCalendarEventForm::titleEdited, this, [this](const QString& title) {
         eventTitle_ = title;
         scheduleRefresh();
