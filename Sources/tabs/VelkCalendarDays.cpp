@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 QDateTime VelkCalendarDays::startOfDay(const QDateTime& moment)
 {
@@ -35,26 +37,45 @@ QList<QDateTime> VelkCalendarDays::weekDays(const QDateTime& visibleStart)
     return days;
 }
 
+namespace {
+
+// The day's bounds as instants: the events carry fixed offsets, the day local time.
+std::optional<std::pair<qint64, qint64>> dayBounds(const QDateTime& day)
+{
+    const QDateTime start = VelkCalendarDays::startOfDay(day);
+    const QDateTime end = VelkCalendarDays::addingDays(start, 1);
+    if (!start.isValid() || !end.isValid())
+        return std::nullopt;
+    return std::pair{start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch()};
+}
+
+bool overlaps(const VelkEvent& event, const std::pair<qint64, qint64>& day)
+{
+    return event.start.isValid() && event.end.isValid() && event.start.toMSecsSinceEpoch() < day.second
+        && event.end.toMSecsSinceEpoch() > day.first;
+}
+
+} // namespace
+
 QList<VelkEvent> VelkCalendarDays::eventsOn(const QList<VelkEvent>& events, const QDateTime& day)
 {
-    const QDateTime start = startOfDay(day);
-    const QDateTime end = addingDays(start, 1);
-    if (!start.isValid() || !end.isValid())
+    const auto bounds = dayBounds(day);
+    if (!bounds)
         return {};
-    // Compared as instants: the events carry fixed offsets, the day bounds local time.
-    const qint64 from = start.toMSecsSinceEpoch();
-    const qint64 to = end.toMSecsSinceEpoch();
     QList<VelkEvent> found;
-    for (const VelkEvent& event : events) {
-        if (!event.start.isValid() || !event.end.isValid())
-            continue;
-        if (event.start.toMSecsSinceEpoch() < to && event.end.toMSecsSinceEpoch() > from)
+    for (const VelkEvent& event : events)
+        if (overlaps(event, *bounds))
             found.append(event);
-    }
     std::stable_sort(found.begin(), found.end(), [](const VelkEvent& a, const VelkEvent& b) {
         return a.start.toMSecsSinceEpoch() < b.start.toMSecsSinceEpoch();
     });
     return found;
+}
+
+bool VelkCalendarDays::anyEventOn(const QList<VelkEvent>& events, const QDateTime& day)
+{
+    const auto bounds = dayBounds(day);
+    return bounds && std::any_of(events.begin(), events.end(), [&](const VelkEvent& e) { return overlaps(e, *bounds); });
 }
 
 QDateTime VelkCalendarDays::at(const QDateTime& day, int hour, int minute)

@@ -29,6 +29,8 @@ public:
     // The events that overlap the day (start before its end, end after its start),
     // earliest start first; equal starts keep their order.
     static QList<VelkEvent> eventsOn(const QList<VelkEvent>& events, const QDateTime& day);
+    // Whether eventsOn() would find any: the same test, without the list.
+    static bool anyEventOn(const QList<VelkEvent>& events, const QDateTime& day);
 
     // The moment on the day at hour:minute local time. A time the clocks skip becomes
     // the first moment after the skip (02:30 → 03:00 when they go forward at 02:00); a

@@ -372,7 +372,7 @@ void VelkCalendarView::presentWeek(const QString& code, const QString& systemLoc
     for (const QDateTime& day : weekDays())
         cards.append({day, VelkDateText::weekdayShort(formatter, day, code), VelkDateText::dayOfMonth(formatter, day, code),
                       VelkDateText::fullDate(formatter, day, systemLocale), Days::isSameDay(day, selectedDay_),
-                      Days::isSameDay(day, current), !events(day).isEmpty()});
+                      Days::isSameDay(day, current), Days::anyEventOn(store_.calendarEvents(), day)});
     strip_->present(cards);
 }
 

@@ -41,6 +41,9 @@ TEST(VelkCalendarDays, ADayTakesTheEventsThatOverlapItInStartOrder)
     EXPECT_EQ(ids(VelkCalendarDays::eventsOn(events, local(2024, 6, 10))),
               (QStringList{"overnight", "same-a", "same-b", "backwards", "late"}));
     EXPECT_TRUE(VelkCalendarDays::eventsOn(events, QDateTime()).isEmpty());
+    for (int day = 8; day <= 11; ++day)
+        EXPECT_EQ(VelkCalendarDays::anyEventOn(events, local(2024, 6, day)),
+                  !VelkCalendarDays::eventsOn(events, local(2024, 6, day)).isEmpty());
 }
 
 TEST(VelkCalendarDays, DaysAreCalendarDaysAcrossDaylightSavingChanges)
