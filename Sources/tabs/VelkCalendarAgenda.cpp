@@ -22,7 +22,6 @@ constexpr int kNameSize = 11;
 constexpr int kLocationSize = 9;
 constexpr int kLineGap = 3;
 
-
 // The gold bar at the leading edge of a row.
 class Bar : public QWidget {
 public:
@@ -57,7 +56,8 @@ VelkCalendarAgendaRow::VelkCalendarAgendaRow(QWidget* parent) : QWidget(parent)
     location_->setObjectName(QStringLiteral("eventLocation"));
     location_->setSymbol(QStringLiteral("mappin"));
     location_->hide();
-    // Digits of the UI font, which are of equal width in the fonts this desktop uses.
+    // Qt 6.4 cannot ask a font for tabular figures; the desktop UI fonts draw digits of
+    // equal width by default.
     time_ = velkCalendarLabel(this, QStringLiteral("eventTime"), 10, QFont::Medium);
     velkSetTextColour(time_, VelkPalette::paleGold());
 
@@ -78,7 +78,8 @@ VelkCalendarAgendaRow::VelkCalendarAgendaRow(QWidget* parent) : QWidget(parent)
 int VelkCalendarAgendaRow::tallestContent()
 {
     const int name = QFontMetrics(VelkFont::system(kNameSize, QFont::DemiBold)).height();
-    const int location = std::max(QFontMetrics(VelkFont::system(kLocationSize)).height(), int(VelkSymbols::side(kLocationSize)));
+    const int location =
+        std::max(QFontMetrics(VelkFont::system(kLocationSize)).height(), int(VelkSymbols::side(kLocationSize)));
     return name + kLineGap + location;
 }
 
@@ -201,12 +202,12 @@ void VelkCalendarAgendaList::restyleScrollBar()
 {
     // A thin indicator over nothing, as the glass around it has no trough.
     const QColor handle = VelkPalette::withOpacity(VelkPalette::muted(), 0.45);
-    const QString sheet = QStringLiteral(
-                              "QScrollBar:vertical { background: transparent; width: 5px; margin: 2px 0 2px 0; }"
-                              "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 20px; }"
-                              "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                              "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                              .arg(handle.name(QColor::HexArgb));
+    const QString sheet =
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 5px; margin: 2px 0 2px 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 20px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(handle.name(QColor::HexArgb));
     if (verticalScrollBar()->styleSheet() != sheet)
         verticalScrollBar()->setStyleSheet(sheet);
 }
@@ -225,7 +226,8 @@ VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
     symbol->setSymbol(QStringLiteral("calendar.badge.plus"));
     emptyText_ = velkCalendarLabel(empty_, QStringLiteral("emptyText"), 11, QFont::Medium);
     emptyText_->setAlignment(Qt::AlignCenter);
-    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkColourRoles::paleGold, empty_);
+    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkColourRoles::paleGold,
+                                  empty_);
     add_->setObjectName(QStringLiteral("addEventButton"));
     connect(add_, &QAbstractButton::clicked, this, &VelkCalendarAgenda::addEventRequested);
     auto* emptyColumn = new QVBoxLayout(empty_);

@@ -184,7 +184,8 @@ void VelkCalendarLine::prepare()
 void VelkCalendarLine::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (VelkPalette::changedBy(event) || event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+    if (VelkPalette::changedBy(event) || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::LayoutDirectionChange)
         prepare();
 }
 
@@ -224,7 +225,8 @@ void VelkCalendarLine::paintEvent(QPaintEvent*)
         (QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute;
     qreal y = textRect.top() + (lines == 1 ? (textRect.height() - lineHeight) / 2 : 0);
     for (const QString& line : shown_) {
-        p.drawText(QRectF(textRect.left(), y, textRect.width(), lineHeight), across | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        p.drawText(QRectF(textRect.left(), y, textRect.width(), lineHeight),
+                   across | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += metrics.lineSpacing();
     }
 }
@@ -305,16 +307,16 @@ QSize VelkCalendarButton::sizeHint() const
 void VelkCalendarButton::prepare()
 {
     drawn_ = colour_();
-    symbolPixmap_ = symbol_.isEmpty()
-        ? QPixmap()
-        : VelkSymbols::pixmap(symbol_, VelkSymbols::side(font().pixelSize()), drawn_, devicePixelRatioF());
+    symbolPixmap_ = symbol_.isEmpty() ? QPixmap()
+                                      : VelkSymbols::pixmap(symbol_, VelkSymbols::side(font().pixelSize()), drawn_,
+                                                            devicePixelRatioF());
     update();
 }
 
 bool VelkCalendarButton::event(QEvent* event)
 {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) && !symbolPixmap_.isNull()
-        && symbolPixmap_.devicePixelRatio() != devicePixelRatioF())
+    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) && !symbolPixmap_.isNull() &&
+        symbolPixmap_.devicePixelRatio() != devicePixelRatioF())
         prepare();
     return QAbstractButton::event(event);
 }
@@ -349,9 +351,11 @@ void VelkCalendarButton::paintEvent(QPaintEvent*)
     const qreal symbolX = rtl ? x + content - side : x;
     const qreal textX = rtl ? x : x + (side > 0 ? side + kSymbolGap : 0);
     if (side > 0)
-        drawSymbol(p, symbolPixmap_, QPointF(snapped(symbolX, dpr), snapped((height() - side) / 2, dpr)), mirrored_ && rtl);
+        drawSymbol(p, symbolPixmap_, QPointF(snapped(symbolX, dpr), snapped((height() - side) / 2, dpr)),
+                   mirrored_ && rtl);
     if (textWidth > 0) {
         p.setPen(drawn_);
-        p.drawText(QRectF(textX, 0, textWidth + 1, height()), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(QRectF(textX, 0, textWidth + 1, height()), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
+                   text());
     }
 }

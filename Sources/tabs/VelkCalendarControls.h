@@ -78,7 +78,8 @@ class VelkCalendarButton : public QAbstractButton {
 public:
     enum class Ground { none, glassCapsule, glassCard, filledCapsule };
 
-    VelkCalendarButton(Ground ground, int pixelSize, QFont::Weight weight, VelkColourRole colour, QWidget* parent = nullptr);
+    VelkCalendarButton(Ground ground, int pixelSize, QFont::Weight weight, VelkColourRole colour,
+                       QWidget* parent = nullptr);
 
     // Space between the content and the leading and trailing edges, and the top and bottom ones.
     void setPadding(int horizontal, int vertical);

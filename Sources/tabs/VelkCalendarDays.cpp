@@ -51,8 +51,8 @@ std::optional<std::pair<qint64, qint64>> dayBounds(const QDateTime& day)
 
 bool overlaps(const VelkEvent& event, const std::pair<qint64, qint64>& day)
 {
-    return event.start.isValid() && event.end.isValid() && event.start.toMSecsSinceEpoch() < day.second
-        && event.end.toMSecsSinceEpoch() > day.first;
+    return event.start.isValid() && event.end.isValid() && event.start.toMSecsSinceEpoch() < day.second &&
+           event.end.toMSecsSinceEpoch() > day.first;
 }
 
 } // namespace
@@ -75,7 +75,8 @@ QList<VelkEvent> VelkCalendarDays::eventsOn(const QList<VelkEvent>& events, cons
 bool VelkCalendarDays::anyEventOn(const QList<VelkEvent>& events, const QDateTime& day)
 {
     const auto bounds = dayBounds(day);
-    return bounds && std::any_of(events.begin(), events.end(), [&](const VelkEvent& e) { return overlaps(e, *bounds); });
+    return bounds &&
+           std::any_of(events.begin(), events.end(), [&](const VelkEvent& e) { return overlaps(e, *bounds); });
 }
 
 QDateTime VelkCalendarDays::at(const QDateTime& day, int hour, int minute)

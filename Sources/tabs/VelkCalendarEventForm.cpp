@@ -51,7 +51,8 @@ VelkCalendarSegmentedPicker::VelkCalendarSegmentedPicker(QWidget* parent) : QWid
 void VelkCalendarSegmentedPicker::present(const QList<std::pair<QString, int>>& segments, int chosen)
 {
     while (buttons_.size() < segments.size()) {
-        auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::Medium, &VelkColourRoles::muted, this);
+        auto* button =
+            new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::Medium, &VelkColourRoles::muted, this);
         button->setObjectName(QStringLiteral("durationSegment"));
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         const qsizetype index = buttons_.size();
@@ -143,7 +144,8 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     duration_->setFixedWidth(160);
     connect(duration_, &VelkCalendarSegmentedPicker::chosenChanged, this, &VelkCalendarEventForm::durationChosen);
 
-    save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &VelkColourRoles::base, this);
+    save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
+                                   &VelkColourRoles::base, this);
     save_->setObjectName(QStringLiteral("saveEventButton"));
     save_->setPadding(13, 0);
     save_->setHeight(30);

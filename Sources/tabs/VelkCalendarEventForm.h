@@ -17,8 +17,8 @@ struct VelkCalendarFormContent {
     QString title;
     QTime time;
     bool twentyFourHour = true;
-    QLocale timeLocale;  // the system's, for the hour and minute field
-    QString timeLabel;   // the field's accessible name
+    QLocale timeLocale; // the system's, for the hour and minute field
+    QString timeLabel;  // the field's accessible name
     QString durationLabel;
     int durationMinutes = 60;
     QList<std::pair<QString, int>> durations; // segment text and minutes, in order

@@ -33,7 +33,8 @@ QString text(const char* key) { return VelkLanguage::text(QString::fromUtf8(key)
 // A chevron that moves the week: 27 × 29 on a glass card of radius 9, the hint as tooltip.
 VelkCalendarButton* dayNavButton(QWidget* parent, const QString& symbol, const QString& hint)
 {
-    auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold, &VelkColourRoles::ivory, parent);
+    auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold,
+                                          &VelkColourRoles::ivory, parent);
     button->setObjectName(QStringLiteral("dayNavButton"));
     button->setCardRadius(9);
     button->setLabel(QString(), symbol);
@@ -55,12 +56,14 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
 
     heading_ = new VelkSectionHeading(QStringLiteral("Calendar"), QStringLiteral("Plan your day at a glance."), this);
     heading_->setObjectName(QStringLiteral("heading"));
-    todayButton_ = new VelkCalendarButton(VelkCalendarButton::Ground::glassCapsule, 11, QFont::DemiBold, &VelkColourRoles::paleGold, this);
+    todayButton_ = new VelkCalendarButton(VelkCalendarButton::Ground::glassCapsule, 11, QFont::DemiBold,
+                                          &VelkColourRoles::paleGold, this);
     todayButton_->setObjectName(QStringLiteral("todayButton"));
     todayButton_->setPadding(11, 0);
     todayButton_->setHeight(29);
     connect(todayButton_, &QAbstractButton::clicked, this, &VelkCalendarView::goToToday);
-    refreshButton_ = new VelkIconButton(QStringLiteral("arrow.clockwise"), false, QStringLiteral("Refresh calendar"), this);
+    refreshButton_ =
+        new VelkIconButton(QStringLiteral("arrow.clockwise"), false, QStringLiteral("Refresh calendar"), this);
     refreshButton_->setObjectName(QStringLiteral("refreshButton"));
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { store_.refreshCalendar(); });
 
@@ -79,7 +82,8 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     nextDays_ = dayNavButton(week_, QStringLiteral("chevron.right"), QStringLiteral("Next seven days"));
     connect(previousDays_, &QAbstractButton::clicked, this, [this] { navigate(-7); });
     connect(nextDays_, &QAbstractButton::clicked, this, [this] { navigate(7); });
-    newEventToggle_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &VelkColourRoles::base, week_);
+    newEventToggle_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
+                                             &VelkColourRoles::base, week_);
     newEventToggle_->setObjectName(QStringLiteral("newEventToggle"));
     newEventToggle_->setPadding(12, 0);
     newEventToggle_->setHeight(29);
@@ -142,7 +146,8 @@ VelkCalendarEventForm& VelkCalendarView::form()
         scheduleRefresh();
     });
     connect(form_, &VelkCalendarEventForm::timeEdited, this, [this](const QTime& time) {
-        const QDateTime moment = Days::at(eventStart_.isValid() ? eventStart_ : selectedDay_, time.hour(), time.minute());
+        const QDateTime moment =
+            Days::at(eventStart_.isValid() ? eventStart_ : selectedDay_, time.hour(), time.minute());
         if (moment.isValid())
             eventStart_ = moment;
         scheduleRefresh();
@@ -152,7 +157,8 @@ VelkCalendarEventForm& VelkCalendarView::form()
         scheduleRefresh();
     });
     connect(form_, &VelkCalendarEventForm::saveRequested, this, &VelkCalendarView::saveEvent);
-    connect(form_, &VelkCalendarEventForm::titleFocusChanged, this, [this](bool focused) { eventTitleFocused_ = focused; });
+    connect(form_, &VelkCalendarEventForm::titleFocusChanged, this,
+            [this](bool focused) { eventTitleFocused_ = focused; });
     return *form_;
 }
 
@@ -166,20 +172,14 @@ VelkCalendarAccessCard& VelkCalendarView::permissionView()
     return *permissionView_;
 }
 
-QList<QDateTime> VelkCalendarView::weekDays() const
-{
-    return Days::weekDays(store_.calendarVisibleStart());
-}
+QList<QDateTime> VelkCalendarView::weekDays() const { return Days::weekDays(store_.calendarVisibleStart()); }
 
 QList<VelkEvent> VelkCalendarView::events(const QDateTime& day) const
 {
     return Days::eventsOn(store_.calendarEvents(), day);
 }
 
-QDateTime VelkCalendarView::now() const
-{
-    return store_.services().clock->now();
-}
+QDateTime VelkCalendarView::now() const { return store_.services().clock->now(); }
 
 // --- actions ---
 
@@ -241,7 +241,8 @@ void VelkCalendarView::beginEvent()
         const QDateTime next = Days::addingDays(selectedDay_, 1);
         if (next.isValid()) {
             const QList<QDateTime> days = weekDays();
-            const bool shown = std::any_of(days.begin(), days.end(), [&](const QDateTime& d) { return Days::isSameDay(d, next); });
+            const bool shown =
+                std::any_of(days.begin(), days.end(), [&](const QDateTime& d) { return Days::isSameDay(d, next); });
             if (!shown)
                 store_.setCalendarVisibleStart(next);
             selectedDay_ = next;
@@ -288,7 +289,8 @@ QString VelkCalendarView::countText(qsizetype count, const QString& languageCode
     return Days::countText(text("%lld %@"), count, word, QLocale(VelkDateText::localeForLanguage(languageCode)));
 }
 
-QString VelkCalendarView::timeText(const VelkEvent& event, const platform::DateFormatter* formatter, const QString& locale)
+QString VelkCalendarView::timeText(const VelkEvent& event, const platform::DateFormatter* formatter,
+                                   const QString& locale)
 {
     // Shown as it is, not looked up.
     if (event.isAllDay)
@@ -315,8 +317,8 @@ void VelkCalendarView::showEvent(QShowEvent* event)
 void VelkCalendarView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange
-        || VelkPalette::changedBy(event))
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange ||
+        VelkPalette::changedBy(event))
         scheduleRefresh();
 }
 
@@ -370,7 +372,8 @@ void VelkCalendarView::presentWeek(const QString& code, const QString& systemLoc
     const QDateTime current = now();
     QList<VelkCalendarDayCard> cards;
     for (const QDateTime& day : weekDays())
-        cards.append({day, VelkDateText::weekdayShort(formatter, day, code), VelkDateText::dayOfMonth(formatter, day, code),
+        cards.append({day, VelkDateText::weekdayShort(formatter, day, code),
+                      VelkDateText::dayOfMonth(formatter, day, code),
                       VelkDateText::fullDate(formatter, day, systemLocale), Days::isSameDay(day, selectedDay_),
                       Days::isSameDay(day, current), Days::anyEventOn(store_.calendarEvents(), day)});
     strip_->present(cards);
@@ -380,14 +383,13 @@ void VelkCalendarView::presentAgenda(const QString& code, const QString& systemL
 {
     const platform::DateFormatter* formatter = store_.dateFormatter();
     const QList<VelkEvent> dayEvents = events(selectedDay_);
-    VelkCalendarAgendaContent content{VelkDateText::agendaDate(formatter, selectedDay_, code),
-                                      countText(dayEvents.size(), code),
-                                      text("Nothing planned for this day"),
-                                      text("Add an event"),
-                                      {},
-                                      [formatter, systemLocale](const VelkEvent& event) {
-                                          return timeText(event, formatter, systemLocale);
-                                      }};
+    VelkCalendarAgendaContent content{
+        VelkDateText::agendaDate(formatter, selectedDay_, code),
+        countText(dayEvents.size(), code),
+        text("Nothing planned for this day"),
+        text("Add an event"),
+        {},
+        [formatter, systemLocale](const VelkEvent& event) { return timeText(event, formatter, systemLocale); }};
     content.rows.reserve(dayEvents.size());
     // Rows are kept by event id; an id seen twice in a day is told apart by its count.
     QHash<QString, int> seen;
@@ -403,11 +405,13 @@ void VelkCalendarView::presentForm(const QString& systemLocale)
     const platform::DateFormatter* formatter = store_.dateFormatter();
     // 12- or 24-hour as the system's short time writes 13:00.
     const QLocale timeLocale(systemLocale);
-    const QString oneInTheAfternoon = VelkDateText::shortTime(formatter, QDateTime(QDate(2000, 1, 3), QTime(13, 0)), systemLocale);
+    const QString oneInTheAfternoon =
+        VelkDateText::shortTime(formatter, QDateTime(QDate(2000, 1, 3), QTime(13, 0)), systemLocale);
     const QString message = store_.calendarMessage();
 
     VelkCalendarFormContent content;
-    content.heading = Days::withText(text("New event for %@"), VelkDateText::eventFormDate(formatter, selectedDay_, systemLocale));
+    content.heading =
+        Days::withText(text("New event for %@"), VelkDateText::eventFormDate(formatter, selectedDay_, systemLocale));
     content.placeholder = text("What's the event?");
     content.title = eventTitle_;
     content.time = eventStart_.toLocalTime().time();
@@ -431,6 +435,7 @@ void VelkCalendarView::presentAccessCard()
 {
     const bool denied = store_.eventStore().authorizationStatus() == platform::CalendarAuthorization::denied;
     const QString message = store_.calendarMessage();
-    permissionView().present(text("Your calendar, right in VELK"), message.isEmpty() ? QString() : VelkLanguage::text(message),
+    permissionView().present(text("Your calendar, right in VELK"),
+                             message.isEmpty() ? QString() : VelkLanguage::text(message),
                              text(denied ? "Open System Settings" : "Connect Calendar"));
 }

@@ -71,7 +71,10 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { path_ = VelkRoundedShape(kRadius - 0.5).path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        path_ = VelkRoundedShape(kRadius - 0.5).path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     void paintEvent(QPaintEvent*) override
     {
         if (!shown_)
@@ -148,10 +151,7 @@ QSize VelkCalendarDayButton::sizeHint() const
     return {std::max(weekday_->sizeHint().width(), number_->sizeHint().width()) + 8, kHeight};
 }
 
-QSize VelkCalendarDayButton::minimumSizeHint() const
-{
-    return {0, kHeight};
-}
+QSize VelkCalendarDayButton::minimumSizeHint() const { return {0, kHeight}; }
 
 void VelkCalendarDayButton::changeEvent(QEvent* event)
 {

@@ -22,9 +22,9 @@ void fill(FakeCalendarStore& calendar, const QDate& first, bool oneDay)
     for (int i = 0; i < 500; ++i) {
         const QDate day = oneDay ? first : first.addDays(i % 7);
         const QDateTime start = local(day, 8 * 60 + (i / 7) * 10 % (14 * 60));
-        calendar.stored.append({QStringLiteral("home/event-%1").arg(i), QStringLiteral("Event %1").arg(i), start,
-                                start.addSecs(45 * 60), i % 50 == 0,
-                                i % 3 == 0 ? std::optional<QString>(QStringLiteral("Room %1").arg(i % 12)) : std::nullopt});
+        calendar.stored.append(
+            {QStringLiteral("home/event-%1").arg(i), QStringLiteral("Event %1").arg(i), start, start.addSecs(45 * 60),
+             i % 50 == 0, i % 3 == 0 ? std::optional<QString>(QStringLiteral("Room %1").arg(i % 12)) : std::nullopt});
     }
 }
 

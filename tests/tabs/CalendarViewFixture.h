@@ -26,9 +26,11 @@ protected:
     void writeEvent(const QString& calendar, const QString& uid, const QByteArray& start, const QByteArray& end,
                     const QString& summary, const QString& location = {}) const
     {
-        QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid.toUtf8()
-            + "\r\nDTSTAMP:20240101T000000Z\r\n";
-        const auto time = [](const QByteArray& t) { return t.size() == 8 ? ";VALUE=DATE:" + t : ";TZID=Europe/Berlin:" + t; };
+        QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid.toUtf8() +
+                         "\r\nDTSTAMP:20240101T000000Z\r\n";
+        const auto time = [](const QByteArray& t) {
+            return t.size() == 8 ? ";VALUE=DATE:" + t : ";TZID=Europe/Berlin:" + t;
+        };
         ics += "DTSTART" + time(start) + "\r\nDTEND" + time(end) + "\r\nSUMMARY:" + summary.toUtf8() + "\r\n";
         if (!location.isEmpty())
             ics += "LOCATION:" + location.toUtf8() + "\r\n";

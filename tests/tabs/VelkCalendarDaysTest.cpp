@@ -1,11 +1,14 @@
-#include "support/ScopedTimeZone.h"
 #include "tabs/VelkCalendarDays.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
+QDateTime local(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
 
 VelkEvent event(const QString& id, const QDateTime& start, const QDateTime& end)
 {
@@ -37,7 +40,8 @@ TEST(VelkCalendarDays, ADayTakesTheEventsThatOverlapItInStartOrder)
         event("backwards", fixed(local(2024, 6, 10, 12)), fixed(local(2024, 6, 10, 11))),
         event("invalid", QDateTime(), QDateTime()),
     };
-    EXPECT_EQ(ids(VelkCalendarDays::eventsOn(events, local(2024, 6, 9, 15))), (QStringList{"to-midnight", "overnight"}));
+    EXPECT_EQ(ids(VelkCalendarDays::eventsOn(events, local(2024, 6, 9, 15))),
+              (QStringList{"to-midnight", "overnight"}));
     EXPECT_EQ(ids(VelkCalendarDays::eventsOn(events, local(2024, 6, 10))),
               (QStringList{"overnight", "same-a", "same-b", "backwards", "late"}));
     EXPECT_TRUE(VelkCalendarDays::eventsOn(events, QDateTime()).isEmpty());
@@ -57,7 +61,8 @@ TEST(VelkCalendarDays, DaysAreCalendarDaysAcrossDaylightSavingChanges)
         EXPECT_EQ(spring[i].toLocalTime().time(), QTime(0, 0));
     }
     EXPECT_EQ(spring[3].secsTo(spring[4]), 23 * 3600);
-    EXPECT_EQ(VelkCalendarDays::addingDays(local(2026, 10, 25), 1).toSecsSinceEpoch() - local(2026, 10, 25).toSecsSinceEpoch(),
+    EXPECT_EQ(VelkCalendarDays::addingDays(local(2026, 10, 25), 1).toSecsSinceEpoch() -
+                  local(2026, 10, 25).toSecsSinceEpoch(),
               25 * 3600);
 }
 
@@ -70,7 +75,7 @@ TEST(VelkCalendarDays, ATimeOfDayThatTheClocksSkipMovesToTheNextExistingOne)
         QString expected; // ISO with offset
     } rows[] = {
         {QDate(2024, 6, 10), 12, 30, "2024-06-10T12:30:00+02:00"},
-        {QDate(2026, 3, 29), 2, 30, "2026-03-29T03:00:00+02:00"},  // skipped: the change itself
+        {QDate(2026, 3, 29), 2, 30, "2026-03-29T03:00:00+02:00"}, // skipped: the change itself
         {QDate(2026, 3, 29), 1, 59, "2026-03-29T01:59:00+01:00"},
         {QDate(2026, 10, 25), 2, 30, "2026-10-25T02:30:00+02:00"}, // repeated: the first
         {QDate(2026, 10, 25), 3, 0, "2026-10-25T03:00:00+01:00"},

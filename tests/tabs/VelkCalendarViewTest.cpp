@@ -1,7 +1,7 @@
 #include "tabs/CalendarViewFixture.h"
 
-#include "store/LocalizableStrings.h"
 #include "controls/VelkPalette.h"
+#include "store/LocalizableStrings.h"
 #include "store/VelkLanguage.h"
 #include "tabs/VelkCalendarAgenda.h"
 #include "tabs/VelkCalendarControls.h"
@@ -170,8 +170,8 @@ TEST_F(CalendarView, BeginEventStartsAtTheNextHourTodayAtNineOtherwiseAndMovesOn
          local(2024, 6, 10, 1), local(2024, 6, 10)},
         {"another day", local(2024, 6, 10, 14, 35), local(2024, 6, 12), local(2024, 6, 10), local(2024, 6, 12),
          local(2024, 6, 12, 9), local(2024, 6, 10)},
-        {"late on the last card", local(2024, 6, 16, 23, 10), local(2024, 6, 16), local(2024, 6, 10), local(2024, 6, 17),
-         local(2024, 6, 17, 9), local(2024, 6, 17)},
+        {"late on the last card", local(2024, 6, 16, 23, 10), local(2024, 6, 16), local(2024, 6, 10),
+         local(2024, 6, 17), local(2024, 6, 17, 9), local(2024, 6, 17)},
         {"late mid-strip", local(2024, 6, 12, 23, 10), local(2024, 6, 12), local(2024, 6, 10), local(2024, 6, 13),
          local(2024, 6, 13, 9), local(2024, 6, 10)},
     };
@@ -320,9 +320,9 @@ TEST_F(CalendarView, ARefreshKeepsWhatIsBeingTypedAndWhereTheAgendaIsScrolled)
 {
     QByteArray many = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (int i = 0; i < 500; ++i)
-        many += "BEGIN:VEVENT\r\nUID:busy-" + QByteArray::number(i) + "\r\nDTSTART;TZID=Europe/Berlin:20240610T"
-            + QTime(8, 0).addSecs(i * 60).toString("HHmmss").toLatin1() + "\r\nDURATION:PT30M\r\nSUMMARY:Busy "
-            + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+        many += "BEGIN:VEVENT\r\nUID:busy-" + QByteArray::number(i) + "\r\nDTSTART;TZID=Europe/Berlin:20240610T" +
+                QTime(8, 0).addSecs(i * 60).toString("HHmmss").toLatin1() + "\r\nDURATION:PT30M\r\nSUMMARY:Busy " +
+                QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
     folder.write("calendars/home/many.ics", many + "END:VCALENDAR\r\n");
     open(local(2024, 6, 10, 7));
 
@@ -378,11 +378,27 @@ TEST_F(CalendarView, LongTextsBackwardTimesAndAZoneChangeBreakNothing)
 
 TEST(CalendarTexts, EveryTableHasTheTabsTextsAndItsCountFormatKeepsBothParts)
 {
-    const QStringList keys{
-        "Plan your day at a glance.", "Refresh calendar", "Today", "Nothing planned for this day", "Add an event",
-        "%lld %@", "event", "events", "New event", "Cancel", "New event for %@", "What's the event?", "Time",
-        "Duration", "30m", "1h", "2h", "Save event", "Your calendar, right in VELK", "Open System Settings",
-        "Connect Calendar"};
+    const QStringList keys{"Plan your day at a glance.",
+                           "Refresh calendar",
+                           "Today",
+                           "Nothing planned for this day",
+                           "Add an event",
+                           "%lld %@",
+                           "event",
+                           "events",
+                           "New event",
+                           "Cancel",
+                           "New event for %@",
+                           "What's the event?",
+                           "Time",
+                           "Duration",
+                           "30m",
+                           "1h",
+                           "2h",
+                           "Save event",
+                           "Your calendar, right in VELK",
+                           "Open System Settings",
+                           "Connect Calendar"};
     for (const QString& code : VelkLanguage::codes()) {
         SCOPED_TRACE(code.toStdString());
         const auto table = LocalizableStrings::load(":/" + code + ".lproj/Localizable.strings");

@@ -28,13 +28,15 @@ QDateTime at(const QDate& day, int hour, int minute = 0) { return QDateTime(day,
 platform::CalendarEvent event(const QString& id, const QString& title, const QDateTime& start, int minutes,
                               const QString& location = {}, bool allDay = false)
 {
-    return {id, title, start, start.addSecs(qint64(minutes) * 60), allDay,
-            location.isEmpty() ? std::nullopt : std::optional<QString>(location)};
+    return {id,     title,
+            start,  start.addSecs(qint64(minutes) * 60),
+            allDay, location.isEmpty() ? std::nullopt : std::optional<QString>(location)};
 }
 
 } // namespace
 
-VELK_SNAPSHOT_SCENE("tab:calendar", "the Calendar tab (--set state=week|empty|form|access, rows=N, message=1, status=denied)")
+VELK_SNAPSHOT_SCENE("tab:calendar",
+                    "the Calendar tab (--set state=week|empty|form|access, rows=N, message=1, status=denied)")
 {
     // A fixed zone and moment, so every run draws the same week: Monday 10 June 2024, 14:35.
     setenv("TZ", "Europe/Berlin", 1);
@@ -64,8 +66,8 @@ VELK_SNAPSHOT_SCENE("tab:calendar", "the Calendar tab (--set state=week|empty|fo
     }
     if (state == QLatin1String("access"))
         calendar.status = context.option(QStringLiteral("status")) == QLatin1String("denied")
-            ? platform::CalendarAuthorization::denied
-            : platform::CalendarAuthorization::notDetermined;
+                              ? platform::CalendarAuthorization::denied
+                              : platform::CalendarAuthorization::notDetermined;
     context.store.setCalendarVisibleStart(at(today, 0));
 
     // The band of the expanded panel the tab view sits in: 22 in from the sides, 14 from
@@ -92,8 +94,9 @@ VELK_SNAPSHOT_SCENE("tab:calendar", "the Calendar tab (--set state=week|empty|fo
         if (auto* title = view->findChild<QLineEdit*>(QStringLiteral("eventTitle")))
             QTest::keyClicks(title, QStringLiteral("Dinner at Marlowe's"));
         if (context.flag(QStringLiteral("message")))
-            context.store.setCalendarMessage(QStringLiteral("Couldn't save the event: “/home/sam/.local/share/velk/calendars/"
-                                                            "default/6F1C….ics” could not be created: Permission denied"));
+            context.store.setCalendarMessage(
+                QStringLiteral("Couldn't save the event: “/home/sam/.local/share/velk/calendars/"
+                               "default/6F1C….ics” could not be created: Permission denied"));
         QApplication::processEvents();
     }
     return window;
