@@ -15,9 +15,13 @@ $(BUILD)/build.ninja: CMakeLists.txt
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The display is checked first, so a session without one fails at once; then only the
+# application (and the library it loads) is built.
+run:
 	@if [ -z "$$DISPLAY" ] && [ "$$QT_QPA_PLATFORM" != "offscreen" ]; then \
 	  echo "velk: no X11 display (DISPLAY is not set); start it inside an X session" >&2; exit 1; fi
+	@$(MAKE) --no-print-directory bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target velk
 	$(BUILD)/velk
 
 test: build

@@ -1,14 +1,8 @@
-# Run by `cmake --install`: the link to the executable in bin/ and the launcher that
-# starts it. Given VELK_BINDIR, VELK_APPDIR and VELK_DATADIR (relative to the prefix) and
-# VELK_DESKTOP_TEMPLATE.
+# Run by `cmake --install`: the launcher that starts the installed executable. Given
+# VELK_BINDIR and VELK_DATADIR (relative to the prefix) and VELK_DESKTOP_TEMPLATE.
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
-file(RELATIVE_PATH target "${CMAKE_INSTALL_PREFIX}/${VELK_BINDIR}" "${CMAKE_INSTALL_PREFIX}/${VELK_APPDIR}/velk")
-file(MAKE_DIRECTORY "${root}/${VELK_BINDIR}")
-message(STATUS "Installing: ${root}/${VELK_BINDIR}/velk")
-file(CREATE_LINK "${target}" "${root}/${VELK_BINDIR}/velk" SYMBOLIC)
-
-# Exec names the link by its absolute path as one quoted argument: inside the quotes
+# Exec names the executable by its absolute path as one quoted argument: inside the quotes
 # \ " ` $ take a backslash, then the string rule doubles every backslash.
 set(exec "${CMAKE_INSTALL_PREFIX}/${VELK_BINDIR}/velk")
 string(REPLACE "\\" "\\\\" exec "${exec}")

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace platform {
 
@@ -15,6 +18,9 @@ public:
     // The scheme the application draws in now: the forced one, else the desktop's
     // preference; nothing when neither tells.
     virtual std::optional<Scheme> effective() const = 0;
+    // Calls `changed` on the main thread whenever the desktop's colour-scheme preference
+    // changes, for as long as `context` exists.
+    virtual void observeSchemeChanges(QObject* context, std::function<void()> changed) = 0;
 };
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace platform {
 
@@ -16,19 +15,6 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-};
-
-// A clock that only moves when told to. Used by tests and benchmarks.
-class ManualClock final : public Clock {
-public:
-    explicit ManualClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC))
-        : now_(std::move(start)) {}
-    QDateTime now() const override { return now_; }
-    void set(QDateTime t) { now_ = std::move(t); }
-    void advance(double seconds) { now_ = now_.addMSecs(qint64(seconds * 1000.0)); }
-
-private:
-    QDateTime now_;
 };
 
 } // namespace platform

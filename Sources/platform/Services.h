@@ -9,6 +9,7 @@ class UserDefaults;
 class SystemLocale;
 class Pasteboard;
 class Workspace;
+class Folders;
 class FilePicker;
 class LoginItem;
 class Appearance;
@@ -29,6 +30,7 @@ struct Services {
     std::shared_ptr<SystemLocale> locale;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Folders> folders;
     std::shared_ptr<FilePicker> filePicker;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<Appearance> appearance;
@@ -41,7 +43,12 @@ struct Services {
     std::shared_ptr<DateFormatter> dateFormatter;
 };
 
-// The process-wide system services, built on first use (after the QApplication exists).
+// The process-wide system services. The store and the language ask for them here and
+// never name an implementation: the executable installs the function that composes
+// them, before the first ask. They are built once, on that first ask (after the
+// QApplication exists).
+using ServicesFactory = Services (*)();
+void installSystemServices(ServicesFactory factory);
 const Services& systemServices();
 
 // Makes SIGTERM, SIGINT and SIGHUP quit the application's event loop the normal way, so

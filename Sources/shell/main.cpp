@@ -1,6 +1,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/linux/MultimediaCamera.h"
 #include "platform/Services.h"
+#include "platform/linux/SystemServices.h"
 #include "store/VelkStore.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
     // A menu-bar utility: closing a window never ends it, only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::installSystemServices(&platform::linux_::makeSystemServices);
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();
 

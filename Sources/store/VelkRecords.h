@@ -12,7 +12,7 @@
 // A file kept on the shelf by its path; nothing is copied.
 struct VelkFile {
     VelkFile() = default;
-    VelkFile(QUuid id, QString path) : id(std::move(id)), path(std::move(path)) {}
+    VelkFile(QUuid fileId, QString filePath) : id(std::move(fileId)), path(std::move(filePath)) {}
 
     QUuid id = QUuid::createUuid();
     QString path;

@@ -4,15 +4,13 @@
 #include "platform/Clock.h"
 #include "platform/LoginItem.h"
 #include "platform/MainQueue.h"
-#include "store/MediaService.h"
-#include "platform/Pasteboard.h"
-#include "store/Published.h"
 #include "platform/UserDefaults.h"
+#include "store/MediaService.h"
+#include "store/Published.h"
 #include "store/VelkLanguage.h"
 
 #include <QFileInfo>
 #include <QTimer>
-#include <algorithm>
 
 namespace {
 
@@ -31,6 +29,8 @@ const QString kLight = QStringLiteral("Light");
 const QString kDark = QStringLiteral("Dark");
 
 constexpr int kTickMilliseconds = 750;
+constexpr qint64 kDownloadsRescanMilliseconds = 7'000;
+constexpr qint64 kCalendarRescanMilliseconds = 60'000;
 
 // A stored setting: the value is in place and its handler has written it before
 // observers hear of the change, so they never see the defaults lag behind.
@@ -47,7 +47,14 @@ void publishHandled(Owner* owner, Field& field, Value&& value, void (Owner::*cha
 VelkStore::VelkStore() : VelkStore(platform::systemServices()) {}
 
 VelkStore::VelkStore(platform::Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), media_(std::make_unique<MediaService>(services_))
+    : QObject(parent),
+      services_(std::move(services)),
+      media_(std::make_unique<MediaService>(services_)),
+      // Text already on the pasteboard at launch is never captured.
+      clipboardHistory_(services_.pasteboard),
+      lastDownloadScan_(distantPast()),
+      downloadsScan_(services_.folders),
+      lastCalendarScan_(distantPast())
 {
     initialise();
 }
@@ -61,14 +68,10 @@ QDateTime VelkStore::distantPast()
 
 void VelkStore::initialise()
 {
+    const ComputedValuesHold hold(*this);
     const platform::UserDefaults& defaults = *services_.defaults;
 
-    calendarVisibleStart_ = services_.clock->now().toLocalTime().date().startOfDay();
-
-    // Text already on the pasteboard at launch is never captured.
-    clipboardChangeCount_ = services_.pasteboard->changeCount();
-    lastDownloadScan_ = distantPast();
-    lastCalendarScan_ = distantPast();
+    calendarVisibleStart_ = CalendarWeek::startOfDay(services_.clock->now());
 
     // Undecodable lists stay empty and their stored data stays untouched until the
     // list changes.
@@ -109,12 +112,60 @@ void VelkStore::initialise()
     refreshDownloads();
     refreshCalendar();
 
+    connect(media_.get(), &MediaService::hasTrackChanged, this, &VelkStore::publishComputed);
+    services_.appearance->observeSchemeChanges(this, [this] { publishComputed(); });
+
     // A child of the store: it dies with the store, and each firing is dropped when
     // the store is gone before the queued tick runs.
     routine_ = new QTimer(this);
     routine_->setInterval(kTickMilliseconds);
+    // The default coarse timer may fire up to 5 % late; the tick is meant to keep its pace.
+    routine_->setTimerType(Qt::PreciseTimer);
     connect(routine_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { tick(); }); });
     routine_->start();
+}
+
+void VelkStore::tick()
+{
+    // Also the time itself moves the computed values (an event comes within the hour).
+    const ComputedValuesHold hold(*this);
+    if (std::optional<QStringList> items = clipboardHistory_.capture(clipboardEnabled_, clipboardItems_))
+        setClipboardItems(std::move(*items));
+    if (isTimerRunning_ && focusCountdown_.isCounting())
+        focusCountdownStep();
+    if (lastDownloadScan_.msecsTo(services_.clock->now()) > kDownloadsRescanMilliseconds)
+        refreshDownloads();
+    if (lastCalendarScan_.msecsTo(services_.clock->now()) > kCalendarRescanMilliseconds)
+        refreshCalendar();
+}
+
+// --- computed values ---
+
+VelkStore::ComputedValues VelkStore::computedValues() const
+{
+    ComputedValues values;
+    values.notchActivities = notchActivities();
+    values.compactSize = compactSizeFor(values.notchActivities);
+    values.panelIsVisible = panelIsVisible();
+    values.isLight = isLight();
+    return values;
+}
+
+void VelkStore::publishComputed()
+{
+    if (computedHolds_ > 0)
+        return;
+    ComputedValues now = computedValues();
+    std::swap(computed_, now);
+    const ComputedValues& before = now;
+    if (computed_.notchActivities != before.notchActivities)
+        emit notchActivitiesChanged();
+    if (computed_.compactSize != before.compactSize)
+        emit compactSizeChanged();
+    if (computed_.panelIsVisible != before.panelIsVisible)
+        emit panelIsVisibleChanged();
+    if (computed_.isLight != before.isLight)
+        emit isLightChanged();
 }
 
 // --- change handlers ---
@@ -159,14 +210,23 @@ void VelkStore::changeLoginState()
 
 // --- setters ---
 
-void VelkStore::setExpanded(bool value) { publish(this, expanded_, std::move(value), &VelkStore::expandedChanged); }
-void VelkStore::setPreview(bool value) { publish(this, preview_, std::move(value), &VelkStore::previewChanged); }
+void VelkStore::setExpanded(bool value)
+{
+    publish(this, expanded_, std::move(value), &VelkStore::expandedChanged);
+    publishComputed();
+}
+void VelkStore::setPreview(bool value)
+{
+    publish(this, preview_, std::move(value), &VelkStore::previewChanged);
+    publishComputed();
+}
 void VelkStore::setPinned(bool value) { publish(this, pinned_, std::move(value), &VelkStore::pinnedChanged); }
 void VelkStore::setIsReceivingFiles(bool value) { publish(this, isReceivingFiles_, std::move(value), &VelkStore::isReceivingFilesChanged); }
 void VelkStore::setSelectedTab(VelkTab value) { publish(this, selectedTab_, std::move(value), &VelkStore::selectedTabChanged); }
 void VelkStore::setFiles(QList<VelkFile> value)
 {
     publishHandled(this, files_, std::move(value), &VelkStore::filesChanged, [this] { saveFiles(); });
+    publishComputed();
 }
 void VelkStore::setNote(QString value)
 {
@@ -176,23 +236,27 @@ void VelkStore::setNote(QString value)
 void VelkStore::setTasks(QList<VelkTask> value)
 {
     publishHandled(this, tasks_, std::move(value), &VelkStore::tasksChanged, [this] { saveTasks(); });
+    publishComputed();
 }
 void VelkStore::setClipboardItems(QStringList value) { publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged); }
-void VelkStore::setDownloads(QList<VelkDownload> value) { publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged); }
+void VelkStore::setDownloads(QList<VelkDownload> value)
+{
+    publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged);
+    publishComputed();
+}
 void VelkStore::setCalendarEvents(QList<VelkEvent> value)
 {
-    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged, [this] {
-        timedEventStarts_.clear();
-        for (const VelkEvent& event : calendarEvents_) {
-            if (!event.isAllDay && event.start.isValid())
-                timedEventStarts_.push_back(event.start.toMSecsSinceEpoch());
-        }
-        std::sort(timedEventStarts_.begin(), timedEventStarts_.end());
-    });
+    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged,
+                   [this] { calendarWeek_.setEvents(calendarEvents_); });
+    publishComputed();
 }
 void VelkStore::setCalendarPermission(bool value) { publish(this, calendarPermission_, std::move(value), &VelkStore::calendarPermissionChanged); }
 void VelkStore::setCalendarMessage(QString value) { publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged); }
-void VelkStore::setIsTimerRunning(bool value) { publish(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged); }
+void VelkStore::setIsTimerRunning(bool value)
+{
+    publish(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged);
+    publishComputed();
+}
 void VelkStore::setSecondsRemaining(int value) { publish(this, secondsRemaining_, std::move(value), &VelkStore::secondsRemainingChanged); }
 void VelkStore::setSessionLength(int value)
 {
@@ -237,6 +301,7 @@ void VelkStore::setShowNotchActivity(bool value)
 {
     publishHandled(this, showNotchActivity_, std::move(value), &VelkStore::showNotchActivityChanged,
                    [this] { services_.defaults->setBool(kNotchActivityKey, showNotchActivity_); });
+    publishComputed();
 }
 void VelkStore::setAppearance(QString value)
 {
@@ -245,6 +310,7 @@ void VelkStore::setAppearance(QString value)
         services_.defaults->setString(kAppearanceKey, appearance_);
         applyAppearance();
     });
+    publishComputed();
 }
 void VelkStore::setLanguageSelection(QString value)
 {
@@ -259,8 +325,13 @@ void VelkStore::setCompactWidth(qint64 value)
 {
     publishHandled(this, compactWidth_, std::move(value), &VelkStore::compactWidthChanged,
                    [this] { services_.defaults->setInteger(kCompactWidthKey, compactWidth_); });
+    publishComputed();
 }
-void VelkStore::setNativeNotchSize(std::optional<QSizeF> value) { publish(this, nativeNotchSize_, std::move(value), &VelkStore::nativeNotchSizeChanged); }
+void VelkStore::setNativeNotchSize(std::optional<QSizeF> value)
+{
+    publish(this, nativeNotchSize_, std::move(value), &VelkStore::nativeNotchSizeChanged);
+    publishComputed();
+}
 void VelkStore::setStartAtLogin(bool value)
 {
     publishHandled(this, startAtLogin_, std::move(value), &VelkStore::startAtLoginChanged, [this] { changeLoginState(); });

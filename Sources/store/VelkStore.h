@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "store/CalendarWeek.h"
+#include "store/ClipboardHistory.h"
+#include "store/DownloadsScan.h"
+#include "store/FocusCountdown.h"
 #include "store/VelkRecords.h"
 
 #include <QDateTime>
@@ -12,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class MediaService;
 class QTimer;
@@ -20,8 +23,51 @@ class QTimer;
 // The application's one observable model: presentation flags, each feature's data,
 // the settings and the notch geometry. Main thread only. Every setter stores the
 // value, runs the property's change handler and emits its signal, on every call.
+// A facade: the self-contained rules live in small classes of their own
+// (ClipboardHistory, FocusCountdown, DownloadsScan, CalendarWeek).
 class VelkStore : public QObject {
     Q_OBJECT
+    // The published properties: every write notifies, also when the value is unchanged.
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(bool preview READ preview WRITE setPreview NOTIFY previewChanged)
+    Q_PROPERTY(bool pinned READ pinned WRITE setPinned NOTIFY pinnedChanged)
+    Q_PROPERTY(bool isReceivingFiles READ isReceivingFiles WRITE setIsReceivingFiles NOTIFY isReceivingFilesChanged)
+    Q_PROPERTY(VelkTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(QList<VelkFile> files READ files WRITE setFiles NOTIFY filesChanged)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
+    Q_PROPERTY(QList<VelkTask> tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
+    Q_PROPERTY(QStringList clipboardItems READ clipboardItems WRITE setClipboardItems NOTIFY clipboardItemsChanged)
+    Q_PROPERTY(QList<VelkDownload> downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
+    Q_PROPERTY(QList<VelkEvent> calendarEvents READ calendarEvents WRITE setCalendarEvents NOTIFY calendarEventsChanged)
+    Q_PROPERTY(QDateTime calendarVisibleStart READ calendarVisibleStart WRITE setCalendarVisibleStart NOTIFY calendarVisibleStartChanged)
+    Q_PROPERTY(bool calendarPermission READ calendarPermission WRITE setCalendarPermission NOTIFY calendarPermissionChanged)
+    Q_PROPERTY(QString calendarMessage READ calendarMessage WRITE setCalendarMessage NOTIFY calendarMessageChanged)
+    Q_PROPERTY(bool isTimerRunning READ isTimerRunning WRITE setIsTimerRunning NOTIFY isTimerRunningChanged)
+    Q_PROPERTY(int secondsRemaining READ secondsRemaining WRITE setSecondsRemaining NOTIFY secondsRemainingChanged)
+    Q_PROPERTY(int sessionLength READ sessionLength WRITE setSessionLength NOTIFY sessionLengthChanged)
+    Q_PROPERTY(bool timerFinished READ timerFinished WRITE setTimerFinished NOTIFY timerFinishedChanged)
+    Q_PROPERTY(bool useSystemDoNotDisturb READ useSystemDoNotDisturb WRITE setUseSystemDoNotDisturb NOTIFY useSystemDoNotDisturbChanged)
+    Q_PROPERTY(QString systemFocusMessage READ systemFocusMessage WRITE setSystemFocusMessage NOTIFY systemFocusMessageChanged)
+    Q_PROPERTY(bool systemFocusIsConnected READ systemFocusIsConnected WRITE setSystemFocusIsConnected NOTIFY systemFocusIsConnectedChanged)
+    Q_PROPERTY(bool systemFocusCheckingSetup READ systemFocusCheckingSetup WRITE setSystemFocusCheckingSetup NOTIFY systemFocusCheckingSetupChanged)
+    Q_PROPERTY(bool systemFocusSetupChecked READ systemFocusSetupChecked WRITE setSystemFocusSetupChecked NOTIFY systemFocusSetupCheckedChanged)
+    Q_PROPERTY(bool systemFocusOnAvailable READ systemFocusOnAvailable WRITE setSystemFocusOnAvailable NOTIFY systemFocusOnAvailableChanged)
+    Q_PROPERTY(bool systemFocusOffAvailable READ systemFocusOffAvailable WRITE setSystemFocusOffAvailable NOTIFY systemFocusOffAvailableChanged)
+    Q_PROPERTY(std::optional<QString> systemFocusSetupError READ systemFocusSetupError WRITE setSystemFocusSetupError NOTIFY systemFocusSetupErrorChanged)
+    Q_PROPERTY(bool clipboardEnabled READ clipboardEnabled WRITE setClipboardEnabled NOTIFY clipboardEnabledChanged)
+    Q_PROPERTY(bool openOnHover READ openOnHover WRITE setOpenOnHover NOTIFY openOnHoverChanged)
+    Q_PROPERTY(bool showNotchActivity READ showNotchActivity WRITE setShowNotchActivity NOTIFY showNotchActivityChanged)
+    Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(QString languageSelection READ languageSelection WRITE setLanguageSelection NOTIFY languageSelectionChanged)
+    Q_PROPERTY(qint64 compactWidth READ compactWidth WRITE setCompactWidth NOTIFY compactWidthChanged)
+    Q_PROPERTY(std::optional<QSizeF> nativeNotchSize READ nativeNotchSize WRITE setNativeNotchSize NOTIFY nativeNotchSizeChanged)
+    Q_PROPERTY(bool startAtLogin READ startAtLogin WRITE setStartAtLogin NOTIFY startAtLoginChanged)
+    Q_PROPERTY(double secondsSinceHover READ secondsSinceHover WRITE setSecondsSinceHover NOTIFY secondsSinceHoverChanged)
+    // Values computed from several properties: they notify only when they really change.
+    Q_PROPERTY(QList<VelkStore::NotchActivity> notchActivities READ notchActivities NOTIFY notchActivitiesChanged)
+    Q_PROPERTY(QSizeF compactSize READ compactSize NOTIFY compactSizeChanged)
+    Q_PROPERTY(bool panelIsVisible READ panelIsVisible NOTIFY panelIsVisibleChanged)
+    Q_PROPERTY(bool isLight READ isLight NOTIFY isLightChanged)
 
 public:
     // An item shown in the wings beside the notch.
@@ -210,6 +256,14 @@ signals:
     void startAtLoginChanged();
     void secondsSinceHoverChanged();
 
+    // Computed values, emitted only when the value really changed (a store operation
+    // that writes several properties emits each at most once, at its end).
+    void notchActivitiesChanged();
+    void compactSizeChanged();
+    void panelIsVisibleChanged();
+    // The effective light or dark appearance: the setting, or the desktop's scheme.
+    void isLightChanged();
+
 private:
     static QDateTime distantPast();
     void initialise();
@@ -217,7 +271,34 @@ private:
     void saveTasks();
     void applyAppearance();
     void changeLoginState();
-    void clipboardStep();
+
+    // Re-reads the computed values and emits the change signal of each that changed.
+    // While a ComputedValuesHold exists, this waits until the last one goes.
+    void publishComputed();
+    // Held by an operation that writes several properties, so that observers of the
+    // computed values hear only of the outcome, not of the steps on the way.
+    class ComputedValuesHold {
+    public:
+        explicit ComputedValuesHold(VelkStore& store) : store_(store) { ++store_.computedHolds_; }
+        ~ComputedValuesHold()
+        {
+            if (--store_.computedHolds_ == 0)
+                store_.publishComputed();
+        }
+        ComputedValuesHold(const ComputedValuesHold&) = delete;
+        ComputedValuesHold& operator=(const ComputedValuesHold&) = delete;
+
+    private:
+        VelkStore& store_;
+    };
+    struct ComputedValues {
+        QList<NotchActivity> notchActivities;
+        QSizeF compactSize;
+        bool panelIsVisible = false;
+        bool isLight = false;
+    };
+    ComputedValues computedValues() const;
+    QSizeF compactSizeFor(const QList<NotchActivity>& activities) const;
 
     // focus timer (private operations)
     void focusCountdownStep();
@@ -264,13 +345,14 @@ private:
     double secondsSinceHover_ = 0.42;
     std::unique_ptr<MediaService> media_;
     QTimer* routine_ = nullptr;
-    std::optional<QDateTime> timerEnd_;
-    qint64 clipboardChangeCount_ = 0;
+    FocusCountdown focusCountdown_;
+    ClipboardHistory clipboardHistory_;
     QDateTime lastDownloadScan_;
+    DownloadsScan downloadsScan_;
     QDateTime lastCalendarScan_;
-    // Start times (ms since the epoch, ascending) of the timed events in calendarEvents_,
-    // kept by setCalendarEvents: converting local dates on every poll is too slow.
-    std::vector<qint64> timedEventStarts_;
+    CalendarWeek calendarWeek_;
+    ComputedValues computed_;
+    int computedHolds_ = 0;
 
     // The Focus shortcuts runner, built on first use from the services.
     std::shared_ptr<class VelkFocusShortcuts> focusShortcuts_;

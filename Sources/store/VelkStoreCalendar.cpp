@@ -3,12 +3,10 @@
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "store/Published.h"
 #include "platform/Workspace.h"
+#include "store/Published.h"
 
-#include <QUuid>
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace {
@@ -19,47 +17,14 @@ const QString kNoPermissionText = QStringLiteral("Allow calendar access before c
 const QString kNoTitleText = QStringLiteral("Please enter an event title.");
 const QString kNoCalendarText = QStringLiteral("No writable calendar is available on this Mac.");
 const QString kSaveFailedPrefix = QStringLiteral("Couldn't save the event: ");
-const QString kUntitled = QStringLiteral("Untitled event");
 
-constexpr int kVisibleDays = 7;
 constexpr qint64 kShortestEventMinutes = 15;
-
-// The start of the date's day in the user's current zone.
-QDateTime startOfDay(const QDateTime& date)
-{
-    if (!date.isValid())
-        return {};
-    return date.toLocalTime().date().startOfDay();
-}
-
-// Seconds since 1970 as the shortest decimal that reads back as the same double,
-// always with a fractional part and never with an exponent.
-QString secondsText(const QDateTime& moment)
-{
-    const double seconds = double(moment.toMSecsSinceEpoch()) / 1000.0;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-VelkEvent record(const platform::CalendarEvent& event)
-{
-    const QString identifier = event.identifier.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    return VelkEvent{identifier + QLatin1Char('-') + secondsText(event.start),
-                     event.title.value_or(kUntitled),
-                     event.start,
-                     event.end,
-                     event.isAllDay,
-                     event.location.value_or(QString())};
-}
 
 } // namespace
 
 void VelkStore::refreshCalendar()
 {
+    const ComputedValuesHold hold(*this);
     lastCalendarScan_ = services_.clock->now();
     const platform::CalendarAuthorization status = eventStore().authorizationStatus();
     const bool fullAccess = status == platform::CalendarAuthorization::fullAccess;
@@ -72,21 +37,10 @@ void VelkStore::refreshCalendar()
         return;
     }
 
-    // Seven calendar days, not 7 × 24 h: 167 or 169 hours across a daylight-saving change.
-    const QDateTime start = startOfDay(calendarVisibleStart_);
-    const QDateTime end = start.isValid() ? start.date().addDays(kVisibleDays).startOfDay() : QDateTime();
-    if (!end.isValid())
+    const auto week = CalendarWeek::range(calendarVisibleStart_);
+    if (!week)
         return;
-
-    QList<platform::CalendarEvent> found = eventStore().events(start, end);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const platform::CalendarEvent& a, const platform::CalendarEvent& b) { return a.start < b.start; });
-    QList<VelkEvent> events;
-    events.reserve(found.size());
-    for (const platform::CalendarEvent& event : found)
-        if (event.start.isValid() && event.end.isValid())
-            events.append(record(event));
-    setCalendarEvents(std::move(events));
+    setCalendarEvents(CalendarWeek::records(eventStore().events(week->first, week->second)));
     setCalendarMessage(QString());
 }
 
@@ -118,7 +72,7 @@ void VelkStore::showCalendarPermissions()
 
 void VelkStore::setCalendarVisibleStart(const QDateTime& date)
 {
-    publish(this, calendarVisibleStart_, startOfDay(date), &VelkStore::calendarVisibleStartChanged);
+    publish(this, calendarVisibleStart_, CalendarWeek::startOfDay(date), &VelkStore::calendarVisibleStartChanged);
     refreshCalendar();
 }
 

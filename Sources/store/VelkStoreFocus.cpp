@@ -4,22 +4,6 @@
 #include "platform/Clock.h"
 #include "store/VelkFocusShortcuts.h"
 
-#include <limits>
-
-namespace {
-
-// Whole seconds from `now` until `end`, rounded up, never below zero: the countdown
-// shows 0 only once the end time has come.
-int secondsUntil(const QDateTime& now, const QDateTime& end)
-{
-    const qint64 ms = now.msecsTo(end);
-    if (ms <= 0)
-        return 0;
-    return int(std::min<qint64>((ms + 999) / 1000, std::numeric_limits<int>::max()));
-}
-
-} // namespace
-
 VelkFocusShortcuts& VelkStore::focusShortcuts()
 {
     if (!focusShortcuts_)
@@ -29,12 +13,13 @@ VelkFocusShortcuts& VelkStore::focusShortcuts()
 
 void VelkStore::startPauseTimer()
 {
+    const ComputedValuesHold hold(*this);
     setTimerFinished(false);
     if (isTimerRunning_) {
-        if (timerEnd_)
-            setSecondsRemaining(secondsUntil(services_.clock->now(), *timerEnd_));
+        if (const std::optional<int> left = focusCountdown_.secondsLeft(services_.clock->now()))
+            setSecondsRemaining(*left);
         setIsTimerRunning(false);
-        timerEnd_.reset();
+        focusCountdown_.stop();
         disableSystemFocus();
         return;
     }
@@ -42,13 +27,14 @@ void VelkStore::startPauseTimer()
     if (secondsRemaining_ <= 0)
         return;
     setIsTimerRunning(true);
-    timerEnd_ = services_.clock->now().addSecs(secondsRemaining_);
+    focusCountdown_.start(services_.clock->now(), secondsRemaining_);
     enableSystemFocusForRemainingTime();
 }
 
 void VelkStore::resetTimer()
 {
-    timerEnd_.reset();
+    const ComputedValuesHold hold(*this);
+    focusCountdown_.stop();
     setIsTimerRunning(false);
     setSecondsRemaining(sessionLength_ * 60);
     setTimerFinished(false);
@@ -88,14 +74,14 @@ void VelkStore::openSystemFocusSetup()
 
 void VelkStore::focusCountdownStep()
 {
-    if (!isTimerRunning_ || !timerEnd_)
+    const std::optional<int> left = focusCountdown_.secondsLeft(services_.clock->now());
+    if (!isTimerRunning_ || !left)
         return;
-    // Derived from the end time on every tick, so late or skipped ticks cost nothing.
-    setSecondsRemaining(secondsUntil(services_.clock->now(), *timerEnd_));
+    setSecondsRemaining(*left);
     if (secondsRemaining_ > 0)
         return;
     setIsTimerRunning(false);
-    timerEnd_.reset();
+    focusCountdown_.stop();
     setTimerFinished(true);
     disableSystemFocus();
     if (services_.alertSound)
@@ -104,11 +90,12 @@ void VelkStore::focusCountdownStep()
 
 void VelkStore::enableSystemFocusForRemainingTime()
 {
-    if (!useSystemDoNotDisturb_ || !isTimerRunning_ || !timerEnd_)
+    const std::optional<QDateTime>& end = focusCountdown_.timerEnd();
+    if (!useSystemDoNotDisturb_ || !isTimerRunning_ || !end)
         return;
     const qint64 generation = ++systemFocusGeneration_;
     setSystemFocusMessage(QStringLiteral("Activating Do Not Disturb\u2026"));
-    focusShortcuts().enable(*timerEnd_, [self = QPointer<VelkStore>(this), generation](std::optional<QString> message) {
+    focusShortcuts().enable(*end, [self = QPointer<VelkStore>(this), generation](std::optional<QString> message) {
         // Only the newest request may speak: an older answer arriving late is dropped.
         if (!self || generation != self->systemFocusGeneration_)
             return;

@@ -13,6 +13,7 @@ constexpr qsizetype kShelfLimit = 30;
 
 void VelkStore::addFiles(const QStringList& paths)
 {
+    const ComputedValuesHold hold(*this);
     // Every path that was on the shelf when the drop began or was added by it counts
     // as shelved, even once it has fallen off the end of the kept list.
     QSet<QString> shelved;

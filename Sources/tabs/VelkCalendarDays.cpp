@@ -5,12 +5,7 @@
 #include <optional>
 #include <utility>
 
-QDateTime VelkCalendarDays::startOfDay(const QDateTime& moment)
-{
-    if (!moment.isValid())
-        return {};
-    return moment.toLocalTime().date().startOfDay();
-}
+QDateTime VelkCalendarDays::startOfDay(const QDateTime& moment) { return CalendarWeek::startOfDay(moment); }
 
 QDateTime VelkCalendarDays::addingDays(const QDateTime& moment, int days)
 {

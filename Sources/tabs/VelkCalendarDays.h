@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CalendarWeek.h"
 #include "store/VelkRecords.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@ class VelkCalendarDays {
 public:
     VelkCalendarDays() = delete;
 
-    static constexpr int kWeekLength = 7;
+    static constexpr int kWeekLength = CalendarWeek::days;
 
     // The first moment of the moment's local day; invalid for an invalid moment.
     static QDateTime startOfDay(const QDateTime& moment);

@@ -6,6 +6,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkCalendarAccessCard.h"
@@ -50,6 +51,7 @@ VelkCalendarButton* dayNavButton(QWidget* parent, const QString& symbol, const Q
 VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("calendarView"));
+    refresher_ = new RefreshCoalescer([this] { refresh(); }, this);
     const QDateTime current = now();
     selectedDay_ = Days::startOfDay(current);
     eventStart_ = current;
@@ -128,7 +130,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     for (auto signal : {&VelkStore::calendarEventsChanged, &VelkStore::calendarVisibleStartChanged,
                         &VelkStore::calendarPermissionChanged, &VelkStore::calendarMessageChanged,
                         &VelkStore::languageSelectionChanged, &VelkStore::appearanceChanged})
-        connect(&store_, signal, this, &VelkCalendarView::scheduleRefresh);
+        refresher_->watch(&store_, signal);
 
     // Built whole, so that the first frame shows the week.
     refresh();
@@ -143,18 +145,18 @@ VelkCalendarEventForm& VelkCalendarView::form()
     form_->show();
     connect(form_, &VelkCalendarEventForm::titleEdited, this, [this](const QString& title) {
         eventTitle_ = title;
-        scheduleRefresh();
+        refresher_->markDirty();
     });
     connect(form_, &VelkCalendarEventForm::timeEdited, this, [this](const QTime& time) {
         const QDateTime moment =
             Days::at(eventStart_.isValid() ? eventStart_ : selectedDay_, time.hour(), time.minute());
         if (moment.isValid())
             eventStart_ = moment;
-        scheduleRefresh();
+        refresher_->markDirty();
     });
     connect(form_, &VelkCalendarEventForm::durationChosen, this, [this](int minutes) {
         durationMinutes_ = minutes;
-        scheduleRefresh();
+        refresher_->markDirty();
     });
     connect(form_, &VelkCalendarEventForm::saveRequested, this, &VelkCalendarView::saveEvent);
     connect(form_, &VelkCalendarEventForm::titleFocusChanged, this,
@@ -193,7 +195,7 @@ void VelkCalendarView::selectDay(const QDateTime& day)
 {
     selectedDay_ = day;
     closeForm();
-    scheduleRefresh();
+    refresher_->markDirty();
 }
 
 void VelkCalendarView::navigate(int days)
@@ -204,7 +206,7 @@ void VelkCalendarView::navigate(int days)
     store_.setCalendarVisibleStart(start);
     selectedDay_ = start;
     closeForm();
-    scheduleRefresh();
+    refresher_->markDirty();
 }
 
 void VelkCalendarView::goToToday()
@@ -213,7 +215,7 @@ void VelkCalendarView::goToToday()
     store_.setCalendarVisibleStart(today);
     selectedDay_ = today;
     closeForm();
-    scheduleRefresh();
+    refresher_->markDirty();
 }
 
 void VelkCalendarView::toggleNewEvent()
@@ -221,7 +223,7 @@ void VelkCalendarView::toggleNewEvent()
     if (isCreating_) {
         // The inputs stay until the form opens again.
         closeForm();
-        scheduleRefresh();
+        refresher_->markDirty();
     } else {
         beginEvent();
     }
@@ -254,7 +256,7 @@ void VelkCalendarView::beginEvent()
     eventStart_ = start.isValid() ? start : selectedDay_;
     isCreating_ = true;
     eventTitleFocused_ = true;
-    scheduleRefresh();
+    refresher_->markDirty();
 }
 
 void VelkCalendarView::saveEvent()
@@ -269,7 +271,7 @@ void VelkCalendarView::saveEvent()
     // The store trims the title and says what went wrong; the form stays open then.
     if (store_.createCalendarEvent(eventTitle_, start, durationMinutes_))
         closeForm();
-    scheduleRefresh();
+    refresher_->markDirty();
 }
 
 void VelkCalendarView::requestAccess()
@@ -311,7 +313,7 @@ void VelkCalendarView::showEvent(QShowEvent* event)
     const QList<QDateTime> days = weekDays();
     if (std::none_of(days.begin(), days.end(), [this](const QDateTime& d) { return Days::isSameDay(d, selectedDay_); }))
         selectedDay_ = store_.calendarVisibleStart();
-    scheduleRefresh();
+    refresher_->markDirty();
 }
 
 void VelkCalendarView::changeEvent(QEvent* event)
@@ -319,21 +321,7 @@ void VelkCalendarView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange ||
         VelkPalette::changedBy(event))
-        scheduleRefresh();
-}
-
-void VelkCalendarView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+        refresher_->markDirty();
 }
 
 void VelkCalendarView::refresh()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class RefreshCoalescer;
 class VelkCalendarAccessCard;
 class VelkCalendarAgenda;
 class VelkCalendarButton;
@@ -67,7 +68,6 @@ private:
     VelkCalendarEventForm& form();
     VelkCalendarAccessCard& permissionView();
     void closeForm();
-    void scheduleRefresh();
     void refresh();
     void presentWeek(const QString& code, const QString& systemLocale);
     void presentAgenda(const QString& code, const QString& systemLocale);
@@ -83,7 +83,7 @@ private:
     int durationMinutes_ = 60;
     bool eventTitleFocused_ = false;
 
-    bool refreshPending_ = false;
+    RefreshCoalescer* refresher_;
     VelkSectionHeading* heading_;
     VelkCalendarButton* todayButton_;
     VelkIconButton* refreshButton_;

@@ -7,7 +7,7 @@
 #include "support/PrivateBus.h"
 #include "support/TempFolder.h"
 #include "support/TestImages.h"
-#include "store/VelkMediaBridge.h"
+#include "platform/linux/VelkMediaBridge.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -1,5 +1,6 @@
 #include "support/FakeServices.h"
 #include "platform/linux/JsonFileDefaults.h"
+#include "platform/linux/LocalFolders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "store/VelkStore.h"
@@ -80,7 +81,9 @@ void BM_RefreshDownloads(benchmark::State& state)
         ::close(fd);
     }
     FakeServices fakes;
-    VelkStore store(fakes.services());
+    platform::Services services = fakes.services();
+    services.folders = std::make_shared<platform::linux_::LocalFolders>();
+    VelkStore store(services);
     for (auto _ : state)
         store.refreshDownloads();
     state.counters["kept"] = double(store.downloads().size());

@@ -93,6 +93,23 @@ TEST_F(DesktopAppearanceTest, FollowsThePortalPreferenceUnlessForced)
     EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.effective() == Scheme::light; }, 5000));
 }
 
+TEST_F(DesktopAppearanceTest, AnnouncesEachChangeOfTheDesktopPreference)
+{
+    portal.colorScheme = 1;
+    DesktopAppearance appearance(*client);
+    QObject observer;
+    int announced = 0;
+    appearance.observeSchemeChanges(&observer, [&] { ++announced; });
+
+    announce(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.effective() == Scheme::light; }, 5000));
+    EXPECT_EQ(announced, 1);
+    announce(2); // no change; the signals arrive in order, so it is handled before the next
+    announce(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.effective() == Scheme::dark; }, 5000));
+    EXPECT_EQ(announced, 2);
+}
+
 TEST_F(DesktopAppearanceTest, WithoutAPreferenceTheThemePaletteDecides)
 {
     portal.colorScheme = 0;

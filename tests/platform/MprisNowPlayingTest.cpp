@@ -7,7 +7,7 @@
 #include "support/PrivateBus.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "store/VelkMediaBridge.h"
+#include "platform/linux/VelkMediaBridge.h"
 
 #include <QBuffer>
 #include <QTest>

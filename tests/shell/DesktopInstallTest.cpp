@@ -1,6 +1,7 @@
 #include "support/TempFolder.h"
 #include "support/VelkProcess.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,13 +27,12 @@ TEST(DesktopInstall, InstallsAWorkingVelkWithAValidLauncher)
     const QString log = run(CMAKE_COMMAND_PATH, {"--install", VELK_BUILD_DIR, "--prefix", prefix}, &status);
     ASSERT_EQ(status, 0) << log.toStdString();
 
-    // bin/velk leads to the executable, with the now-playing library beside it.
-    const QFileInfo link(prefix + "/bin/velk");
-    ASSERT_TRUE(link.isSymLink());
-    const QFileInfo executable(link.canonicalFilePath());
+    // bin/velk is the executable; the now-playing library sits in the library folder.
+    const QFileInfo executable(prefix + "/bin/velk");
     EXPECT_TRUE(executable.isExecutable());
-    EXPECT_TRUE(executable.canonicalFilePath().startsWith(QFileInfo(prefix).canonicalFilePath()));
-    const QString library = executable.absolutePath() + "/libvelk-nowplaying.so";
+    const QStringList libraries = QDir(prefix).entryList({"lib*"}, QDir::Dirs);
+    ASSERT_EQ(libraries.size(), 1);
+    const QString library = prefix + "/" + libraries.first() + "/velk/libvelk-nowplaying.so";
     EXPECT_TRUE(QFileInfo::exists(library));
 
     const QString launcher = prefix + "/share/applications/velk.desktop";
@@ -49,7 +49,7 @@ TEST(DesktopInstall, InstallsAWorkingVelkWithAValidLauncher)
 
     // Started from the install, velk loads its own now-playing library.
     TempFolder home;
-    VelkProcess velk(link.absoluteFilePath(), home.path());
+    VelkProcess velk(executable.absoluteFilePath(), home.path());
     EXPECT_TRUE(QTest::qWaitFor([&] { return velk.maps(library) || !velk.running(); }, 20000));
     EXPECT_TRUE(velk.maps(library)) << velk.process().readAllStandardError().constData();
 }

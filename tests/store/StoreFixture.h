@@ -2,6 +2,7 @@
 
 #include "support/FakeServices.h"
 #include "platform/linux/JsonFileDefaults.h"
+#include "platform/linux/LocalFolders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
@@ -10,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A store on fake services with HOME in a temporary folder (so the Downloads scan
-// sees only what the test puts there). `useDefaultsFile` switches the defaults to the
+// A store on fake services, but for the Downloads scan, which reads the real folder
+// in a temporary HOME (so it sees only what the test puts there). `useDefaultsFile` switches the defaults to the
 // real JSON file, holding `content` when given. VelkLanguage reads the same defaults as
 // the store, as it does in the app, and never the user's own settings file.
 class StoreFixture : public ::testing::Test {
@@ -19,6 +20,7 @@ protected:
     std::unique_ptr<VelkStore> makeStore()
     {
         platform::Services s = fakes.services();
+        s.folders = std::make_shared<platform::linux_::LocalFolders>();
         if (defaultsFile)
             s.defaults = defaultsFile;
         return std::make_unique<VelkStore>(s);

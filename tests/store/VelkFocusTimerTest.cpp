@@ -99,21 +99,21 @@ protected:
 
 TEST_F(FocusTimer, FollowsTheTransitionTable)
 {
-    using Step = std::function<void(VelkStore&, platform::ManualClock&)>;
-    const Step none = [](VelkStore&, platform::ManualClock&) {};
-    const Step start = [](VelkStore& s, platform::ManualClock&) { s.startPauseTimer(); };
-    const Step paused = [](VelkStore& s, platform::ManualClock& c) { s.startPauseTimer(); c.advance(10); s.startPauseTimer(); };
-    const Step finished = [](VelkStore& s, platform::ManualClock& c) { s.startPauseTimer(); c.advance(1500); s.tick(); };
-    const Step spent = [=](VelkStore& s, platform::ManualClock& c) { finished(s, c); s.startPauseTimer(); };
-    const Step switchOffThenStart = [](VelkStore& s, platform::ManualClock&) { s.setUseSystemDoNotDisturb(false); s.startPauseTimer(); };
-    const Step preset = [](VelkStore& s, platform::ManualClock&) { s.setSessionLength(10); };
-    const Step presetThenStart = [](VelkStore& s, platform::ManualClock&) { s.setSessionLength(10); s.startPauseTimer(); };
-    const Step pauseLater = [](VelkStore& s, platform::ManualClock& c) { c.advance(10); s.startPauseTimer(); };
-    const Step tickLater = [](VelkStore& s, platform::ManualClock& c) { c.advance(100.3); s.tick(); };
-    const Step tickAtEnd = [](VelkStore& s, platform::ManualClock& c) { c.advance(1500); s.tick(); };
-    const Step reset = [](VelkStore& s, platform::ManualClock&) { s.resetTimer(); };
-    const Step switchOff = [](VelkStore& s, platform::ManualClock&) { s.setUseSystemDoNotDisturb(false); };
-    const Step switchOn = [](VelkStore& s, platform::ManualClock&) { s.setUseSystemDoNotDisturb(true); };
+    using Step = std::function<void(VelkStore&, ManualClock&)>;
+    const Step none = [](VelkStore&, ManualClock&) {};
+    const Step start = [](VelkStore& s, ManualClock&) { s.startPauseTimer(); };
+    const Step paused = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(10); s.startPauseTimer(); };
+    const Step finished = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(1500); s.tick(); };
+    const Step spent = [=](VelkStore& s, ManualClock& c) { finished(s, c); s.startPauseTimer(); };
+    const Step switchOffThenStart = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(false); s.startPauseTimer(); };
+    const Step preset = [](VelkStore& s, ManualClock&) { s.setSessionLength(10); };
+    const Step presetThenStart = [](VelkStore& s, ManualClock&) { s.setSessionLength(10); s.startPauseTimer(); };
+    const Step pauseLater = [](VelkStore& s, ManualClock& c) { c.advance(10); s.startPauseTimer(); };
+    const Step tickLater = [](VelkStore& s, ManualClock& c) { c.advance(100.3); s.tick(); };
+    const Step tickAtEnd = [](VelkStore& s, ManualClock& c) { c.advance(1500); s.tick(); };
+    const Step reset = [](VelkStore& s, ManualClock&) { s.resetTimer(); };
+    const Step switchOff = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(false); };
+    const Step switchOn = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(true); };
 
     const struct {
         const char* name;

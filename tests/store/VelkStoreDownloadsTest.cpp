@@ -2,6 +2,7 @@
 #include "store/StoreFixture.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,17 +88,35 @@ TEST_F(StoreDownloads, EqualDatesKeepTheListingOrder)
     EXPECT_EQ(mapped(makeStore()->downloads(), &VelkDownload::name), listing);
 }
 
-TEST_F(StoreDownloads, NamesThatAreNotUtf8AreListedWithoutHarm)
+TEST_F(StoreDownloads, NamesThatAreNotUtf8AreLeftOutAndEveryListedRowOpensItsFile)
 {
-    QDir().mkpath(downloads());
+    put(QStringLiteral("caf\u00e9.part"));
+    // A name no text can spell: the temporary folder cannot remove it, so the test does.
     const QByteArray raw = QFile::encodeName(downloads()) + "/bad\xff\xfe.part";
     const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);
+    const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });
+
     const auto store = makeStore();
-    ASSERT_EQ(store->downloads().size(), 1);
-    EXPECT_TRUE(store->downloads().first().isPartial);
-    EXPECT_TRUE(store->downloads().first().name.startsWith(QStringLiteral("bad")));
+    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{QStringLiteral("caf\u00e9.part")});
+    for (const VelkDownload& download : store->downloads()) {
+        store->openDownload(download);
+        const QString opened = fakes.workspace->opened.last().toLocalFile();
+        EXPECT_TRUE(QFileInfo(opened).isFile()) << opened.toStdString();
+        EXPECT_TRUE(download.isPartial);
+    }
+}
+
+TEST_F(StoreDownloads, DatesPastTheYear2262KeepTheirPlace)
+{
+    // Nanoseconds since 1970 no longer fit in 64 bits from April 2262 on.
+    const QDateTime far(QDate(2300, 6, 1), QTime(12, 0), Qt::UTC);
+    put("today.bin", 1'700'000'000);
+    put("far.bin", far.toSecsSinceEpoch());
+    const auto store = makeStore();
+    ASSERT_EQ(mapped(store->downloads(), &VelkDownload::name), (QStringList{"far.bin", "today.bin"}));
+    EXPECT_EQ(store->downloads().first().date, far);
 }
 
 TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)

@@ -248,6 +248,7 @@ TEST_F(StorePresentation, TheTickTimerRunsEveryThreeQuartersOfASecond)
     ASSERT_NE(routine, nullptr);
     EXPECT_TRUE(routine->isActive());
     EXPECT_EQ(routine->interval(), 750);
+    EXPECT_EQ(routine->timerType(), Qt::PreciseTimer); // no slack on top of the interval
 
     // Left to the event loop, the timer's tick captures a copied text.
     store->setClipboardEnabled(true);

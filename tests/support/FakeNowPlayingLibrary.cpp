@@ -2,7 +2,7 @@
 // entry points, only one, or none (FAKE_NP_QUERY, FAKE_NP_COMMAND). Its control
 // functions let the test choose how it answers and see what reached it.
 
-#include "platform/NowPlayingAbi.h"
+#include "platform/linux/NowPlayingAbi.h"
 
 #include <atomic>
 #include <cstring>

@@ -66,9 +66,18 @@ void DesktopAppearance::settingChanged(const QString& group, const QString& key,
         return;
     bool ok = false;
     const uint v = unwrap(value.variant()).toUInt(&ok);
+    const std::optional<Scheme> before = preference_;
     preference_ = ok ? fromPortalValue(v) : std::nullopt;
+    if (preference_ == before)
+        return;
     if (!forced_)
         applyPalette();
+    emit desktopSchemeChanged();
+}
+
+void DesktopAppearance::observeSchemeChanges(QObject* context, std::function<void()> changed)
+{
+    connect(this, &DesktopAppearance::desktopSchemeChanged, context, std::move(changed));
 }
 
 void DesktopAppearance::setForced(std::optional<Scheme> scheme)

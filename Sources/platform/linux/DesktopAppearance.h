@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxOnly.h"
+
 #include "platform/Appearance.h"
 
 #include <QDBusConnection>
@@ -20,10 +22,15 @@ public:
 
     void setForced(std::optional<Scheme> scheme) override;
     std::optional<Scheme> effective() const override;
+    void observeSchemeChanges(QObject* context, std::function<void()> changed) override;
 
     // The portal's value: 1 prefers dark, 2 prefers light, anything else no preference.
     static std::optional<Scheme> fromPortalValue(uint value);
     static QPalette palette(Scheme scheme);
+
+signals:
+    // The desktop's preference changed.
+    void desktopSchemeChanged();
 
 private slots:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);

@@ -1,58 +1,52 @@
-#include "platform/Services.h"
+#include "platform/linux/SystemServices.h"
 
+#include "platform/Clock.h"
 #include "platform/linux/ApplicationAlertSound.h"
 #include "platform/linux/ClipboardPasteboard.h"
-#include "platform/Clock.h"
 #include "platform/linux/DesktopAppearance.h"
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
 #include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
+#include "platform/linux/LocalFolders.h"
 #include "platform/linux/MprisPlayerScripting.h"
 #include "platform/linux/NetworkUrlLoader.h"
 #include "platform/linux/SpawnProcessLauncher.h"
 #include "platform/linux/VdirCalendarStore.h"
-#include "store/VelkMediaBridge.h"
+#include "platform/linux/VelkMediaBridge.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QGuiApplication>
 
-namespace platform {
+namespace platform::linux_ {
 
-const Services& systemServices()
+Services makeSystemServices()
 {
-    static const Services services = [] {
-        Services s;
-        s.clock = std::make_shared<SystemClock>();
-        s.defaults = std::make_shared<linux_::JsonFileDefaults>(linux_::JsonFileDefaults::standardPath());
-        s.locale = std::make_shared<linux_::EnvironmentLocale>();
-        s.workspace = std::make_shared<linux_::DesktopWorkspace>();
-        s.dateFormatter = std::make_shared<linux_::IcuDateFormatter>();
+    Services s;
+    s.clock = std::make_shared<SystemClock>();
+    s.defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::standardPath());
+    s.locale = std::make_shared<EnvironmentLocale>();
+    s.workspace = std::make_shared<DesktopWorkspace>();
+    s.folders = std::make_shared<LocalFolders>();
+    s.dateFormatter = std::make_shared<IcuDateFormatter>();
 
-        // store
-        s.pasteboard = std::make_shared<linux_::ClipboardPasteboard>(QGuiApplication::clipboard());
-        s.filePicker = std::make_shared<linux_::DialogFilePicker>();
-        s.loginItem = std::make_shared<linux_::XdgAutostartLoginItem>(linux_::XdgAutostartLoginItem::standardPath(),
-                                                                      QCoreApplication::applicationFilePath(),
-                                                                      QStringLiteral("Velk"));
-        s.appearance = std::make_shared<linux_::DesktopAppearance>();
+    s.pasteboard = std::make_shared<ClipboardPasteboard>(QGuiApplication::clipboard());
+    s.filePicker = std::make_shared<DialogFilePicker>();
+    s.loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::standardPath(),
+                                                          QCoreApplication::applicationFilePath(), QStringLiteral("Velk"));
+    s.appearance = std::make_shared<DesktopAppearance>();
 
-        // focus
-        s.processLauncher = std::make_shared<linux_::SpawnProcessLauncher>();
-        s.alertSound = std::make_shared<linux_::ApplicationAlertSound>();
+    s.processLauncher = std::make_shared<SpawnProcessLauncher>();
+    s.alertSound = std::make_shared<ApplicationAlertSound>();
 
-        // calendar
-        s.calendarStore = std::make_shared<linux_::VdirCalendarStore>(linux_::VdirCalendarStore::standardRoot());
+    s.calendarStore = std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot());
 
-        // now playing
-        s.nowPlaying = VelkMediaBridge::shared();
-        s.playerScripting = std::make_shared<linux_::MprisPlayerScripting>(QDBusConnection::sessionBus());
-        s.urlLoader = std::make_shared<linux_::NetworkUrlLoader>();
+    s.nowPlaying = VelkMediaBridge::shared();
+    s.playerScripting = std::make_shared<MprisPlayerScripting>(QDBusConnection::sessionBus());
+    s.urlLoader = std::make_shared<NetworkUrlLoader>();
 
-        return s;
-    }();
-    return services;
+    return s;
 }
 
-} // namespace platform
+} // namespace platform::linux_

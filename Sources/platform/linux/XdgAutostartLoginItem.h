@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxOnly.h"
+
 #include "platform/LoginItem.h"
 
 namespace platform::linux_ {

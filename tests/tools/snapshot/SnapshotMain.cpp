@@ -8,6 +8,7 @@
 #include "tools/snapshot/Snapshot.h"
 
 #include "platform/linux/DesktopAppearance.h"
+#include "platform/linux/IcuDateFormatter.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "support/ScopedEnvironment.h"
@@ -100,6 +101,8 @@ int main(int argc, char* argv[])
     auto appearance = std::make_shared<platform::linux_::DesktopAppearance>(QDBusConnection(QStringLiteral("velk-no-bus")));
     platform::Services services = fakes.services();
     services.appearance = appearance;
+    // Dates as ICU writes them, with the system locale of a desktop in the chosen language.
+    services.dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(QString(language).replace(QLatin1Char('-'), QLatin1Char('_')));
     ScopedLanguageEnvironment languageEnvironment{fakes.defaults, fakes.locale};
     fakes.defaults->setString(QStringLiteral("velk.language"), language);
     fakes.defaults->setString(QStringLiteral("velk.appearance"),

@@ -9,7 +9,7 @@
 // accepts but never replies blocks for as long as the bus stays silent).
 
 #include "platform/linux/nowplaying/MprisPlayers.h"
-#include "platform/NowPlayingAbi.h"
+#include "platform/linux/NowPlayingAbi.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxOnly.h"
+
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxOnly.h"
+
 #include "platform/linux/updates/UpdateFeed.h"
 
 #include <QNetworkAccessManager>

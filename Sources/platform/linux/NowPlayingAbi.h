@@ -23,6 +23,8 @@
 #ifndef VELK_NOW_PLAYING_ABI_H
 #define VELK_NOW_PLAYING_ABI_H
 
+#include "platform/linux/LinuxOnly.h"
+
 #include <stddef.h>
 #include <stdint.h>
 

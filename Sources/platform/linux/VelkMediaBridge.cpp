@@ -1,8 +1,9 @@
-#include "store/VelkMediaBridge.h"
+#include "platform/linux/VelkMediaBridge.h"
 
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -74,13 +75,19 @@ std::shared_ptr<VelkMediaBridge> VelkMediaBridge::shared()
 
 QString VelkMediaBridge::standardPath()
 {
-#ifdef __APPLE__
-    return QStringLiteral("/System/Library/PrivateFrameworks/MediaRemote.framework/MediaRemote");
-#else
-    // Beside the executable; /proc/self/exe needs no application object.
+    // /proc/self/exe needs no application object.
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(exe.canonicalFilePath()).absolutePath() + QStringLiteral("/libvelk-nowplaying.so");
-#endif
+    return libraryPath(QFileInfo(exe.canonicalFilePath()).absolutePath());
+}
+
+QString VelkMediaBridge::libraryPath(const QString& executableFolder)
+{
+    const QString name = QStringLiteral("libvelk-nowplaying.so");
+    const QString beside = executableFolder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    // The build writes the install's library folder as seen from its program folder.
+    return QDir::cleanPath(executableFolder + QLatin1Char('/') + QStringLiteral(VELK_NOWPLAYING_FROM_BINDIR) + QLatin1Char('/') + name);
 }
 
 VelkMediaBridge::VelkMediaBridge(const QString& path)

@@ -1,7 +1,9 @@
-#include "store/VelkMediaBridge.h"
+#include "platform/linux/VelkMediaBridge.h"
+#include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <cstring>
@@ -118,6 +120,25 @@ TEST(VelkMediaBridge, SharedIsOneInstanceBesideTheExecutable)
     EXPECT_EQ(std::set<VelkMediaBridge*>(seen.begin(), seen.end()).size(), 1u);
     EXPECT_EQ(VelkMediaBridge::shared().get(), seen[0]);
     EXPECT_EQ(QFileInfo(VelkMediaBridge::standardPath()).absolutePath(), QCoreApplication::applicationDirPath());
+}
+
+TEST(VelkMediaBridge, FindsTheLibraryOfAnInstallUnderAnyPrefix)
+{
+    TempFolder prefix;
+    QProcess install;
+    install.start(QStringLiteral(CMAKE_COMMAND), {"--install", BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(60'000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    const QString programFolder = prefix.file(INSTALL_BINDIR);
+    ASSERT_TRUE(QFileInfo::exists(programFolder + "/velk"));
+    const QString library = VelkMediaBridge::libraryPath(programFolder);
+    EXPECT_TRUE(library.startsWith(prefix.path() + "/")) << library.toStdString();
+    EXPECT_TRUE(VelkMediaBridge(library).isAvailable()) << library.toStdString();
+
+    // A copy beside the program wins, as in the build tree.
+    ASSERT_TRUE(QFile::copy(library, programFolder + "/libvelk-nowplaying.so"));
+    EXPECT_EQ(VelkMediaBridge::libraryPath(programFolder), programFolder + "/libvelk-nowplaying.so");
 }
 
 } // namespace

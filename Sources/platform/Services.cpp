@@ -1,0 +1,27 @@
+#include "platform/Services.h"
+
+#include <QtGlobal>
+#include <atomic>
+
+namespace platform {
+namespace {
+std::atomic<ServicesFactory> installedFactory{nullptr};
+} // namespace
+
+void installSystemServices(ServicesFactory factory)
+{
+    installedFactory.store(factory);
+}
+
+const Services& systemServices()
+{
+    static const Services services = [] {
+        const ServicesFactory factory = installedFactory.load();
+        if (!factory)
+            qFatal("No system services: the executable installs them before anything asks");
+        return factory();
+    }();
+    return services;
+}
+
+} // namespace platform

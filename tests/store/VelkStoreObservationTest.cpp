@@ -1,0 +1,141 @@
+#include "store/MediaService.h"
+#include "store/StoreFixture.h"
+
+#include <QImage>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <functional>
+
+using Scheme = platform::Appearance::Scheme;
+
+namespace {
+
+const char* const kPublished[] = {
+    "expanded", "preview", "pinned", "isReceivingFiles", "selectedTab", "files", "note", "tasks", "clipboardItems",
+    "downloads", "calendarEvents", "calendarVisibleStart", "calendarPermission", "calendarMessage", "isTimerRunning",
+    "secondsRemaining", "sessionLength", "timerFinished", "useSystemDoNotDisturb", "systemFocusMessage",
+    "systemFocusIsConnected", "systemFocusCheckingSetup", "systemFocusSetupChecked", "systemFocusOnAvailable",
+    "systemFocusOffAvailable", "systemFocusSetupError", "clipboardEnabled", "openOnHover", "showNotchActivity",
+    "appearance", "languageSelection", "compactWidth", "nativeNotchSize", "startAtLogin", "secondsSinceHover"
+};
+const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight"};
+
+// How often each computed value announced a change.
+class ComputedSpies {
+public:
+    explicit ComputedSpies(VelkStore& store)
+        : activities(&store, &VelkStore::notchActivitiesChanged), size(&store, &VelkStore::compactSizeChanged),
+          visible(&store, &VelkStore::panelIsVisibleChanged), light(&store, &VelkStore::isLightChanged)
+    {
+    }
+    std::array<int, 4> take()
+    {
+        const std::array<int, 4> counts{int(activities.count()), int(size.count()), int(visible.count()), int(light.count())};
+        for (QSignalSpy* spy : {&activities, &size, &visible, &light})
+            spy->clear();
+        return counts;
+    }
+
+private:
+    QSignalSpy activities, size, visible, light;
+};
+
+} // namespace
+
+using StoreObservation = StoreFixture;
+
+TEST_F(StoreObservation, EveryPublishedPropertyNotifiesOnEveryWriteThroughTheMetaObject)
+{
+    const auto store = makeStore();
+    const QMetaObject& meta = VelkStore::staticMetaObject;
+    QStringList declared;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        declared.append(QString::fromLatin1(meta.property(i).name()));
+    QStringList expected;
+    for (const char* name : kPublished)
+        expected.append(QString::fromLatin1(name));
+    for (const char* name : kComputed)
+        expected.append(QString::fromLatin1(name));
+    EXPECT_EQ(declared, expected);
+
+    for (const char* name : kPublished) {
+        SCOPED_TRACE(name);
+        const QMetaProperty property = meta.property(meta.indexOfProperty(name));
+        ASSERT_TRUE(property.hasNotifySignal());
+        EXPECT_EQ(property.notifySignal().name(), QByteArray(name) + "Changed");
+        ASSERT_TRUE(property.isWritable());
+        QSignalSpy spy(store.get(), property.notifySignal());
+        ASSERT_TRUE(property.write(store.get(), property.read(store.get()))); // the same value again
+        EXPECT_EQ(spy.count(), 1);
+    }
+    for (const char* name : kComputed) {
+        SCOPED_TRACE(name);
+        const QMetaProperty property = meta.property(meta.indexOfProperty(name));
+        EXPECT_FALSE(property.isWritable());
+        EXPECT_EQ(property.notifySignal().name(), QByteArray(name) + "Changed");
+    }
+}
+
+TEST_F(StoreObservation, ComputedValuesAnnounceOnlyRealChangesOncePerOperation)
+{
+    const auto store = makeStore();
+    ComputedSpies spies(*store);
+    const QList<VelkTask> oneOpen{{QUuid::createUuid(), QStringLiteral("open"), false}};
+    const QStringList drop{home.write("a", "x"), home.write("b", "x"), home.write("c", "x")};
+
+    using Counts = std::array<int, 4>; // activities, compact size, panel visible, light
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        Counts expected;
+    } steps[] = {
+        {"an open to-do", [&] { store->setTasks(oneOpen); }, {1, 0, 0, 0}},
+        {"the same list again", [&] { store->setTasks(oneOpen); }, {0, 0, 0, 0}},
+        {"a notch", [&] { store->setNativeNotchSize(QSizeF(185, 32)); }, {0, 1, 0, 0}},
+        {"a drop of three files", [&] { store->addFiles(drop); }, {1, 0, 0, 0}},
+        {"a note, which no computed value reads", [&] { store->setNote(QStringLiteral("n")); }, {0, 0, 0, 0}},
+        {"a track starts",
+         [&] { fakes.nowPlaying->answer(QVariantMap{{QStringLiteral("NowPlayingInfoTitle"), QStringLiteral("Song")},
+                                                    {QStringLiteral("NowPlayingInfoArtwork"), QImage(2, 2, QImage::Format_RGB32)}}); },
+         {1, 0, 0, 0}},
+        {"the preview", [&] { store->showPreview(); }, {0, 0, 1, 0}},
+        {"the preview becomes the panel", [&] { store->showTab(VelkTab::shelf); }, {0, 0, 0, 0}},
+        {"dismissed", [&] { store->dismissPanel(); }, {0, 0, 1, 0}},
+        {"activities hidden", [&] { store->setShowNotchActivity(false); }, {1, 1, 0, 0}},
+        {"forced light on a light desktop", [&] { store->setAppearance(QStringLiteral("Light")); }, {0, 0, 0, 0}},
+        {"forced dark", [&] { store->setAppearance(QStringLiteral("Dark")); }, {0, 0, 0, 1}},
+        {"the desktop turns dark while forced", [&] { fakes.appearance->announce(Scheme::dark); }, {0, 0, 0, 0}},
+        {"following the dark desktop", [&] { store->setAppearance(QStringLiteral("Automatic")); }, {0, 0, 0, 0}},
+        {"the desktop turns light", [&] { fakes.appearance->announce(Scheme::light); }, {0, 0, 0, 1}},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(spies.take(), step.expected) << step.name;
+    }
+    EXPECT_TRUE(store->media().hasTrack());
+    EXPECT_TRUE(store->isLight());
+}
+
+TEST_F(StoreObservation, ATickWithNothingChangedAnnouncesNothingButTheHourComingRoundDoes)
+{
+    home.write("Downloads/movie.part", "x");
+    const QDateTime meeting = fakes.clock->now().addSecs(2 * 3600);
+    fakes.calendarStore->stored = {{QStringLiteral("m"), QStringLiteral("Meeting"), meeting, meeting.addSecs(1800), false, {}}};
+    const auto store = makeStore();
+    store->setNativeNotchSize(QSizeF(185, 32));
+    ComputedSpies spies(*store);
+    QSignalSpy downloads(store.get(), &VelkStore::downloadsChanged);
+    QSignalSpy events(store.get(), &VelkStore::calendarEventsChanged);
+
+    for (int i = 0; i < 100; ++i) { // 75 s: rescans of the folder and one of the calendar
+        fakes.clock->advance(0.75);
+        store->tick();
+    }
+    EXPECT_GT(downloads.count(), 5);
+    EXPECT_EQ(events.count(), 1);
+    EXPECT_EQ(spies.take(), (std::array<int, 4>{0, 0, 0, 0}));
+
+    fakes.clock->set(meeting.addSecs(-3599));
+    store->tick();
+    EXPECT_EQ(spies.take(), (std::array<int, 4>{1, 0, 0, 0}));
+}
