@@ -1,3 +1,4 @@
+#include "platform/linux/IcuDateFormatter.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedTimeZone.h"
@@ -38,7 +39,9 @@ struct Week {
         const QDate monday(2024, 6, 10);
         fakes.clock->set(QDateTime(monday, QTime(14, 35), Qt::LocalTime).toUTC());
         fill(*fakes.calendarStore, monday, oneDay);
-        store = std::make_unique<VelkStore>(fakes.services());
+        platform::Services services = fakes.services();
+        services.dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(QStringLiteral("en_US"));
+        store = std::make_unique<VelkStore>(services);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/VdirCalendarStore.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -45,6 +46,7 @@ protected:
         view.reset();
         fakes.clock->set(now.toUTC());
         platform::Services services = fakes.services();
+        services.dateFormatter = dates;
         if (!useFakeCalendar)
             services.calendarStore = vdir;
         store = std::make_unique<VelkStore>(services);
@@ -90,6 +92,9 @@ protected:
     ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     std::shared_ptr<platform::linux_::VdirCalendarStore> vdir =
         std::make_shared<platform::linux_::VdirCalendarStore>(folder.file(QStringLiteral("calendars")));
+    // Dates and times as ICU writes them for a system set to US English.
+    std::shared_ptr<platform::DateFormatter> dates =
+        std::make_shared<platform::linux_::IcuDateFormatter>(QStringLiteral("en_US"));
     bool useFakeCalendar = false;
     std::unique_ptr<VelkStore> store;
     std::unique_ptr<VelkCalendarView> view;
