@@ -20,6 +20,8 @@ packages=(
   libicu-dev
   # camera: Qt Multimedia's GStreamer backend with the V4L2 source and video converters
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # fonts for every language the panel speaks (Devanagari, Bengali, Arabic, Urdu, Chinese)
+  fonts-noto-core fonts-wqy-microhei
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless checks: a private session bus, an X server, a tray host, .desktop validation
