@@ -1,6 +1,7 @@
 #include "platform/linux/IcuDateFormatter.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
+#include "support/ScopedLanguageEnvironment.h"
 #include "support/ScopedTimeZone.h"
 #include "tabs/VelkCalendarView.h"
 
@@ -32,6 +33,7 @@ void fill(FakeCalendarStore& calendar, const QDate& first, bool oneDay)
 struct Week {
     ScopedTimeZone zone{"Europe/Berlin"};
     FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     std::unique_ptr<VelkStore> store;
 
     explicit Week(bool oneDay)

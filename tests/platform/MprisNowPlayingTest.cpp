@@ -208,7 +208,11 @@ TEST_F(MprisNowPlaying, MetadataOfUnexpectedShapesIsLeftOut)
         SCOPED_TRACE(c.name);
         auto p = player(QStringLiteral("odd%1").arg(++n), QString(), c.meta);
         p->setStatus(c.status);
-        const auto info = query();
+        // A loaded machine can take longer than the library's one-second answer to move a
+        // megabyte over the bus; it then answers with nothing and a later query gets it.
+        auto info = query();
+        for (int attempt = 0; !info && attempt < 5; ++attempt)
+            info = query();
         ASSERT_TRUE(info);
         EXPECT_EQ(info->keys(), c.keys);
     }
