@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kSpacing = 8;
+constexpr int kTightestSpacing = 3;
 constexpr int kPickerHeight = 24;
 constexpr int kPickerInset = 2;
 
@@ -173,9 +175,10 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     actions->addWidget(message_, 1000);
     actions->addWidget(save_, 0, Qt::AlignVCenter);
 
-    auto* column = new QVBoxLayout(this);
+    column_ = new QVBoxLayout(this);
+    auto* column = column_;
     column->setContentsMargins(11, 11, 11, 11);
-    column->setSpacing(8);
+    column->setSpacing(kSpacing);
     column->addWidget(heading_);
     column->addLayout(fields);
     column->addLayout(actions);
@@ -215,6 +218,20 @@ void VelkCalendarEventForm::present(const VelkCalendarFormContent& content)
 
     message_->setText(content.message);
     message_->setVisible(!content.message.isEmpty());
+}
+
+void VelkCalendarEventForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Given less height than it needs (tall UI fonts), the form closes its two gaps
+    // evenly rather than letting one of them go.
+    const QMargins margins = column_->contentsMargins();
+    const int rows = heading_->sizeHint().height() + title_->height() + std::max(save_->height(), duration_->height());
+    const int natural = margins.top() + margins.bottom() + rows + 2 * kSpacing;
+    const int missing = std::max(0, natural - height());
+    const int spacing = std::max(kTightestSpacing, kSpacing - (missing + 1) / 2);
+    if (column_->spacing() != spacing)
+        column_->setSpacing(spacing);
 }
 
 bool VelkCalendarEventForm::eventFilter(QObject* watched, QEvent* event)

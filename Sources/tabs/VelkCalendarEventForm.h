@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QTimeEdit;
+class QVBoxLayout;
 class VelkCalendarButton;
 class VelkCalendarLine;
 
@@ -73,8 +74,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QVBoxLayout* column_;
     VelkCalendarLine* heading_;
     QLineEdit* title_;
     QTimeEdit* time_;
