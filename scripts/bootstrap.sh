@@ -26,6 +26,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless checks: a private session bus, an X server, a tray host, .desktop validation
   dbus-daemon dbus-bin xvfb xauth trayer desktop-file-utils
+  # the panel's window hints (xcb); end-to-end runs under a real window manager, with a
+  # pointer moved from outside
+  libxcb1-dev openbox xdotool x11-utils
 )
 
 missing=()

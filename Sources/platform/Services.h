@@ -20,6 +20,9 @@ class PlayerScripting;
 class NowPlayingLibrary;
 class UrlLoader;
 class DateFormatter;
+class Screens;
+class Pointer;
+class WindowSystem;
 
 // One of each platform service. The application builds it once with the system
 // implementations (systemServices()); tests build it from fakes and hand it to the
@@ -41,6 +44,10 @@ struct Services {
     std::shared_ptr<NowPlayingLibrary> nowPlaying;
     std::shared_ptr<UrlLoader> urlLoader;
     std::shared_ptr<DateFormatter> dateFormatter;
+    // notch panel
+    std::shared_ptr<Screens> screens;
+    std::shared_ptr<Pointer> pointer;
+    std::shared_ptr<WindowSystem> windowSystem;
 };
 
 // The process-wide system services. The store and the language ask for them here and

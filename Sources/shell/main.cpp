@@ -2,6 +2,8 @@
 #include "platform/linux/MultimediaCamera.h"
 #include "platform/Services.h"
 #include "platform/linux/SystemServices.h"
+#include "platform/linux/X11WindowSystem.h"
+#include "shell/VelkWindowController.h"
 #include "store/VelkStore.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    platform::linux_::preferXWaylandUnderWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
@@ -29,12 +32,15 @@ int main(int argc, char* argv[])
     // The store lives until the process ends and is never torn down: every setting is
     // saved as it changes (the file itself on quit at the latest), and a Focus request
     // still waiting on its tool must not hold up quitting.
-    new VelkStore;
+    auto* store = new VelkStore;
 
     // The Mirror tab's camera, started now so that its device list is ready when the tab
     // first asks; it and its thread end before the application does.
     const auto camera = std::make_shared<platform::linux_::MultimediaCamera>();
     platform::setDefaultCameraFactory([camera = std::weak_ptr(camera)] { return camera.lock(); });
+
+    // The pill at the top centre; its windows go before the application does.
+    VelkWindowController windowController(*store);
 
     return app.exec();
 }

@@ -9,7 +9,10 @@
 #include "support/FakePasteboard.h"
 #include "support/FakeNowPlaying.h"
 #include "support/FakePlayerScripting.h"
+#include "support/FakePointer.h"
+#include "support/FakeScreens.h"
 #include "support/FakeUrlLoader.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualClock.h"
 #include "support/MemoryUserDefaults.h"
 #include "support/RecordingAlertSound.h"
@@ -52,6 +55,11 @@ struct FakeServices {
     std::shared_ptr<FakePlayerScripting> playerScripting = std::make_shared<FakePlayerScripting>();
     std::shared_ptr<FakeUrlLoader> urlLoader = std::make_shared<FakeUrlLoader>();
 
+    // notch panel
+    std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+    std::shared_ptr<FakePointer> pointer = std::make_shared<FakePointer>();
+    std::shared_ptr<FakeWindowSystem> windowSystem = std::make_shared<FakeWindowSystem>();
+
     platform::Services services() const
     {
         platform::Services s;
@@ -71,6 +79,9 @@ struct FakeServices {
         s.nowPlaying = nowPlaying;
         s.playerScripting = playerScripting;
         s.urlLoader = urlLoader;
+        s.screens = screens;
+        s.pointer = pointer;
+        s.windowSystem = windowSystem;
         return s;
     }
 };

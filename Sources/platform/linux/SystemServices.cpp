@@ -3,7 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/linux/ApplicationAlertSound.h"
 #include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/CursorPointer.h"
 #include "platform/linux/DesktopAppearance.h"
+#include "platform/linux/DesktopScreens.h"
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
@@ -15,6 +17,7 @@
 #include "platform/linux/SpawnProcessLauncher.h"
 #include "platform/linux/VdirCalendarStore.h"
 #include "platform/linux/VelkMediaBridge.h"
+#include "platform/linux/X11WindowSystem.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QGuiApplication>
@@ -45,6 +48,10 @@ Services makeSystemServices()
     s.nowPlaying = VelkMediaBridge::shared();
     s.playerScripting = std::make_shared<MprisPlayerScripting>(QDBusConnection::sessionBus());
     s.urlLoader = std::make_shared<NetworkUrlLoader>();
+
+    s.screens = std::make_shared<DesktopScreens>();
+    s.pointer = std::make_shared<CursorPointer>(runsUnderXWayland());
+    s.windowSystem = std::make_shared<X11WindowSystem>();
 
     return s;
 }

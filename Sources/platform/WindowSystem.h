@@ -1,0 +1,22 @@
+#pragma once
+
+class QWindow;
+
+namespace platform {
+
+// What the notch panel needs from the desktop's window system beyond a plain window.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Makes `window`, created but never shown, the notch panel: above normal windows, on
+    // every virtual desktop, without taskbar or pager entry, not movable by the user, and
+    // still able to take keyboard focus when one of its text fields is clicked.
+    virtual void preparePanel(QWindow& window) = 0;
+
+    // Whether a compositing manager blends translucent windows with what lies below.
+    // Without one, the transparent pixels of a translucent window show black.
+    virtual bool composites() const = 0;
+};
+
+} // namespace platform

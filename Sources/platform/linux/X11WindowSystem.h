@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/linux/LinuxOnly.h"
+
+#include "platform/WindowSystem.h"
+
+#include <cstdint>
+
+namespace platform::linux_ {
+
+// The panel's place among X11 windows, set through xcb. On any other Qt platform
+// (offscreen, a native Wayland one) it does nothing, and composition is taken for granted.
+class X11WindowSystem final : public WindowSystem {
+public:
+    void preparePanel(QWindow& window) override;
+    bool composites() const override;
+
+    // Whether Qt talks to an X server now.
+    static bool onX11();
+
+private:
+    mutable uint32_t compositorSelection_ = 0;
+};
+
+// Wayland gives a client neither absolute placement nor the global pointer, so under a
+// Wayland session Velk runs through XWayland unless the user chose a Qt platform. Call
+// before the application object exists.
+void preferXWaylandUnderWayland();
+
+// Whether Qt talks to XWayland: an X server that sees the pointer only over our windows.
+bool runsUnderXWayland();
+
+} // namespace platform::linux_

@@ -1,0 +1,60 @@
+#include "shell/VelkPanel.h"
+
+#include "controls/VelkTopAttachedShape.h"
+#include "platform/WindowSystem.h"
+
+#include <QMouseEvent>
+#include <QRegion>
+#include <QWindow>
+
+VelkPanel::VelkPanel(platform::WindowSystem& windowSystem)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+      windowSystem_(windowSystem)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Velk"));
+    // The window system's hints go on before the window is first shown.
+    winId();
+    windowSystem_.preparePanel(*windowHandle());
+    windowHandle()->installEventFilter(this);
+}
+
+void VelkPanel::setOutline(qreal cornerRadius)
+{
+    cornerRadius_ = cornerRadius;
+    masked_ = !windowSystem_.composites();
+    if (masked_)
+        applyMask();
+    else
+        clearMask();
+}
+
+void VelkPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (masked_)
+        applyMask();
+}
+
+void VelkPanel::applyMask()
+{
+    const QPainterPath outline = VelkTopAttachedShape(cornerRadius_).path(QRectF(rect()));
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+// Window managers need not focus a panel on a click (some never focus docks). A press on a
+// text field asks for the focus explicitly; other presses leave the focus where it is.
+bool VelkPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        for (QWidget* w = childAt(press->position().toPoint()); w && w != this; w = w->parentWidget()) {
+            if (w->testAttribute(Qt::WA_InputMethodEnabled) && (w->focusPolicy() & Qt::ClickFocus)) {
+                activateWindow();
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

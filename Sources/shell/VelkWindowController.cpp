@@ -1,0 +1,224 @@
+#include "shell/VelkWindowController.h"
+
+#include "controls/VelkPanelMotion.h"
+#include "platform/Clock.h"
+#include "platform/Pointer.h"
+#include "platform/WindowSystem.h"
+#include "shell/VelkDisplayRateDriver.h"
+#include "shell/VelkFileDropHostingView.h"
+#include "shell/VelkPanel.h"
+#include "shell/VelkRootView.h"
+#include "store/VelkStore.h"
+
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr QSizeF kExpandedSize(684, 435);
+constexpr QSizeF kPreviewSize(820, 165);
+
+// The corner radii of the root view's surfaces: pill, preview, expanded panel.
+qreal outlineRadius(int presentation)
+{
+    return presentation == 2 ? 28 : presentation == 1 ? 22 : 11;
+}
+
+} // namespace
+
+VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      screens_(*store.services().screens),
+      pointer_(*store.services().pointer),
+      clock_(*store.services().clock)
+{
+    auto* rootView = new VelkRootView(store_);
+    panel_ = std::make_unique<VelkPanel>(*store_.services().windowSystem);
+    hosting_ = new VelkFileDropHostingView(rootView, panel_.get());
+
+    const QPointer<VelkWindowController> self(this);
+    hosting_->fileDragEntered = [self] {
+        if (self)
+            self->handleFileDragEntered();
+    };
+    hosting_->fileDragExited = [self] {
+        if (self)
+            self->handleFileDragExited();
+    };
+    hosting_->fileDragEnded = [self] {
+        if (self)
+            self->handleFileDragEnded();
+    };
+    hosting_->filesDropped = [self](const QList<QUrl>& urls) { return self && self->handleFilesDropped(urls); };
+
+    auto* layout = new QVBoxLayout(panel_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(hosting_);
+
+    frameAnimation_ = new QPropertyAnimation(panel_.get(), "geometry", this);
+    animationDriver_ = std::make_unique<VelkDisplayRateDriver>();
+    animationDriver_->install();
+
+    // Active screen, notch, the pill's frame at once: what a change of screens does.
+    screenChanged();
+    orderFront();
+
+    hoverTimer_.setTimerType(Qt::PreciseTimer);
+    hoverTimer_.setInterval(hoverIntervalMs);
+    connect(&hoverTimer_, &QTimer::timeout, this, &VelkWindowController::checkMouse);
+    hoverTimer_.start();
+
+    dragExitTimer_.setSingleShot(true);
+    dragExitTimer_.setInterval(dragExitMs);
+    connect(&dragExitTimer_, &QTimer::timeout, this, [this] { finishFileDrag(false); });
+
+    connect(&screens_, &platform::Screens::changed, this, &VelkWindowController::screenChanged);
+}
+
+VelkWindowController::~VelkWindowController()
+{
+    frameAnimation_->stop();
+}
+
+int VelkWindowController::presentation() const
+{
+    return store_.expanded() ? 2 : store_.preview() ? 1 : 0;
+}
+
+void VelkWindowController::toggle()
+{
+    setExpanded(!store_.expanded());
+}
+
+void VelkWindowController::showSettings()
+{
+    store_.showTab(VelkTab::settings);
+    detailOpenedAt_ = clock_.now();
+    updateFrame(true);
+    lastPresentation_ = presentation();
+    orderFront();
+    panel_->activateWindow();
+}
+
+void VelkWindowController::setExpanded(bool expanded)
+{
+    store_.setPreview(false);
+    store_.setExpanded(expanded);
+    hoverEnteredAt_.reset();
+    if (expanded)
+        detailOpenedAt_ = clock_.now();
+    updateFrame(true);
+    lastPresentation_ = presentation();
+    if (expanded)
+        orderFront();
+}
+
+void VelkWindowController::setPreview()
+{
+    if (store_.expanded())
+        return;
+    store_.showPreview();
+    mouseLeftAt_.reset();
+    updateFrame(true);
+    lastPresentation_ = presentation();
+    orderFront();
+}
+
+// Without a window manager nothing keeps the panel above other windows: raise it whenever
+// it is brought forward.
+void VelkWindowController::orderFront()
+{
+    panel_->show();
+    panel_->raise();
+}
+
+std::optional<QSizeF> VelkWindowController::nativeNotchSize(const std::optional<platform::Screen>& screen)
+{
+    if (!screen || !(screen->topInset > 0) || !screen->auxiliaryTopLeftArea || !screen->auxiliaryTopRightArea)
+        return std::nullopt;
+    const double gap = screen->auxiliaryTopRightArea->left() - screen->auxiliaryTopLeftArea->right();
+    if (!(gap > 80) || !(gap < 0.6 * screen->frame.width()))
+        return std::nullopt;
+    return QSizeF(std::round(gap), std::round(screen->topInset));
+}
+
+QSizeF VelkWindowController::panelSize() const
+{
+    if (store_.expanded())
+        return kExpandedSize;
+    if (store_.preview())
+        return kPreviewSize;
+    return store_.compactSize();
+}
+
+std::optional<platform::Screen> VelkWindowController::currentScreen() const
+{
+    return activeScreen_ ? activeScreen_ : screens_.mainScreen();
+}
+
+void VelkWindowController::updateFrame(bool animated)
+{
+    const std::optional<platform::Screen> screen = currentScreen();
+    if (!screen)
+        return;
+    const QSizeF size = panelSize();
+    // Centred on the full frame (not the area left by docks and bars) and hanging from its
+    // top edge, growing downwards.
+    const double x = std::round(screen->frame.center().x() - size.width() / 2);
+    const QRectF target(x, screen->frame.top(), size.width(), size.height());
+    if (animated && lastTargetFrame_ == target)
+        return;
+    lastTargetFrame_ = target;
+
+    frameAnimation_->stop();
+    panel_->setOutline(outlineRadius(presentation()));
+    if (!animated) {
+        panel_->setGeometry(target.toRect());
+        return;
+    }
+    const bool opening = store_.expanded() || store_.preview();
+    const double seconds = opening ? VelkPanelMotion::openDuration : VelkPanelMotion::closeDuration;
+    frameAnimation_->setDuration(int(std::lround(seconds * 1000)));
+    frameAnimation_->setEasingCurve(VelkPanelMotion::timingFunction());
+    frameAnimation_->setStartValue(panel_->geometry());
+    frameAnimation_->setEndValue(target.toRect());
+    frameAnimation_->start();
+}
+
+void VelkWindowController::synchronizeFrame()
+{
+    const int p = presentation();
+    const QSizeF c = store_.compactSize();
+    if (p == lastPresentation_) {
+        if (p != 0) {
+            lastCompactSize_ = c;
+            return;
+        }
+        if (c == lastCompactSize_)
+            return;
+    } else if (p == 2) {
+        // Expanded elsewhere (a preview card, say): the grace starts now.
+        detailOpenedAt_ = clock_.now();
+    }
+    updateFrame(true);
+    lastPresentation_ = p;
+    lastCompactSize_ = c;
+}
+
+void VelkWindowController::screenChanged()
+{
+    activeScreen_ = screens_.mainScreen();
+    if (!activeScreen_) {
+        const QList<platform::Screen> all = screens_.screens();
+        if (!all.isEmpty())
+            activeScreen_ = all.first();
+    }
+    if (activeScreen_)
+        animationDriver_->setRefreshRate(activeScreen_->refreshRate);
+    store_.setNativeNotchSize(nativeNotchSize(activeScreen_));
+    updateFrame(false);
+    lastCompactSize_ = store_.compactSize();
+}

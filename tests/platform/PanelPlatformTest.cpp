@@ -1,0 +1,119 @@
+#include "platform/linux/CursorPointer.h"
+#include "platform/linux/DesktopScreens.h"
+#include "platform/linux/X11WindowSystem.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using platform::Pointer;
+using platform::linux_::CursorPointer;
+
+namespace {
+
+void send(QObject* to, QEvent::Type type)
+{
+    if (type == QEvent::Enter) {
+        QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(to, &e);
+    } else if (type == QEvent::MouseMove) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    } else {
+        QEvent e(type);
+        QCoreApplication::sendEvent(to, &e);
+    }
+}
+
+} // namespace
+
+// The server's answer is steered; the windows' events decide whether it is believed.
+TEST(CursorPointer, UnderXWaylandAPointerThatLeftOurWindowsIsFarAway)
+{
+    QPoint reported(700, 10);
+    CursorPointer pointer(true, [&] { return reported; });
+    QWindow window;
+    QWidget widget;
+    EXPECT_EQ(pointer.location(), QPointF(700, 10));
+
+    send(&window, QEvent::Leave);
+    EXPECT_EQ(pointer.location(), Pointer::farAway); // the server still says 700, 10
+    send(&window, QEvent::Enter);
+    EXPECT_EQ(pointer.location(), QPointF(700, 10));
+
+    // A widget's leave inside a window is a move between children, not out of the window.
+    send(&widget, QEvent::Leave);
+    EXPECT_EQ(pointer.location(), QPointF(700, 10));
+
+    send(&window, QEvent::DragLeave);
+    EXPECT_EQ(pointer.location(), Pointer::farAway);
+    reported = QPoint(20, 30);
+    send(&window, QEvent::MouseMove);
+    EXPECT_EQ(pointer.location(), QPointF(20, 30));
+}
+
+TEST(CursorPointer, OnAnXServerOfItsOwnEveryReadIsBelieved)
+{
+    CursorPointer pointer(false, [] { return QPoint(5, 6); });
+    QWindow window;
+    send(&window, QEvent::Leave);
+    EXPECT_EQ(pointer.location(), QPointF(5, 6));
+}
+
+TEST(DesktopScreens, ThePrimaryScreenFirstWithoutANotch)
+{
+    platform::linux_::DesktopScreens screens;
+    const std::optional<platform::Screen> main = screens.mainScreen();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->frame, QRectF(QGuiApplication::primaryScreen()->geometry()));
+    EXPECT_EQ(main->topInset, 0);
+    EXPECT_FALSE(main->auxiliaryTopLeftArea);
+    EXPECT_FALSE(main->auxiliaryTopRightArea);
+    EXPECT_GT(main->refreshRate, 0);
+    ASSERT_FALSE(screens.screens().isEmpty());
+    EXPECT_EQ(screens.screens().first(), *main);
+}
+
+// Offscreen is no X server: the hints are skipped and composition is taken for granted.
+TEST(X11WindowSystem, ElsewhereItDoesNothing)
+{
+    platform::linux_::X11WindowSystem system;
+    QWindow window;
+    window.create();
+    system.preparePanel(window);
+    EXPECT_TRUE(system.composites());
+    EXPECT_FALSE(platform::linux_::X11WindowSystem::onX11());
+}
+
+// Wayland gives no placement and no global pointer: XWayland, unless the user chose.
+TEST(PreferXWayland, OnlyUnderWaylandAndOnlyWhenNoPlatformWasChosen)
+{
+    struct Case {
+        const char* wayland;
+        const char* chosen;
+        const char* result;
+    };
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY"), oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    const auto set = [](const char* name, const char* value) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    for (const Case& c : {Case{"wayland-0", nullptr, "xcb"}, Case{"wayland-0", "wayland", "wayland"}, Case{nullptr, nullptr, nullptr}}) {
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("QT_QPA_PLATFORM", c.chosen);
+        platform::linux_::preferXWaylandUnderWayland();
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.result != nullptr) << (c.wayland ? c.wayland : "no Wayland") << ", " << (c.chosen ? c.chosen : "no choice");
+        if (c.result) {
+            EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), c.result);
+        }
+    }
+    set("WAYLAND_DISPLAY", oldWayland.isNull() ? nullptr : oldWayland.constData());
+    set("QT_QPA_PLATFORM", oldPlatform.isNull() ? nullptr : oldPlatform.constData());
+}

@@ -1,0 +1,173 @@
+#include "shell/PanelFixture.h"
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using Act = std::function<void(VelkStore&, VelkWindowController&)>;
+
+// A stretch of polls with the pointer in one place, and the presentation expected after
+// each of them: "0" pill, "1" preview, "2" expanded.
+struct Stretch {
+    QPointF at;
+    QString expected;
+    Act before = {}; // runs once before the stretch
+};
+
+QString times(int n, char c) { return QString(n, QLatin1Char(c)); }
+
+struct PollCase {
+    const char* name;
+    Act setUp;
+    QList<Stretch> stretches;
+};
+
+// Inside the preview's frame (820 × 165 from x 346), and just inside and outside its zone
+// (18 below the frame).
+constexpr QPointF inPreview{400, 100};
+constexpr QPointF previewZoneEdge{756, 182};
+constexpr QPointF belowPreviewZone{756, 183};
+// On the menu bar, left of every zone.
+constexpr QPointF menuBar{100, 5};
+
+void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
+
+const QList<PollCase>& pollCases()
+{
+    static const QList<PollCase> cases = {
+        {"the preview opens on the third poll at the notch", {}, {{notch, "00111"}}},
+        {"a crossing in one poll never opens", {}, {{away, "0"}, {notch, "0"}, {away, "000"}}},
+        {"leaving the hot zone for one poll restarts the dwell", {}, {{notch, "00"}, {away, "0"}, {notch, "001"}}},
+        {"the preview closes on the eighth poll outside", {}, {{notch, "001"}, {away, "11111110"}}},
+        {"one poll back in a zone restarts the close delay", {}, {{notch, "001"}, {away, "11111"}, {notch, "1"}, {away, "11111110"}}},
+        {"the preview's own frame keeps it open", {}, {{notch, "001"}, {inPreview, times(20, '1')}, {previewZoneEdge, times(20, '1')}, {belowPreviewZone, "11111110"}}},
+        {"a close delay of 2.0 s closes on the 32nd poll",
+         [](VelkStore& s, VelkWindowController&) { s.setSecondsSinceHover(2.0); },
+         {{notch, "001"}, {away, times(31, '1') + "0"}}},
+        {"nothing closes within 0.65 s of showSettings",
+         [](VelkStore&, VelkWindowController& c) { c.showSettings(); },
+         {{away, times(17, '2') + "0"}}},
+        {"the status menu's open closes after the grace and the delay while the pointer stays on the menu bar",
+         [](VelkStore&, VelkWindowController& c) { c.toggle(); },
+         {{menuBar, times(17, '2') + "0"}}},
+        {"a preview card's tab opening starts the grace when the poll sees it",
+         {},
+         {{notch, "001"}, {away, times(17, '2') + "0", [](VelkStore& s, VelkWindowController&) { s.showTab(VelkTab::shelf); }}}},
+        {"pinned keeps the preview open anywhere",
+         {},
+         {{notch, "001"}, {away, times(30, '1'), [](VelkStore& s, VelkWindowController&) { s.setPinned(true); }}}},
+        {"pinned with nothing open brings the preview back at the next poll",
+         [](VelkStore& s, VelkWindowController&) { s.setPinned(true); },
+         {{away, "111"}, {away, "111", [](VelkStore& s, VelkWindowController&) { s.dismissPanel(); }}}},
+        {"unpinned and dismissed, the pill stays",
+         [](VelkStore& s, VelkWindowController&) { s.setPinned(true); },
+         {{away, "1"}, {away, "000", [](VelkStore& s, VelkWindowController&) { s.setPinned(false); s.dismissPanel(); }}}},
+        {"hover opening off: resting at the notch opens nothing, a tap does, and away closes it",
+         [](VelkStore& s, VelkWindowController&) { s.setOpenOnHover(false); },
+         {{notch, "00000"}, {notch, times(12, '1'), [](VelkStore& s, VelkWindowController&) { s.showPreview(); }}, {away, "11111110"}}},
+        {"hover opening off: the hot zone alone keeps nothing open",
+         [](VelkStore& s, VelkWindowController&) { s.setOpenOnHover(false); s.setCompactWidth(1400); },
+         // The pill is almost as wide as the screen, the preview much narrower: a point
+         // in the hot zone beside the preview's zone.
+         {{notch, "1", [](VelkStore& s, VelkWindowController&) { s.showPreview(); }}, {QPointF(120, 10), "11111110"}}},
+    };
+    return cases;
+}
+
+} // namespace
+
+class HoverPoll : public PanelFixture, public ::testing::WithParamInterface<PollCase> {};
+
+TEST_P(HoverPoll, PollByPoll)
+{
+    const PollCase& c = GetParam();
+    start();
+    if (c.setUp)
+        c.setUp(*store, *controller);
+    for (const Stretch& stretch : c.stretches) {
+        if (stretch.before)
+            stretch.before(*store, *controller);
+        QString seen;
+        for (int i = 0; i < stretch.expected.size(); ++i)
+            seen += QString::number(pollAt(stretch.at));
+        EXPECT_EQ(seen, stretch.expected) << "pointer at " << stretch.at.x() << "," << stretch.at.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HoverPoll, ::testing::ValuesIn(pollCases()), [](const auto& info) { return testName(info.param.name); });
+
+namespace {
+
+struct HotZoneCase {
+    bool notched;
+    bool activity;
+    QPointF at;
+    bool opens;
+};
+
+void PrintTo(const HotZoneCase& c, std::ostream* os)
+{
+    *os << (c.notched ? "notch" : "no notch") << (c.activity ? " with wings" : "") << " at " << c.at.x() << "," << c.at.y();
+}
+
+} // namespace
+
+class HotZone : public PanelFixture, public ::testing::WithParamInterface<HotZoneCase> {};
+
+// A notch of 186 × 38 with wings is a pill of 374 × 38: 187 + 28 either side of the centre,
+// 47 down (38 + 9 is less than 47) and 8 up. Without a notch the default 240 × 40 pill
+// gives 120 + 14 either side and 49 down.
+TEST_P(HotZone, EdgesOfTheZone)
+{
+    const HotZoneCase& c = GetParam();
+    start({c.notched ? FakeScreens::notched() : FakeScreens::plain()});
+    if (c.activity)
+        addActivity();
+    EXPECT_EQ(pollsAt(c.at, 3).last(), c.opens ? 1 : 0) << c.at.x() << "," << c.at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HotZone,
+                         ::testing::Values(HotZoneCase{true, true, {756 + 215, 10}, true}, HotZoneCase{true, true, {756 + 216, 10}, false},
+                                           HotZoneCase{true, true, {756 - 215, 10}, true}, HotZoneCase{true, true, {756 - 216, 10}, false},
+                                           HotZoneCase{true, true, {756, 47}, true}, HotZoneCase{true, true, {756, 48}, false},
+                                           HotZoneCase{true, true, {756, -8}, true}, HotZoneCase{true, true, {756, -9}, false},
+                                           HotZoneCase{true, false, {756 + 121, 10}, true}, HotZoneCase{true, false, {756 + 122, 10}, false},
+                                           HotZoneCase{false, true, {756 + 134, 10}, true}, HotZoneCase{false, false, {756 + 135, 10}, false},
+                                           HotZoneCase{false, false, {756 - 134, 49}, true}, HotZoneCase{false, false, {756, 50}, false}));
+
+// Bad input: the poll with no screen, a screen gone while open, a pointer far outside.
+using HoverPollInput = PanelFixture;
+
+TEST_F(HoverPollInput, WithoutAnyScreenThePollDoesNothing)
+{
+    start({});
+    EXPECT_FALSE(store->nativeNotchSize());
+    EXPECT_FALSE(controller->lastTargetFrame());
+    EXPECT_EQ(pollsAt(notch, 5), QList<int>(5, 0));
+    store->showPreview();
+    EXPECT_EQ(pollsAt(away, 20), QList<int>(20, 1));
+}
+
+TEST_F(HoverPollInput, AScreenRemovedWhileOpenLeavesThePanelUntilOneComesBack)
+{
+    start({FakeScreens::notched()});
+    pollsAt(notch, 3);
+    ASSERT_EQ(controller->presentation(), 1);
+    fakes.screens->set({});
+    EXPECT_FALSE(store->nativeNotchSize());
+    EXPECT_EQ(pollsAt(away, 20), QList<int>(20, 1));
+
+    fakes.screens->set({FakeScreens::plain(QPointF(1512, 0), QSizeF(1920, 1080))});
+    EXPECT_EQ(frame(), QRect(1512 + 960 - 410, 0, 820, 165));
+    EXPECT_EQ(pollsAt(away, 8).last(), 0);
+}
+
+TEST_F(HoverPollInput, APointerFarOutsideEveryScreenClosesAndNeverOpens)
+{
+    start();
+    EXPECT_EQ(pollsAt(platform::Pointer::farAway, 5), QList<int>(5, 0));
+    EXPECT_EQ(pollsAt(QPointF(1e12, -1e12), 5), QList<int>(5, 0));
+    pollsAt(notch, 3);
+    EXPECT_EQ(pollsAt(QPointF(-1e12, 1e12), 8).last(), 0);
+}
