@@ -10,14 +10,14 @@
 VelkCalendarAccessCard::VelkCalendarAccessCard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("permissionView"));
-    auto* symbol = new VelkCalendarLine(25, QFont::Light, &VelkColourRoles::paleGold, this);
+    auto* symbol = new VelkCalendarLine(25, QFont::Light, &VelkPalette::paleGold, this);
     symbol->setSymbol(QStringLiteral("calendar.badge.clock"));
     title_ = velkCalendarLabel(this, QStringLiteral("accessTitle"), 13, QFont::DemiBold);
     message_ = velkCalendarLabel(this, QStringLiteral("accessMessage"), 11, QFont::Normal);
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     button_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
-                                     &VelkColourRoles::base, this);
+                                     &VelkPalette::base, this);
     button_->setObjectName(QStringLiteral("accessButton"));
     button_->setPadding(15, 9);
     connect(button_, &QAbstractButton::clicked, this, &VelkCalendarAccessCard::accessRequested);

@@ -50,9 +50,9 @@ VelkCalendarAgendaRow::VelkCalendarAgendaRow(QWidget* parent) : QWidget(parent)
     setMinimumHeight(kRowHeight);
     velkLiquidSurface(this, 11, false);
 
-    name_ = new VelkCalendarLine(kNameSize, QFont::DemiBold, &VelkColourRoles::ivory, this);
+    name_ = new VelkCalendarLine(kNameSize, QFont::DemiBold, &VelkPalette::ivory, this);
     name_->setObjectName(QStringLiteral("eventName"));
-    location_ = new VelkCalendarLine(kLocationSize, QFont::Normal, &VelkColourRoles::muted, this);
+    location_ = new VelkCalendarLine(kLocationSize, QFont::Normal, &VelkPalette::muted, this);
     location_->setObjectName(QStringLiteral("eventLocation"));
     location_->setSymbol(QStringLiteral("mappin"));
     location_->hide();
@@ -222,11 +222,11 @@ VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("emptyState"));
-    auto* symbol = new VelkCalendarLine(18, QFont::Light, &VelkColourRoles::gold, empty_);
+    auto* symbol = new VelkCalendarLine(18, QFont::Light, &VelkPalette::gold, empty_);
     symbol->setSymbol(QStringLiteral("calendar.badge.plus"));
     emptyText_ = velkCalendarLabel(empty_, QStringLiteral("emptyText"), 11, QFont::Medium);
     emptyText_->setAlignment(Qt::AlignCenter);
-    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkColourRoles::paleGold,
+    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkPalette::paleGold,
                                   empty_);
     add_->setObjectName(QStringLiteral("addEventButton"));
     connect(add_, &QAbstractButton::clicked, this, &VelkCalendarAgenda::addEventRequested);

@@ -39,12 +39,6 @@ void drawSymbol(QPainter& p, const QPixmap& pixmap, QPointF at, bool flipped)
 
 } // namespace
 
-QColor VelkColourRoles::gold() { return VelkPalette::gold(); }
-QColor VelkColourRoles::paleGold() { return VelkPalette::paleGold(); }
-QColor VelkColourRoles::ivory() { return VelkPalette::ivory(); }
-QColor VelkColourRoles::muted() { return VelkPalette::muted(); }
-QColor VelkColourRoles::base() { return VelkPalette::base(); }
-
 void velkSetTextColour(QWidget* widget, const QColor& colour)
 {
     if (widget->palette().color(QPalette::WindowText) == colour && widget->palette().color(QPalette::Text) == colour)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tabs/VelkPlainControls.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QPixmap>
@@ -8,17 +10,7 @@
 class QLabel;
 
 // Small pieces the Calendar tab builds its rows and buttons from. Colours are given as
-// functions of the palette and read again when the appearance changes.
-using VelkColourRole = QColor (*)();
-
-// The palette's colours as roles.
-namespace VelkColourRoles {
-QColor gold();
-QColor paleGold();
-QColor ivory();
-QColor muted();
-QColor base();
-} // namespace VelkColourRoles
+// palette roles (VelkColourRole) and read again when the appearance changes.
 
 // Sets the text colour of a label (or any widget drawing with WindowText), only when it changes.
 void velkSetTextColour(QWidget* widget, const QColor& colour);

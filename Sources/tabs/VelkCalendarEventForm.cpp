@@ -54,7 +54,7 @@ void VelkCalendarSegmentedPicker::present(const QList<std::pair<QString, int>>& 
 {
     while (buttons_.size() < segments.size()) {
         auto* button =
-            new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::Medium, &VelkColourRoles::muted, this);
+            new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::Medium, &VelkPalette::muted, this);
         button->setObjectName(QStringLiteral("durationSegment"));
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         const qsizetype index = buttons_.size();
@@ -75,7 +75,7 @@ void VelkCalendarSegmentedPicker::present(const QList<std::pair<QString, int>>& 
         values_.append(segments[i].second);
         const bool selected = segments[i].second == chosen;
         buttons_[i]->setLabel(segments[i].first);
-        buttons_[i]->setColour(selected ? &VelkColourRoles::paleGold : &VelkColourRoles::muted);
+        buttons_[i]->setColour(selected ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
         buttons_[i]->setCheckable(true);
         buttons_[i]->setChecked(selected);
     }
@@ -114,7 +114,7 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     velkLiquidSurface(this, 12, false);
 
-    heading_ = new VelkCalendarLine(11, QFont::DemiBold, &VelkColourRoles::ivory, this);
+    heading_ = new VelkCalendarLine(11, QFont::DemiBold, &VelkPalette::ivory, this);
     heading_->setObjectName(QStringLiteral("formHeading"));
 
     title_ = new QLineEdit(this);
@@ -140,14 +140,14 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     velkLiquidSurface(time_, 9, false);
     connect(time_, &QTimeEdit::timeChanged, this, &VelkCalendarEventForm::timeEdited);
 
-    durationLabel_ = new VelkCalendarLine(10, QFont::Normal, &VelkColourRoles::muted, this);
+    durationLabel_ = new VelkCalendarLine(10, QFont::Normal, &VelkPalette::muted, this);
     durationLabel_->setObjectName(QStringLiteral("durationLabel"));
     duration_ = new VelkCalendarSegmentedPicker(this);
     duration_->setFixedWidth(160);
     connect(duration_, &VelkCalendarSegmentedPicker::chosenChanged, this, &VelkCalendarEventForm::durationChosen);
 
     save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
-                                   &VelkColourRoles::base, this);
+                                   &VelkPalette::base, this);
     save_->setObjectName(QStringLiteral("saveEventButton"));
     save_->setPadding(13, 0);
     save_->setHeight(30);

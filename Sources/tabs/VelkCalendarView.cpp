@@ -35,7 +35,7 @@ QString text(const char* key) { return VelkLanguage::text(QString::fromUtf8(key)
 VelkCalendarButton* dayNavButton(QWidget* parent, const QString& symbol, const QString& hint)
 {
     auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold,
-                                          &VelkColourRoles::ivory, parent);
+                                          &VelkPalette::ivory, parent);
     button->setObjectName(QStringLiteral("dayNavButton"));
     button->setCardRadius(9);
     button->setLabel(QString(), symbol);
@@ -59,7 +59,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     heading_ = new VelkSectionHeading(QStringLiteral("Calendar"), QStringLiteral("Plan your day at a glance."), this);
     heading_->setObjectName(QStringLiteral("heading"));
     todayButton_ = new VelkCalendarButton(VelkCalendarButton::Ground::glassCapsule, 11, QFont::DemiBold,
-                                          &VelkColourRoles::paleGold, this);
+                                          &VelkPalette::paleGold, this);
     todayButton_->setObjectName(QStringLiteral("todayButton"));
     todayButton_->setPadding(11, 0);
     todayButton_->setHeight(29);
@@ -85,7 +85,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     connect(previousDays_, &QAbstractButton::clicked, this, [this] { navigate(-7); });
     connect(nextDays_, &QAbstractButton::clicked, this, [this] { navigate(7); });
     newEventToggle_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
-                                             &VelkColourRoles::base, week_);
+                                             &VelkPalette::base, week_);
     newEventToggle_->setObjectName(QStringLiteral("newEventToggle"));
     newEventToggle_->setPadding(12, 0);
     newEventToggle_->setHeight(29);
