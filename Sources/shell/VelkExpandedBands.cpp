@@ -1,0 +1,411 @@
+#include "shell/VelkExpandedBands.h"
+
+#include "controls/VelkDateText.h"
+#include "controls/VelkFont.h"
+#include "controls/VelkIconButton.h"
+#include "controls/VelkLiquidCardModifier.h"
+#include "controls/VelkLiquidGroup.h"
+#include "controls/VelkPalette.h"
+#include "controls/VelkSymbols.h"
+#include "platform/Clock.h"
+#include "shell/VelkSurfaceParts.h"
+#include "store/MediaService.h"
+#include "store/RefreshCoalescer.h"
+#include "store/VelkLanguage.h"
+#include "store/VelkStore.h"
+#include "tabs/VelkPlainControls.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+constexpr int kSidePadding = 22;
+constexpr int kHeaderHeight = 70;
+constexpr int kHeaderSpacing = 12;
+constexpr int kGlyphSide = 30;
+constexpr int kTabSpacing = 4;
+constexpr int kTabPadding = 10;
+constexpr int kTabLabelSpacing = 6;
+constexpr int kTabSymbolPixelSize = 11;
+constexpr int kTabSelectionMs = 170;
+constexpr int kFooterHeight = 32;
+constexpr int kFooterPadding = 24;
+constexpr int kFooterSpacing = 8; // a stack's default spacing
+constexpr int kDotSide = 4;
+
+QColor footerColour() { return VelkPalette::withOpacity(VelkPalette::muted(), 0.75); }
+
+QColor blend(const QColor& from, const QColor& to, qreal t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
+// The footer's gold dot.
+class GoldDot : public QWidget {
+public:
+    explicit GoldDot(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("dot"));
+        setFixedSize(kDotSide, kDotSide);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(VelkPalette::gold());
+        p.drawEllipse(QRectF(rect()));
+    }
+};
+
+} // namespace
+
+QString pinSymbol(bool pinned) { return pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"); }
+
+VelkFooterStatus footerStatus(bool isPlaying)
+{
+    if (isPlaying)
+        return {QStringLiteral("waveform"), QStringLiteral("Music playing")};
+    return {QStringLiteral("circle.dotted"), QStringLiteral("Ready")};
+}
+
+// --- header ---
+
+VelkExpandedHeader::VelkExpandedHeader(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
+{
+    setObjectName(QStringLiteral("header"));
+    setFixedHeight(kHeaderHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    row->setSpacing(kHeaderSpacing);
+
+    auto* glyph = new VelkGlyphImage(kGlyphSide, this);
+    glyph->setObjectName(QStringLiteral("glyph"));
+    auto* brand = new QVBoxLayout;
+    brand->setSpacing(2);
+    maker_ = new VelkToneText(VelkFont::system(9, QFont::Bold, 2.3), &VelkPalette::ivory, this);
+    maker_->setObjectName(QStringLiteral("maker"));
+    name_ = new VelkToneText(VelkFont::system(15, QFont::Medium, 2.1), &VelkPalette::ivory, this);
+    name_->setObjectName(QStringLiteral("name"));
+    brand->addWidget(maker_);
+    brand->addWidget(name_);
+    date_ = new VelkToneText(VelkFont::system(11), &VelkPalette::muted, this);
+    date_->setObjectName(QStringLiteral("date"));
+    pin_ = new VelkIconButton(pinSymbol(false), false, QStringLiteral("Keep VELK open"), this);
+    pin_->setObjectName(QStringLiteral("pin"));
+    minimize_ = new VelkIconButton(QStringLiteral("chevron.up"), false, QStringLiteral("Minimize"), this);
+    minimize_->setObjectName(QStringLiteral("minimize"));
+    connect(pin_, &QAbstractButton::clicked, this, [this] { store_.setPinned(!store_.pinned()); });
+    connect(minimize_, &QAbstractButton::clicked, this, [this] {
+        store_.setPinned(false);
+        store_.dismissPanel();
+    });
+
+    row->addWidget(glyph, 0, Qt::AlignVCenter);
+    row->addLayout(brand);
+    row->addStretch(1);
+    // The date gives way first when the row is short of room.
+    row->addWidget(date_, 0, Qt::AlignVCenter);
+    row->addWidget(pin_, 0, Qt::AlignVCenter);
+    row->addWidget(minimize_, 0, Qt::AlignVCenter);
+
+    midnight_ = new QTimer(this);
+    midnight_->setSingleShot(true);
+    connect(midnight_, &QTimer::timeout, this, &VelkExpandedHeader::refreshDate);
+
+    coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
+    coalescer_->watch(&store_, &VelkStore::pinnedChanged);
+    retranslate();
+    refresh();
+}
+
+void VelkExpandedHeader::refresh()
+{
+    const bool pinned = store_.pinned();
+    pin_->setSymbol(pinSymbol(pinned));
+    pin_->setActive(pinned);
+}
+
+void VelkExpandedHeader::retranslate()
+{
+    maker_->setText(VelkLanguage::text(QStringLiteral("TAVRHOLM")));
+    name_->setText(VelkLanguage::text(QStringLiteral("VELK")));
+    refreshDate();
+}
+
+void VelkExpandedHeader::refreshDate()
+{
+    const QDateTime now = store_.services().clock->now();
+    date_->setText(VelkDateText::headerDate(store_.dateFormatter(), now,
+                                            VelkLanguage::resolvedCode(store_.languageSelection())));
+    midnight_->start(velkMsecsToNextDay(now));
+}
+
+void VelkExpandedHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void VelkExpandedHeader::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshDate();
+}
+
+// --- tab button ---
+
+VelkTabButton::VelkTabButton(VelkTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab)
+{
+    setObjectName(QStringLiteral("tab.") + tab.rawValue());
+    setProperty("tab", tab.rawValue());
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(VelkFont::system(10, QFont::DemiBold));
+    // The English title, as it is, whatever the language.
+    setToolTip(tab.rawValue());
+    surface_ = velkLiquidSurface(this, 10, false);
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(kTabSelectionMs);
+    fade_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toReal();
+        update();
+    });
+    renderSymbols();
+    retranslate();
+}
+
+void VelkTabButton::setSelected(bool selected, bool animated)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    surface_->setSelected(selected);
+    fade_->stop();
+    const qreal target = selected ? 1 : 0;
+    if (animated) {
+        fade_->setStartValue(progress_);
+        fade_->setEndValue(target);
+        fade_->start();
+    } else {
+        progress_ = target;
+        update();
+    }
+}
+
+void VelkTabButton::retranslate()
+{
+    title_ = VelkLanguage::text(tab_.rawValue());
+    setAccessibleName(title_);
+    const QFontMetricsF fm(font());
+    shownTitle_ = fm.horizontalAdvance(title_) <= maximumTitleWidth
+                      ? title_
+                      : fm.elidedText(title_, Qt::ElideRight, maximumTitleWidth);
+    updateGeometry();
+    update();
+}
+
+void VelkTabButton::renderSymbols()
+{
+    const qreal side = VelkSymbols::side(kTabSymbolPixelSize);
+    mutedSymbol_ = VelkSymbols::pixmap(tab_.symbol(), side, VelkPalette::muted(), devicePixelRatioF());
+    goldSymbol_ = VelkSymbols::pixmap(tab_.symbol(), side, VelkPalette::paleGold(), devicePixelRatioF());
+}
+
+QSize VelkTabButton::sizeHint() const
+{
+    const qreal text = std::ceil(QFontMetricsF(font()).horizontalAdvance(shownTitle_));
+    const qreal side = std::ceil(VelkSymbols::side(kTabSymbolPixelSize));
+    return {int(kTabPadding * 2 + side + kTabLabelSpacing + text), height};
+}
+
+bool VelkTabButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::LanguageChange: retranslate(); break;
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange: renderSymbols(); update(); break;
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal:
+        if (goldSymbol_.devicePixelRatio() != devicePixelRatioF())
+            renderSymbols();
+        break;
+    default: break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void VelkTabButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.6);
+    const qreal side = std::ceil(VelkSymbols::side(kTabSymbolPixelSize));
+    const qreal text = std::ceil(QFontMetricsF(font()).horizontalAdvance(shownTitle_));
+    // Symbol then title from the leading edge, mirrored right to left.
+    QRectF symbolBox(kTabPadding, (height - side) / 2, side, side);
+    QRectF textBox(kTabPadding + side + kTabLabelSpacing, 0, text, height);
+    if (layoutDirection() == Qt::RightToLeft) {
+        symbolBox.moveRight(width() - kTabPadding);
+        textBox.moveRight(symbolBox.left() - kTabLabelSpacing);
+    }
+    const qreal dpr = devicePixelRatioF();
+    const auto drawSymbol = [&](const QPixmap& pixmap, qreal opacity) {
+        if (pixmap.isNull() || opacity <= 0)
+            return;
+        const qreal before = p.opacity();
+        p.setOpacity(before * opacity);
+        const QSizeF logical = pixmap.deviceIndependentSize();
+        p.drawPixmap(QPointF(std::round((symbolBox.left() + (side - logical.width()) / 2) * dpr) / dpr,
+                             std::round((symbolBox.top() + (side - logical.height()) / 2) * dpr) / dpr),
+                     pixmap);
+        p.setOpacity(before);
+    };
+    drawSymbol(mutedSymbol_, 1 - progress_);
+    drawSymbol(goldSymbol_, progress_);
+    p.setPen(blend(VelkPalette::muted(), VelkPalette::paleGold(), progress_));
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, shownTitle_);
+}
+
+// --- tab bar ---
+
+VelkTabBar::VelkTabBar(VelkStore& store, QWidget* parent) : QScrollArea(parent), store_(store)
+{
+    setObjectName(QStringLiteral("tabBar"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QString()); // no frame or fill of the style's own
+    QPalette clear = palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
+    setAutoFillBackground(false);
+
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("navigation"));
+    row->setAutoFillBackground(false);
+    auto* stack = new QHBoxLayout(row);
+    // The side paddings scroll with the buttons.
+    stack->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    stack->setSpacing(kTabSpacing);
+    stack->setSizeConstraint(QLayout::SetFixedSize);
+    for (VelkTab tab : VelkTab::allCases()) {
+        auto* button = new VelkTabButton(tab, row);
+        stack->addWidget(button, 0, Qt::AlignVCenter);
+        buttons_.append(button);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] {
+            animateNext_ = true;
+            store_.setSelectedTab(tab);
+            emit tabChosen(tab);
+        });
+    }
+    setWidget(velkLiquidGroup(row, 6));
+    row->setFixedHeight(height());
+    viewport()->installEventFilter(this);
+
+    coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
+    coalescer_->watch(&store_, &VelkStore::selectedTabChanged);
+    refresh();
+}
+
+void VelkTabBar::refresh()
+{
+    const VelkTab selected = store_.selectedTab();
+    const bool animated = animateNext_;
+    animateNext_ = false;
+    for (VelkTabButton* button : std::as_const(buttons_)) {
+        button->setSelected(button->tab() == selected, animated);
+        // Chosen elsewhere (a preview card, a file drag), the tab is brought into view.
+        if (button->tab() == selected && !animated)
+            ensureWidgetVisible(button, kSidePadding, 0);
+    }
+}
+
+bool VelkTabBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport()) {
+        if (event->type() == QEvent::Resize && widget())
+            widget()->setFixedHeight(viewport()->height());
+        // A plain wheel scrolls the row sideways.
+        if (event->type() == QEvent::Wheel) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 4 : wheel->pixelDelta();
+            const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+            QScrollBar* bar = horizontalScrollBar();
+            bar->setValue(bar->value() - (layoutDirection() == Qt::RightToLeft ? -step : step));
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+// --- footer ---
+
+VelkExpandedFooter::VelkExpandedFooter(MediaService& media, QWidget* parent) : QWidget(parent), media_(media)
+{
+    setObjectName(QStringLiteral("footer"));
+    setFixedHeight(kFooterHeight);
+    const QFont font = VelkFont::system(9, QFont::Medium);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kFooterPadding, 0, kFooterPadding, 0);
+    row->setSpacing(kFooterSpacing);
+    maker_ = new VelkToneText(VelkFont::system(9, QFont::Medium, 1.5), &footerColour, this);
+    maker_->setObjectName(QStringLiteral("maker"));
+    symbol_ = new VelkSymbolImage(footerStatus(false).symbol, 9, &footerColour, this);
+    symbol_->setObjectName(QStringLiteral("statusSymbol"));
+    status_ = new VelkToneText(font, &footerColour, this);
+    status_->setObjectName(QStringLiteral("status"));
+    dot_ = new GoldDot(this);
+    row->addWidget(maker_, 1, Qt::AlignVCenter);
+    row->addWidget(symbol_, 0, Qt::AlignVCenter);
+    row->addWidget(status_, 0, Qt::AlignVCenter);
+    row->addWidget(dot_, 0, Qt::AlignVCenter);
+
+    coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
+    coalescer_->watch(&media_, &MediaService::isPlayingChanged);
+    retranslate();
+}
+
+void VelkExpandedFooter::refresh()
+{
+    const VelkFooterStatus status = footerStatus(media_.isPlaying());
+    symbol_->setSymbol(status.symbol);
+    symbol_->setProperty("symbol", status.symbol);
+    status_->setText(VelkLanguage::text(status.text));
+}
+
+void VelkExpandedFooter::retranslate()
+{
+    maker_->setText(VelkLanguage::text(QStringLiteral("SOFTWARE BY TAVRHOLM")));
+    refresh();
+}
+
+void VelkExpandedFooter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
