@@ -103,8 +103,10 @@ VelkExpandedHeader::VelkExpandedHeader(VelkStore& store, QWidget* parent) : QWid
     maker_->setObjectName(QStringLiteral("maker"));
     name_ = new VelkToneText(VelkFont::system(15, QFont::Medium, 2.1), &VelkPalette::ivory, this);
     name_->setObjectName(QStringLiteral("name"));
+    brand->addStretch(1);
     brand->addWidget(maker_);
     brand->addWidget(name_);
+    brand->addStretch(1);
     date_ = new VelkToneText(VelkFont::system(11), &VelkPalette::muted, this);
     date_->setObjectName(QStringLiteral("date"));
     pin_ = new VelkIconButton(pinSymbol(false), false, QStringLiteral("Keep VELK open"), this);
@@ -298,15 +300,10 @@ VelkTabBar::VelkTabBar(VelkStore& store, QWidget* parent) : QScrollArea(parent),
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QString()); // no frame or fill of the style's own
-    QPalette clear = palette();
-    clear.setColor(QPalette::Window, Qt::transparent);
-    setPalette(clear);
     setAutoFillBackground(false);
 
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("navigation"));
-    row->setAutoFillBackground(false);
     auto* stack = new QHBoxLayout(row);
     // The side paddings scroll with the buttons.
     stack->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
@@ -323,7 +320,7 @@ VelkTabBar::VelkTabBar(VelkStore& store, QWidget* parent) : QScrollArea(parent),
         });
     }
     setWidget(velkLiquidGroup(row, 6));
-    row->setFixedHeight(height());
+    row->setAutoFillBackground(false); // the scroll view gave it a fill of its own
     viewport()->installEventFilter(this);
 
     coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
@@ -336,26 +333,41 @@ void VelkTabBar::refresh()
     const VelkTab selected = store_.selectedTab();
     const bool animated = animateNext_;
     animateNext_ = false;
-    for (VelkTabButton* button : std::as_const(buttons_)) {
+    for (VelkTabButton* button : std::as_const(buttons_))
         button->setSelected(button->tab() == selected, animated);
-        // Chosen elsewhere (a preview card, a file drag), the tab is brought into view.
-        if (button->tab() == selected && !animated)
-            ensureWidgetVisible(button, kSidePadding, 0);
-    }
+    // Chosen elsewhere (a preview card, a file drag, the menu), the tab is brought
+    // into view, where the row has its final size and places.
+    if (!animated)
+        reveal(buttons_.at(int(VelkTab::Case(selected))));
+}
+
+void VelkTabBar::reveal(QWidget* button)
+{
+    widget()->layout()->activate();
+    // The part of the row in sight, as a span from its left edge. Right to left, the
+    // scroll bar counts from the right end.
+    const int row = widget()->width(), sight = viewport()->width();
+    QScrollBar* bar = horizontalScrollBar();
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    int left = mirrored ? row - sight - bar->value() : bar->value();
+    const int from = button->x() - kSidePadding, to = button->x() + button->width() + kSidePadding;
+    if (to > left + sight)
+        left = to - sight;
+    if (from < left)
+        left = from;
+    bar->setValue(mirrored ? row - sight - left : left);
 }
 
 bool VelkTabBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == viewport()) {
-        if (event->type() == QEvent::Resize && widget())
-            widget()->setFixedHeight(viewport()->height());
         // A plain wheel scrolls the row sideways.
         if (event->type() == QEvent::Wheel) {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 4 : wheel->pixelDelta();
             const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
             QScrollBar* bar = horizontalScrollBar();
-            bar->setValue(bar->value() - (layoutDirection() == Qt::RightToLeft ? -step : step));
+            bar->setValue(bar->value() - step); // right to left, the value counts from the right end too
             return true;
         }
     }

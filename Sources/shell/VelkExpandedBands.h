@@ -112,6 +112,7 @@ protected:
 
 private:
     void refresh();
+    void reveal(QWidget* button);
 
     VelkStore& store_;
     RefreshCoalescer* coalescer_;

@@ -15,8 +15,27 @@
 
 // --- VelkToneText ---
 
+bool velkTrackable(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
 VelkToneText::VelkToneText(const QFont& font, VelkColourRole colour, QWidget* parent)
-    : VelkOneLineText(parent), colour_(colour)
+    : VelkOneLineText(parent), colour_(colour), tracking_(font.letterSpacing())
 {
     setFont(font);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,6 +46,19 @@ void VelkToneText::setColour(VelkColourRole colour)
 {
     colour_ = colour;
     setColor(colour_());
+}
+
+void VelkToneText::setText(const QString& text)
+{
+    if (tracking_ != 0) {
+        const qreal wanted = velkTrackable(text) ? tracking_ : 0;
+        if (font().letterSpacing() != wanted) {
+            QFont f = font();
+            f.setLetterSpacing(QFont::AbsoluteSpacing, wanted);
+            setFont(f);
+        }
+    }
+    VelkOneLineText::setText(text);
 }
 
 void VelkToneText::changeEvent(QEvent* event)

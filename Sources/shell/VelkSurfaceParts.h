@@ -12,19 +12,26 @@
 
 // Small pieces the preview and the expanded panel share.
 
+// Whether letters of `text` may stand apart: not in scripts whose letters join or
+// stack (Arabic, Devanagari...), where extra space between them would break the word.
+bool velkTrackable(const QString& text);
+
 // One line of text in a palette colour, picked again when the appearance changes; the
-// text is cut at its end when it does not fit.
+// text is cut at its end when it does not fit. The font's tracking applies only to
+// texts whose letters may stand apart.
 class VelkToneText : public VelkOneLineText {
     Q_OBJECT
 public:
     VelkToneText(const QFont& font, VelkColourRole colour, QWidget* parent = nullptr);
     void setColour(VelkColourRole colour);
+    void setText(const QString& text);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     VelkColourRole colour_;
+    qreal tracking_;
 };
 
 // A plain-style button made of the widgets laid out in it: they draw, it takes the
