@@ -4,6 +4,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkTopAttachedShape.h"
 #include "shell/VelkExpandedBands.h"
+#include "shell/VelkTabBar.h"
 #include "shell/VelkSurfaceParts.h"
 #include "shell/VelkTabViews.h"
 #include "store/RefreshCoalescer.h"

@@ -4,6 +4,7 @@
 #include "controls/VelkIconButton.h"
 #include "platform/Camera.h"
 #include "shell/VelkExpandedBands.h"
+#include "shell/VelkTabBar.h"
 #include "shell/VelkExpandedView.h"
 #include "store/VelkLanguage.h"
 #include "support/FakeCamera.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {

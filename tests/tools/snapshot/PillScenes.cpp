@@ -92,6 +92,17 @@ std::optional<QSize> snapshotSize(const QString& text)
     return QSize(w, h);
 }
 
+std::optional<QImage> snapshotArtwork(const QString& option)
+{
+    if (option == QLatin1String("sample"))
+        return snapshotSampleArtwork(QSize(600, 600));
+    if (const auto size = snapshotSize(option))
+        return snapshotSampleArtwork(*size);
+    if (!option.isEmpty())
+        return QImage(option);
+    return std::nullopt;
+}
+
 VELK_SNAPSHOT_SCENE("pill",
                     "the compact pill: notch=WxH activities=music,focus,shelf:3 playing title artwork focus desk")
 {
@@ -102,13 +113,8 @@ VELK_SNAPSHOT_SCENE("pill",
     store.setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
     media.setTitle(context.option(QStringLiteral("title"), QStringLiteral("Blue in Green")));
     media.setIsPlaying(context.flag(QStringLiteral("playing")));
-    const QString artwork = context.option(QStringLiteral("artwork"));
-    if (artwork == QLatin1String("sample"))
-        media.setArtwork(snapshotSampleArtwork(QSize(600, 600)));
-    else if (const auto size = snapshotSize(artwork))
-        media.setArtwork(snapshotSampleArtwork(*size));
-    else if (!artwork.isEmpty())
-        media.setArtwork(QImage(artwork));
+    if (const auto artwork = snapshotArtwork(context.option(QStringLiteral("artwork"))))
+        media.setArtwork(*artwork);
     applyActivities(context);
 
     const QSize pill(int(std::ceil(store.compactSize().width())), int(std::ceil(store.compactSize().height())));

@@ -45,3 +45,5 @@ struct SceneRegistration {
 // A drawn stand-in for album artwork of any size, and "WxH" read as a size.
 QImage snapshotSampleArtwork(QSize size);
 std::optional<QSize> snapshotSize(const QString& text);
+// The artwork an "artwork" option names: "sample", "WxH" (a drawn one) or a file.
+std::optional<QImage> snapshotArtwork(const QString& option);

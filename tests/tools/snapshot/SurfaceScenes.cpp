@@ -13,6 +13,7 @@
 
 #include "controls/VelkPalette.h"
 #include "shell/VelkExpandedBands.h"
+#include "shell/VelkTabBar.h"
 #include "shell/VelkExpandedView.h"
 #include "shell/VelkPreviewView.h"
 #include "shell/VelkRootView.h"
@@ -37,13 +38,8 @@ void applyState(SnapshotContext& context)
         media.setHasTrack(true);
     }
     media.setIsPlaying(context.flag(QStringLiteral("playing")));
-    const QString artwork = context.option(QStringLiteral("artwork"));
-    if (artwork == QLatin1String("sample"))
-        media.setArtwork(snapshotSampleArtwork(QSize(600, 600)));
-    else if (const auto size = snapshotSize(artwork))
-        media.setArtwork(snapshotSampleArtwork(*size));
-    else if (!artwork.isEmpty())
-        media.setArtwork(QImage(artwork));
+    if (const auto artwork = snapshotArtwork(context.option(QStringLiteral("artwork"))))
+        media.setArtwork(*artwork);
     store.setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
     store.setIsTimerRunning(context.flag(QStringLiteral("running")));
     QList<VelkFile> files;
