@@ -90,13 +90,13 @@ TEST_F(ExpandedViewTest, EachTabsViewIsMadeWhenSelectedAndGoesWhenItLeaves)
     open(VelkTab::media);
     const struct {
         VelkTab tab;
-        const char* view; // the class, or the placeholder's title
+        const char* view;
     } cases[] = {
-        {VelkTab::media, "Music"},          {VelkTab::shelf, "Shelf"},
-        {VelkTab::clipboard, "Clipboard"},  {VelkTab::notes, "Notes"},
-        {VelkTab::tasks, "VelkTasksView"},  {VelkTab::focus, "VelkFocusView"},
-        {VelkTab::calendar, "Calendar"},    {VelkTab::downloads, "VelkDownloadsView"},
-        {VelkTab::mirror, "VelkMirrorView"}, {VelkTab::settings, "VelkSettingsView"},
+        {VelkTab::media, "VelkMusicView"},         {VelkTab::shelf, "VelkShelfView"},
+        {VelkTab::clipboard, "VelkClipboardView"}, {VelkTab::notes, "VelkNotesView"},
+        {VelkTab::tasks, "VelkTasksView"},         {VelkTab::focus, "VelkFocusView"},
+        {VelkTab::calendar, "VelkCalendarView"},   {VelkTab::downloads, "VelkDownloadsView"},
+        {VelkTab::mirror, "VelkMirrorView"},       {VelkTab::settings, "VelkSettingsView"},
     };
     QPointer<QWidget> previous;
     for (const auto& c : cases) {
@@ -105,10 +105,7 @@ TEST_F(ExpandedViewTest, EachTabsViewIsMadeWhenSelectedAndGoesWhenItLeaves)
         QWidget* view = tabView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->property("tab").toString(), c.tab.rawValue());
-        if (auto* placeholder = view->findChild<QLabel*>(QStringLiteral("placeholderTitle")))
-            EXPECT_EQ(placeholder->text(), QString::fromLatin1(c.view));
-        else
-            EXPECT_STREQ(view->metaObject()->className(), c.view);
+        EXPECT_STREQ(view->metaObject()->className(), c.view);
         EXPECT_EQ(view->size(), QSize(640, 263));
         if (previous && previous != view)
             ADD_FAILURE() << "the view of the tab before is still there";
