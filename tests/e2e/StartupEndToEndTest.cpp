@@ -3,6 +3,7 @@
 #include "platform/linux/DesktopScreens.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "shell/VelkAppDelegate.h"
+#include "shell/VelkPanel.h"
 #include "shell/VelkWindowController.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -62,7 +63,8 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
     ASSERT_NE(delegate->windowController(), nullptr);
 
     // A right-click on the pill, as a person would.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x().visibleWindows(QStringLiteral("velk")).size() == 1; }, kWaitMs));
+    const quint64 panel = delegate->windowController()->panel().winId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x().geometry(panel) == QRect(636, 0, 240, 40); }, kWaitMs));
     ASSERT_TRUE(x().movePointer({756, 20}));
     ASSERT_TRUE(x().click(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->statusMenu()->isVisible(); }, kWaitMs));

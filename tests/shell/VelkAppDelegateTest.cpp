@@ -180,6 +180,10 @@ TEST_F(AppDelegateTest, EditCommandsGoToTheFocusedTextWidget)
         {line, [line] { return line->text(); }},
         {note, [note] { return note->toPlainText(); }},
     };
+    for (QWidget* field : {static_cast<QWidget*>(line), static_cast<QWidget*>(note)}) {
+        field->setGeometry(10, 10, 200, 30);
+        field->show();
+    }
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     for (const auto& [field, text] : fields) {
