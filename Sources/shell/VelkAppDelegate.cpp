@@ -156,6 +156,8 @@ void VelkAppDelegate::configureStatusMenu()
         return;
     auto* menu = new QMenu;
     menu->setObjectName(QStringLiteral("statusMenu"));
+    // A window of its own, outside the root view: it takes the language's direction here.
+    menu->setLayoutDirection(VelkLanguage::isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const auto add = [&](const char* title, const char* name, const char* shortcut) {
         QAction* action = menu->addAction(VelkLanguage::text(QString::fromUtf8(title)));
         action->setObjectName(QString::fromLatin1(name));

@@ -147,6 +147,9 @@ TEST_F(AppDelegateTest, ALanguageChangeRebuildsTheMenuAndTheEditCommandsStayEngl
                                        }));
     QTest::qWait(0); // the old menu is gone once its turn of the event loop has ended
     EXPECT_TRUE(english.isNull());
+    EXPECT_EQ(danish->layoutDirection(), Qt::LeftToRight);
+    delegate->store()->setLanguageSelection(QStringLiteral("ar"));
+    EXPECT_EQ(delegate->statusMenu()->layoutDirection(), Qt::RightToLeft);
 
     // The main menu's commands on the panel keep their English titles.
     std::vector<std::pair<QString, QString>> commands;
