@@ -1,19 +1,15 @@
-#include "platform/Clock.h"
-#include "platform/linux/CursorPointer.h"
-#include "platform/linux/DesktopScreens.h"
-#include "platform/linux/X11WindowSystem.h"
+#include "e2e/DesktopServices.h"
 #include "shell/VelkAppDelegate.h"
 #include "shell/VelkPanel.h"
 #include "shell/VelkWindowController.h"
 #include "store/VelkStore.h"
-#include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
+#include "support/VelkProcess.h"
 #include "support/XSession.h"
 
 #include <QMenu>
-#include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,14 +29,7 @@ protected:
     void launch()
     {
         delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Parts{
-            [this] {
-                platform::Services s = fakes.services();
-                s.clock = std::make_shared<platform::SystemClock>();
-                s.screens = std::make_shared<platform::linux_::DesktopScreens>();
-                s.pointer = std::make_shared<platform::linux_::CursorPointer>(false);
-                s.windowSystem = std::make_shared<platform::linux_::X11WindowSystem>();
-                return std::make_shared<VelkStore>(s);
-            },
+            [this] { return std::make_shared<VelkStore>(desktopServices(fakes)); },
             [] { return nullptr; },
         });
         delegate->applicationDidFinishLaunching();
@@ -82,14 +71,8 @@ TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
 {
     ASSERT_TRUE(x().startTrayHost());
     TempFolder home;
-    QProcessEnvironment env = x().environment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.file(".config"));
-    env.insert("XDG_DATA_HOME", home.file(".local/share"));
-    QProcess velk;
-    velk.setProcessEnvironment(env);
-    velk.start(VELK_EXECUTABLE, {});
-    ASSERT_TRUE(velk.waitForStarted(kWaitMs));
+    VelkProcess velk(VELK_EXECUTABLE, home.path(), x().environment());
+    ASSERT_TRUE(velk.running());
 
     // Two windows: the icon inside the tray and the pill at the top centre.
     const QRect pillFrame(636, 0, 240, 40);
@@ -100,7 +83,7 @@ TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
             return windows.size() == 2 && x().geometry(windows.last()) == pillFrame;
         },
         20000);
-    EXPECT_TRUE(both) << windows.size() << " windows; " << qPrintable(velk.readAllStandardError());
+    EXPECT_TRUE(both) << windows.size() << " windows; " << qPrintable(velk.process().readAllStandardError());
     if (both) {
         // One client's window ids grow in the order it makes them.
         EXPECT_LT(windows.first(), windows.last());
@@ -108,10 +91,5 @@ TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
         ASSERT_TRUE(icon.has_value());
         EXPECT_GT(icon->top(), 900) << "not in the tray at the bottom edge";
         EXPECT_LE(icon->width(), 64);
-    }
-    velk.terminate();
-    if (!velk.waitForFinished(5000)) {
-        velk.kill();
-        velk.waitForFinished(5000);
     }
 }
