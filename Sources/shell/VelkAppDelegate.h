@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QAction;
 class QColor;
 class QIcon;
 class QMenu;
@@ -58,8 +57,6 @@ public:
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
     platform::UpdaterController* updaterController() const { return updaterController_.get(); }
     QMenu* statusMenu() const;
-    // The main menu after launch, as data; its commands live on the panel.
-    const VelkMenu& mainMenu() const { return mainMenu_; }
 
     // The tray icon: the 18 × 18 template image at `assetPath` in `tint`, or the
     // "circle.hexagongrid" symbol when the image cannot be read.
@@ -74,6 +71,7 @@ private:
     void openStatusMenuAt(const QPoint& globalPosition);
 
     Parts parts_;
+    // The main menu after launch, as data; its commands live on the panel.
     VelkMenu mainMenu_;
     std::shared_ptr<platform::UpdaterController> updaterController_;
     std::shared_ptr<VelkStore> store_;
