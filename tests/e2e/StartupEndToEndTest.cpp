@@ -70,6 +70,7 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
 TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
 {
     ASSERT_TRUE(x().startTrayHost());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWaitMs));
     TempFolder home;
     VelkProcess velk(VELK_EXECUTABLE, home.path(), x().environment());
     ASSERT_TRUE(velk.running());
