@@ -11,6 +11,7 @@
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -344,6 +345,15 @@ void VelkCompactSurface::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     store_.showPreview();
+}
+
+void VelkCompactSurface::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!hits(event->pos())) {
+        event->ignore();
+        return;
+    }
+    emit contextMenuRequested(event->globalPos());
 }
 
 void VelkCompactSurface::resizeEvent(QResizeEvent* event)
