@@ -32,6 +32,8 @@ void reportStretches(benchmark::State& state, std::vector<double> stretches)
 // a 640 × 480 frame among them), hiding it, taking it down. The goal: none over 5 ms.
 void BM_MirrorViewOpenAndLeave(benchmark::State& state)
 {
+    FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
     auto camera = std::make_shared<FakeCamera>();
     camera->device->delayMs = 5;
     platform::setDefaultCameraFactory([camera] { return camera; });
