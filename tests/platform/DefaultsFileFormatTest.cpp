@@ -72,6 +72,8 @@ TEST(DefaultsFileFormat, WritesWhatReadsBackTheSame)
         {"fraction", 0.1},
         {"data", QByteArray("\x00\x01\xff", 3)},
         {"empty", QString()},
+        // halves of surrogate pairs, as a broken paste leaves them, next to a whole pair
+        {"halves", QString(QChar(0xde00)) + u'a' + QChar(0xd83d) + QStringLiteral("b 😀 ") + QChar(0xd83d)},
     };
     for (int length = 0; length < 6; ++length) // every padding of base64
         values.insert(QStringLiteral("data%1").arg(length), everyByte.right(250 + length));
