@@ -184,6 +184,8 @@ TEST_F(AppOnX11, ASecondVelkExitsAtOnceAndQuittingLeavesNothingBehind)
     velk->terminate();
     ASSERT_TRUE(velk->waitForFinished(kWaitMs)) << qPrintable(seen());
     EXPECT_EQ(velk->exitStatus(), QProcess::NormalExit);
+    // Also what the leak checker of a sanitizer build says at exit.
+    EXPECT_EQ(velk->exitCode(), 0) << velk->readAllStandardError().constData();
     EXPECT_TRUE(QTest::qWaitFor([&] { return leftovers().isEmpty(); }, kWaitMs)) << qPrintable(leftovers().join('\n'));
     EXPECT_FALSE(velkFrame().has_value()) << qPrintable(seen());
 }
