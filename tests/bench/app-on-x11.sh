@@ -59,21 +59,17 @@ if [ "${VELK_BENCH_LONG_IDLE:-}" = 1 ]; then
   row "resident memory after 10 min idle (MB)" "$(awk -v k=$rss600 'BEGIN { printf "%.1f", k / 1024 }')" "< 60, flat (10 s: $(awk -v k=$rss10 'BEGIN { printf "%.1f", k / 1024 }'))"
 fi
 
-# A track plays: the pill shows the music wing with the equalizer.
+# A track plays: the pill shows the equalizer once velk has read the player (the pill
+# keeps its size without a notch).
 "$build/velk_fake_player" velkbench >"$work/player.log" 2>&1 &
 player=$!
 pids+=($player)
-playing=""
-for _ in $(seq 400); do
-  g=$(velk_geometry)
-  if [ -n "$g" ] && [ "$g" != "$pill" ]; then playing=$g; break; fi
-  sleep 0.025
-done
-if [ -n "$playing" ]; then
+for _ in $(seq 200); do grep -q '^reads [2-9]' "$work/player.log" 2>/dev/null && break; sleep 0.05; done
+if grep -q '^reads' "$work/player.log"; then
   sleep 2
-  row "CPU, equalizer playing in the pill (% of a core)" "$(cpu_percent $velk $idle)" "(pill $playing)"
+  row "CPU, equalizer playing in the pill (% of a core)" "$(cpu_percent $velk $idle)" "display rate while animating"
 else
-  row "CPU, equalizer playing in the pill" "n/a" "the pill did not change for the player"
+  row "CPU, equalizer playing in the pill" "n/a" "velk never read the player"
 fi
 kill "$player" 2>/dev/null || true
 wait "$player" 2>/dev/null || true

@@ -1,6 +1,7 @@
 // A media player of its own process, for runs of the whole application: it owns
 // org.mpris.MediaPlayer2.<name> on the session bus and plays one track until it is
-// ended by a signal. Player calls it receives are printed, one a line.
+// ended by a signal. Player calls it receives are printed, one a line, and the number of
+// property reads so far whenever it grows ("reads 3").
 //   velk_fake_player [name] [title]
 #include "support/FakeMprisPlayer.h"
 
@@ -32,11 +33,14 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     // Calls arrive on the player's own thread; report them from here.
     qsizetype reported = 0;
+    int reads = 0;
     QTimer report;
     QObject::connect(&report, &QTimer::timeout, [&] {
         const QStringList calls = player.calls();
         for (; reported < calls.size(); ++reported)
             std::printf("call %s\n", qPrintable(calls.at(reported)));
+        if (player.reads() != reads)
+            std::printf("reads %d\n", reads = player.reads());
         std::fflush(stdout);
     });
     report.start(100);
