@@ -2,6 +2,7 @@
 // what it reads must be written back as a file that reads the same.
 #include "platform/linux/DefaultsFileFormat.h"
 
+#include <QJsonDocument>
 #include <cstdlib>
 
 namespace format = platform::linux_::defaults_file;
@@ -16,7 +17,10 @@ bool same(const std::variant<format::Contents, QString>& a, const std::variant<f
         return *refused == std::get<QString>(b);
     const auto& x = std::get<format::Contents>(a);
     const auto& y = std::get<format::Contents>(b);
-    return x.values == y.values && x.foreign == y.foreign;
+    // The other members as they are written: QJsonObject's own comparison can call two
+    // objects different that write the very same bytes (keys holding NUL characters).
+    const auto written = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    return x.values == y.values && written(x.foreign) == written(y.foreign);
 }
 
 } // namespace
