@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build run test bench clean
+.PHONY: all bootstrap build run test bench clean sanitize-build test-sanitize fuzz
 
 all: build
 
@@ -27,8 +27,28 @@ run:
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The sanitizer tree: clang with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, which also builds the libFuzzer harnesses.
+SAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 60
+
+$(SAN_BUILD)/build.ninja: CMakeLists.txt
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -G Ninja -DVELK_SANITIZE=ON -DVELK_FUZZ=ON
+
+sanitize-build: bootstrap $(SAN_BUILD)/build.ninja
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+# The whole suite in the sanitizer tree; any finding fails it.
+test-sanitize: sanitize-build
+	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz harness for FUZZ_SECONDS.
+fuzz: sanitize-build
+	bash scripts/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD)/velk_bench
+	bash tests/bench/app-on-x11.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -26,6 +26,8 @@ packages=(
   fonts-noto-core fonts-wqy-microhei
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitizer build and the fuzz harnesses (libFuzzer)
+  clang libclang-rt-14-dev
   # headless checks: a private session bus, an X server, a tray host, .desktop validation
   dbus-daemon dbus-bin xvfb xauth trayer desktop-file-utils
   # the panel's window hints (xcb); end-to-end runs under a real window manager, with a

@@ -38,7 +38,7 @@ TEST(DefaultsFileFormat, ReadsEveryFileAsQtsParserDoes)
         R"({"a": "\ud83d"})", R"({"a": "\ude00x"})", R"({"a": "\ud83d\u0041"})", R"({"a": "\u12"})", R"({"a": "\x"})",
         "{\"a\": \"\xc3\xa9 \xe6\x9d\xb1 \xf0\x9f\x98\x80\"}",
         "{\"a\": \"\xff\"}", "{\"a\": \"\xc0\xaf\"}", "{\"a\": \"\xed\xa0\x80\"}", "{\"a\": \"\xe6\x9d\"}",
-        "{\"a\": \"\xef\xbb\xbfx\", \"b\": \"\\n\xef\xbb\xbf\"}", "\xef\xbb\xbf{\"a\": 1}",
+        "{\"a\": \"\xef\xbb\xbfx\", \"b\": \"\\n\xef\xbb\xbf\"}", "{\"a\": \"\xef\xbb\xbfx\\n\"}", "\xef\xbb\xbf{\"a\": 1}",
         "{\"a\": \"raw\ttab\"}", "{\"a\": \"raw\x01\"}",
         R"({"a": 0, "b": -0, "c": 9223372036854775807, "d": 9223372036854775808, "e": -9223372036854775808,
             "f": 1.5, "g": 1e3, "h": 300.0, "i": -1E-2, "j": 1e400})",
@@ -72,6 +72,9 @@ TEST(DefaultsFileFormat, WritesWhatReadsBackTheSame)
         {"fraction", 0.1},
         {"data", QByteArray("\x00\x01\xff", 3)},
         {"empty", QString()},
+        // halves of surrogate pairs, as a broken paste leaves them, next to a whole pair
+        {"mark", QString(QChar(0xfeff)) + QStringLiteral("opens this")},
+        {"halves", QString(QChar(0xde00)) + u'a' + QChar(0xd83d) + QStringLiteral("b 😀 ") + QChar(0xd83d)},
     };
     for (int length = 0; length < 6; ++length) // every padding of base64
         values.insert(QStringLiteral("data%1").arg(length), everyByte.right(250 + length));

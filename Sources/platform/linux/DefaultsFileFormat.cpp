@@ -193,8 +193,9 @@ private:
             return std::nullopt;
         const char* const stop = close - 1;
         const char* run = p_ + 1;
-        // Qt's parser drops a byte order mark that opens a string (and only there).
-        if (stop - run >= 3 && std::memcmp(run, "\xEF\xBB\xBF", 3) == 0)
+        // Qt's parser drops a byte order mark that opens a string without escapes (and
+        // only there).
+        if (stop - run >= 3 && std::memcmp(run, "\xEF\xBB\xBF", 3) == 0 && !std::memchr(run, '\\', size_t(stop - run)))
             run += 3;
         QString text(stop - run, Qt::Uninitialized); // never more code units than bytes
         preferHugePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
@@ -402,7 +403,7 @@ private:
         qsizetype bytes = 2;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            bytes += u < 0x20 ? 6 : u == u'"' || u == u'\\' ? 2 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            bytes += u < 0x20 || QChar::isSurrogate(u) || u == 0xfeff ? 6 : u == u'"' || u == u'\\' ? 2 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
         }
         return bytes;
     }
@@ -422,7 +423,13 @@ private:
         const QChar* run = text.begin();
         for (const QChar* p = run; p != text.end(); ++p) {
             const char16_t c = p->unicode();
-            if (c >= 0x20 && c != u'"' && c != u'\\')
+            // Half a surrogate pair has no UTF-8 form: written as is it would come back
+            // as U+FFFD, so it is written escaped, which reads back as the same text. So
+            // is U+FEFF, which a reader drops when it opens a string.
+            const bool lone = QChar::isHighSurrogate(c) ? (p + 1 == text.end() || !(p + 1)->isLowSurrogate())
+                            : QChar::isLowSurrogate(c)  ? (p == text.begin() || !(p - 1)->isHighSurrogate())
+                                                        : false;
+            if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0xfeff && !lone)
                 continue;
             w = encoder_.appendToBuffer(w, QStringView(run, p));
             run = p + 1;
@@ -437,8 +444,10 @@ private:
             case u'\f': *w++ = 'f'; break;
             default: {
                 static const char hex[] = "0123456789abcdef";
-                w = put(w, "u00");
-                *w++ = hex[c >> 4];
+                *w++ = 'u';
+                *w++ = hex[c >> 12];
+                *w++ = hex[(c >> 8) & 0xf];
+                *w++ = hex[(c >> 4) & 0xf];
                 *w++ = hex[c & 0xf];
             }
             }

@@ -55,7 +55,9 @@ std::optional<QString> asTextOrList(const QVariant& raw)
     return std::nullopt;
 }
 
-PlayerState parse(const QString& service, const QDBusMessage& reply)
+} // namespace
+
+PlayerState stateFromReply(const QString& service, const QDBusMessage& reply)
 {
     PlayerState state;
     state.service = service;
@@ -74,8 +76,6 @@ PlayerState parse(const QString& service, const QDBusMessage& reply)
     }
     return state;
 }
-
-} // namespace
 
 int remainingMs(const QDeadlineTimer& deadline)
 {
@@ -118,7 +118,7 @@ std::vector<PlayerState> readPlayers(const QDBusConnection& bus, const QStringLi
         pending.waitForFinished();
         const QDBusMessage reply = pending.reply();
         if (reply.type() == QDBusMessage::ReplyMessage)
-            states.push_back(parse(service, reply));
+            states.push_back(stateFromReply(service, reply));
     }
     return states;
 }

@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxOnly.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ inline bool isPlayerName(const QString& name)
 {
     return name.startsWith(servicePrefix) && name.size() > servicePrefix.size();
 }
+
+// A player's state from its answer to Properties.GetAll of the Player interface.
+PlayerState stateFromReply(const QString& service, const QDBusMessage& reply);
 
 // Milliseconds left before `deadline`, at least 1 so that a call still fails fast.
 int remainingMs(const QDeadlineTimer& deadline);
