@@ -9,7 +9,7 @@
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
-#include "tabs/VelkTaskList.h"
+#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

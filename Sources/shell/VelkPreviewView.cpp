@@ -16,7 +16,7 @@
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkTaskList.h"
+#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

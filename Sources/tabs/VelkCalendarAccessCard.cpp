@@ -1,5 +1,6 @@
 #include "tabs/VelkCalendarAccessCard.h"
 
+#include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"
 #include "tabs/VelkCalendarControls.h"
 
@@ -12,8 +13,10 @@ VelkCalendarAccessCard::VelkCalendarAccessCard(QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("permissionView"));
     auto* symbol = new VelkCalendarLine(25, QFont::Light, &VelkPalette::paleGold, this);
     symbol->setSymbol(QStringLiteral("calendar.badge.clock"));
-    title_ = velkCalendarLabel(this, QStringLiteral("accessTitle"), 13, QFont::DemiBold);
-    message_ = velkCalendarLabel(this, QStringLiteral("accessMessage"), 11, QFont::Normal);
+    title_ = velkLabel(VelkFont::system(13, QFont::DemiBold), &VelkPalette::ivory, this);
+    title_->setObjectName(QStringLiteral("accessTitle"));
+    message_ = velkLabel(VelkFont::system(11, QFont::Normal), &VelkPalette::muted, this);
+    message_->setObjectName(QStringLiteral("accessMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     button_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
@@ -31,7 +34,6 @@ VelkCalendarAccessCard::VelkCalendarAccessCard(QWidget* parent) : QWidget(parent
     column->addWidget(message_);
     column->addWidget(button_, 0, Qt::AlignHCenter);
     column->addStretch();
-    recolour();
 }
 
 void VelkCalendarAccessCard::present(const QString& title, const QString& message, const QString& buttonText)
@@ -42,17 +44,4 @@ void VelkCalendarAccessCard::present(const QString& title, const QString& messag
         message_->setText(message);
     message_->setVisible(!message.isEmpty());
     button_->setLabel(buttonText);
-}
-
-void VelkCalendarAccessCard::recolour()
-{
-    velkSetTextColour(title_, VelkPalette::ivory());
-    velkSetTextColour(message_, VelkPalette::muted());
-}
-
-void VelkCalendarAccessCard::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (VelkPalette::changedBy(event))
-        recolour();
 }

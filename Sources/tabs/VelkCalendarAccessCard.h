@@ -17,12 +17,7 @@ public:
 signals:
     void accessRequested();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void recolour();
-
     QLabel* title_;
     QLabel* message_;
     VelkCalendarButton* button_;

@@ -58,8 +58,8 @@ VelkCalendarAgendaRow::VelkCalendarAgendaRow(QWidget* parent) : QWidget(parent)
     location_->hide();
     // Qt 6.4 cannot ask a font for tabular figures; the desktop UI fonts draw digits of
     // equal width by default.
-    time_ = velkCalendarLabel(this, QStringLiteral("eventTime"), 10, QFont::Medium);
-    velkSetTextColour(time_, VelkPalette::paleGold());
+    time_ = velkLabel(VelkFont::system(10, QFont::Medium), &VelkPalette::paleGold, this);
+    time_->setObjectName(QStringLiteral("eventTime"));
 
     auto* text = new QVBoxLayout;
     text->setSpacing(kLineGap);
@@ -217,14 +217,17 @@ void VelkCalendarAgendaList::restyleScrollBar()
 VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dayAgenda"));
-    date_ = velkCalendarLabel(this, QStringLiteral("agendaDate"), 12, QFont::DemiBold);
-    count_ = velkCalendarLabel(this, QStringLiteral("agendaCount"), 10, QFont::Normal);
+    date_ = velkLabel(VelkFont::system(12, QFont::DemiBold), &VelkPalette::ivory, this);
+    date_->setObjectName(QStringLiteral("agendaDate"));
+    count_ = velkLabel(VelkFont::system(10, QFont::Normal), &VelkPalette::muted, this);
+    count_->setObjectName(QStringLiteral("agendaCount"));
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("emptyState"));
     auto* symbol = new VelkCalendarLine(18, QFont::Light, &VelkPalette::gold, empty_);
     symbol->setSymbol(QStringLiteral("calendar.badge.plus"));
-    emptyText_ = velkCalendarLabel(empty_, QStringLiteral("emptyText"), 11, QFont::Medium);
+    emptyText_ = velkLabel(VelkFont::system(11, QFont::Medium), &VelkPalette::muted, empty_);
+    emptyText_->setObjectName(QStringLiteral("emptyText"));
     emptyText_->setAlignment(Qt::AlignCenter);
     add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkPalette::paleGold,
                                   empty_);
@@ -256,9 +259,6 @@ VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
 
 void VelkCalendarAgenda::present(const VelkCalendarAgendaContent& content)
 {
-    velkSetTextColour(date_, VelkPalette::ivory());
-    velkSetTextColour(count_, VelkPalette::muted());
-    velkSetTextColour(emptyText_, VelkPalette::muted());
     if (date_->text() != content.date)
         date_->setText(content.date);
     if (count_->text() != content.count)

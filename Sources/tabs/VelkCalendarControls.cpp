@@ -8,7 +8,6 @@
 #include "controls/VelkSymbols.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -38,27 +37,6 @@ void drawSymbol(QPainter& p, const QPixmap& pixmap, QPointF at, bool flipped)
 }
 
 } // namespace
-
-void velkSetTextColour(QWidget* widget, const QColor& colour)
-{
-    if (widget->palette().color(QPalette::WindowText) == colour && widget->palette().color(QPalette::Text) == colour)
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-QLabel* velkCalendarLabel(QWidget* parent, const QString& objectName, int pixelSize, QFont::Weight weight)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(VelkFont::system(pixelSize, weight));
-    // Its own text colour, also inside a button (whose children would draw in ButtonText).
-    label->setForegroundRole(QPalette::WindowText);
-    return label;
-}
 
 // --- VelkCalendarLine ---
 

@@ -7,15 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-class QLabel;
-
 // Small pieces the Calendar tab builds its rows and buttons from. Colours are given as
 // palette roles (VelkColourRole) and read again when the appearance changes.
-
-// Sets the text colour of a label (or any widget drawing with WindowText), only when it changes.
-void velkSetTextColour(QWidget* widget, const QColor& colour);
-// A plain-text label in the UI font at a pixel size and weight.
-QLabel* velkCalendarLabel(QWidget* parent, const QString& objectName, int pixelSize, QFont::Weight weight);
 
 // A text of one line (or up to a few, wrapped at words), cut at its end where it does
 // not fit, with an optional symbol before it; a symbol alone is an image. One line asks

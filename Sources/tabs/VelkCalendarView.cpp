@@ -1,6 +1,7 @@
 #include "tabs/VelkCalendarView.h"
 
 #include "controls/VelkDateText.h"
+#include "controls/VelkFont.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
@@ -78,7 +79,8 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
 
     week_ = new QWidget(this);
     week_->setObjectName(QStringLiteral("weekView"));
-    monthYear_ = velkCalendarLabel(week_, QStringLiteral("monthYear"), 12, QFont::DemiBold);
+    monthYear_ = velkLabel(VelkFont::system(12, QFont::DemiBold), &VelkPalette::ivory, week_);
+    monthYear_->setObjectName(QStringLiteral("monthYear"));
     // Shown as they are, not looked up.
     previousDays_ = dayNavButton(week_, QStringLiteral("chevron.left"), QStringLiteral("Previous seven days"));
     nextDays_ = dayNavButton(week_, QStringLiteral("chevron.right"), QStringLiteral("Next seven days"));
@@ -350,7 +352,6 @@ void VelkCalendarView::refresh()
 void VelkCalendarView::presentWeek(const QString& code, const QString& systemLocale)
 {
     const platform::DateFormatter* formatter = store_.dateFormatter();
-    velkSetTextColour(monthYear_, VelkPalette::ivory());
     const QString month = VelkDateText::monthYear(formatter, store_.calendarVisibleStart(), code);
     if (monthYear_->text() != month)
         monthYear_->setText(month);

@@ -99,8 +99,10 @@ VelkCalendarDayButton::VelkCalendarDayButton(QWidget* parent) : QAbstractButton(
     face_ = new QWidget(this);
     face_->setAttribute(Qt::WA_TransparentForMouseEvents);
     surface_ = velkLiquidSurface(face_, kRadius, false);
-    weekday_ = velkCalendarLabel(face_, QStringLiteral("weekday"), 10, QFont::Medium);
-    number_ = velkCalendarLabel(face_, QStringLiteral("dayNumber"), 17, QFont::Medium);
+    weekday_ = velkLabel(VelkFont::system(10, QFont::Medium), &VelkPalette::muted, face_);
+    weekday_->setObjectName(QStringLiteral("weekday"));
+    number_ = velkLabel(VelkFont::system(17, QFont::Medium), &VelkPalette::ivory, face_);
+    number_->setObjectName(QStringLiteral("dayNumber"));
     dot_ = new Dot(face_);
     for (QLabel* label : {weekday_, number_})
         label->setAlignment(Qt::AlignCenter);
@@ -139,8 +141,10 @@ void VelkCalendarDayButton::present(const VelkCalendarDayCard& card)
 
 void VelkCalendarDayButton::recolour()
 {
-    velkSetTextColour(weekday_, card_.selected ? VelkPalette::paleGold() : VelkPalette::muted());
-    velkSetTextColour(number_, card_.selected ? VelkPalette::paleGold() : VelkPalette::ivory());
+    velkSetTextColour(weekday_,
+                      card_.selected ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
+    velkSetTextColour(number_,
+                      card_.selected ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::ivory));
     const QFont numberFont = VelkFont::system(17, card_.today ? QFont::Bold : QFont::Medium);
     if (number_->font() != numberFont)
         number_->setFont(numberFont);

@@ -36,8 +36,8 @@ VelkClipboardRow::VelkClipboardRow(QWidget* parent) : QAbstractButton(parent)
     text_->setObjectName(QStringLiteral("text"));
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const qreal side = VelkSymbols::side(kRowTextSize);
-    auto* symbol = new VelkSymbolBox(
-        QStringLiteral("doc.on.doc"), side, [] { return VelkPalette::gold(); }, QSize(int(side), int(side)), this);
+    auto* symbol = new VelkSymbolImage(QStringLiteral("doc.on.doc"), kRowTextSize, &VelkPalette::gold, this);
+    symbol->setFixedSize(int(side), int(side));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
@@ -88,8 +88,8 @@ VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent)
     emptyStack->setContentsMargins(16, 0, 16, 0);
     emptyStack->setSpacing(8);
     const qreal side = VelkSymbols::side(27);
-    emptySymbol_ = new VelkSymbolBox(
-        QString(), side, [] { return VelkPalette::gold(); }, QSize(int(side), int(side)), empty_);
+    emptySymbol_ = new VelkSymbolImage(QString(), 27, &VelkPalette::gold, empty_);
+    emptySymbol_->setFixedSize(int(side), int(side));
     emptyTitle_ = new VelkClampedText(
         VelkFont::system(13, QFont::DemiBold), [] { return VelkPalette::ivory(); }, 1, empty_);
     emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));

@@ -10,7 +10,7 @@ class RefreshCoalescer;
 class VelkClampedText;
 class VelkStore;
 class VelkSwitch;
-class VelkSymbolBox;
+class VelkSymbolImage;
 
 // One history entry on a card: its text on at most two lines and the copy symbol. The
 // whole card is the button.
@@ -56,7 +56,7 @@ private:
     VelkSwitch* capture_;
     QStackedLayout* content_;
     QWidget* empty_;
-    VelkSymbolBox* emptySymbol_;
+    VelkSymbolImage* emptySymbol_;
     VelkClampedText* emptyTitle_;
     VelkClampedText* emptyDetail_;
     QWidget* list_;

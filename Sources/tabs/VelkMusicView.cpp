@@ -250,13 +250,18 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent)
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(12);
-    previous_ = new VelkTransportButton(QStringLiteral("backward.end.fill"), 17, ivory, 38, {}, column);
-    previous_->setObjectName(QStringLiteral("previous"));
-    play_ = new VelkTransportButton(
-        playSymbol(false), 18, [] { return VelkPalette::base(); }, 49, [] { return VelkPalette::paleGold(); }, column);
-    play_->setObjectName(QStringLiteral("playPause"));
-    next_ = new VelkTransportButton(QStringLiteral("forward.end.fill"), 17, ivory, 38, {}, column);
-    next_->setObjectName(QStringLiteral("next"));
+    const auto transport = [column](const QString& symbol, int pixelSize, VelkColourRole colour, int box,
+                                    const QString& name) {
+        auto* button = new VelkSymbolButton(symbol, pixelSize, colour, column);
+        button->setFixedSize(box, box);
+        button->setCursor(Qt::ArrowCursor);
+        button->setObjectName(name);
+        return button;
+    };
+    previous_ = transport(QStringLiteral("backward.end.fill"), 17, ivory, 38, QStringLiteral("previous"));
+    play_ = transport(playSymbol(false), 18, &VelkPalette::base, 49, QStringLiteral("playPause"));
+    play_->setCircle(&VelkPalette::paleGold);
+    next_ = transport(QStringLiteral("forward.end.fill"), 17, ivory, 38, QStringLiteral("next"));
     equalizer_ = new VelkEqualizer(false, column);
     equalizer_->setObjectName(QStringLiteral("equalizer"));
     equalizer_->setFixedSize(equalizer_->sizeHint().width(), 20);
@@ -297,8 +302,7 @@ void VelkMusicView::refresh()
 {
     const bool playing = media_.isPlaying();
     artwork_->setArtwork(media_.artwork());
-    dot_->setColorRole(playing ? VelkColorRole([] { return VelkPalette::paleGold(); })
-                               : VelkColorRole([] { return VelkPalette::muted(); }));
+    dot_->setColorRole(playing ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
     heading_->setText(VelkLanguage::text(headingKey(playing)));
     title_->setText(media_.title());
     artist_->setText(media_.artist());

@@ -7,7 +7,7 @@ class RefreshCoalescer;
 class VelkClampedText;
 class VelkDot;
 class VelkEqualizer;
-class VelkTransportButton;
+class VelkSymbolButton;
 
 // The Music tab: the artwork in a large rounded square, and beside it whether music
 // plays, the track, the transport buttons with the equalizer and the source. Keeps
@@ -53,9 +53,9 @@ private:
     VelkClampedText* title_;
     VelkClampedText* artist_;
     VelkClampedText* album_;
-    VelkTransportButton* previous_;
-    VelkTransportButton* play_;
-    VelkTransportButton* next_;
+    VelkSymbolButton* previous_;
+    VelkSymbolButton* play_;
+    VelkSymbolButton* next_;
     VelkEqualizer* equalizer_;
     VelkClampedText* caption_;
 };

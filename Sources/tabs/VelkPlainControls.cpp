@@ -137,6 +137,52 @@ void VelkSymbolImage::paintEvent(QPaintEvent*)
     symbol_.paint(p, rect());
 }
 
+VelkSymbolButton::VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole role, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol, fontPixelSize, role)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(symbol_.size());
+    symbol_.render(*this);
+}
+
+void VelkSymbolButton::setSymbol(const QString& symbol, VelkColourRole role)
+{
+    if (symbol_.set(symbol, role)) {
+        symbol_.render(*this);
+        update();
+    }
+}
+
+void VelkSymbolButton::setCircle(VelkColourRole circle)
+{
+    circleRole_ = circle;
+    circle_ = circleRole_ ? circleRole_() : QColor();
+    update();
+}
+
+bool VelkSymbolButton::event(QEvent* event)
+{
+    if (VelkPalette::changedBy(event) && circleRole_)
+        circle_ = circleRole_();
+    if (symbol_.follow(event, *this))
+        update();
+    return QAbstractButton::event(event);
+}
+
+void VelkSymbolButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (isDown())
+        p.setOpacity(0.6);
+    if (circle_.isValid()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(circle_);
+        p.drawEllipse(QRectF(rect()));
+    }
+    symbol_.paint(p, rect());
+}
+
 VelkPlainTextButton::VelkPlainTextButton(const QString& key, const QFont& font, VelkColourRole colour, QWidget* parent)
     : QAbstractButton(parent), key_(key), colour_(colour)
 {
@@ -183,14 +229,41 @@ void VelkPlainTextButton::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-void velkSetTextColour(QLabel* label, VelkColourRole colour)
+namespace {
+
+// The text colour a widget follows; one a widget.
+class TextColourFollower : public AppearanceFollower {
+public:
+    TextColourFollower(QWidget* target, VelkColourRole colour)
+        : AppearanceFollower(target,
+                             [colour](QWidget* w) {
+                                 setRole(w, QPalette::WindowText, colour());
+                                 setRole(w, QPalette::Text, colour());
+                             }),
+          colour_(colour)
+    {
+        setObjectName(name());
+    }
+    static QString name() { return QStringLiteral("velkTextColour"); }
+    VelkColourRole colour() const { return colour_; }
+
+private:
+    VelkColourRole colour_;
+};
+
+} // namespace
+
+void velkSetTextColour(QWidget* widget, VelkColourRole colour)
 {
-    // A label has one colour: a new one replaces the last.
-    if (QObject* old = label->findChild<QObject*>(AppearanceFollower::name(), Qt::FindDirectChildrenOnly)) {
-        label->removeEventFilter(old);
+    // A widget has one text colour: a new one replaces the last, the same one stays.
+    if (auto* old = static_cast<TextColourFollower*>(
+            widget->findChild<QObject*>(TextColourFollower::name(), Qt::FindDirectChildrenOnly))) {
+        if (old->colour() == colour)
+            return;
+        widget->removeEventFilter(old);
         delete old;
     }
-    new AppearanceFollower(label, [colour](QWidget* w) { setRole(w, QPalette::WindowText, colour()); });
+    new TextColourFollower(widget, colour);
 }
 
 namespace {
@@ -233,6 +306,8 @@ QLabel* velkLabel(const QFont& font, VelkColourRole colour, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFont(font);
+    // Its own text colour, also inside a button (whose children would draw in ButtonText).
+    label->setForegroundRole(QPalette::WindowText);
     velkSetTextColour(label, colour);
     new LeadingAligner(label);
     return label;

@@ -8,9 +8,9 @@
 class QAbstractScrollArea;
 class QLabel;
 
-// Small plain-style pieces the To-dos, Focus and Downloads tabs and the Do Not Disturb
-// sheet share: a symbol standing in a row, a text-only button, text colours that follow
-// the appearance, and the scroll views' thin indicator.
+// Small plain-style pieces the tabs and the shell share: a symbol standing in a row, a
+// symbol button, a text-only button, labels and text colours that follow the
+// appearance, and the scroll views' thin indicator.
 
 // A palette colour picked again whenever the appearance may have changed.
 using VelkColourRole = QColor (*)();
@@ -63,6 +63,31 @@ private:
     VelkSymbolPixmap symbol_;
 };
 
+// A symbol that is a button (the plain style): the symbol at a text size in a palette
+// colour, its frame the symbol's square unless given a larger one (setFixedSize), on a
+// filled circle when given a colour for one. Dims while pressed; takes no focus.
+class VelkSymbolButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole role, QWidget* parent = nullptr);
+
+    QString symbol() const { return symbol_.symbol(); }
+    void setSymbol(const QString& symbol) { setSymbol(symbol, symbol_.colour()); }
+    void setSymbol(const QString& symbol, VelkColourRole role);
+    QColor colour() const { return symbol_.colour()(); }
+    void setCircle(VelkColourRole circle);
+    QSize sizeHint() const override { return size(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VelkSymbolPixmap symbol_;
+    VelkColourRole circleRole_ = nullptr;
+    QColor circle_;
+};
+
 // A button that is only its text (looked up in the chosen language), in a palette
 // colour: the plain button style. Dims while pressed or disabled; takes no focus.
 class VelkPlainTextButton : public QAbstractButton {
@@ -86,8 +111,9 @@ private:
     QColor paint_;
 };
 
-// Gives `label` a text colour that follows the appearance.
-void velkSetTextColour(QLabel* label, VelkColourRole colour);
+// Gives `widget` (a label, or any widget drawing with WindowText or Text) a text colour
+// that follows the appearance.
+void velkSetTextColour(QWidget* widget, VelkColourRole colour);
 
 // A plain-text label in the given font and colour role, selectable by nobody. Its text
 // starts on the leading side of the layout whichever way the text itself runs.

@@ -33,23 +33,6 @@ constexpr int kTilePadding = 10;
 constexpr int kTileSpacing = 5;
 constexpr int kGridGap = 10;
 
-VelkColorRole ivory()
-{
-    return [] { return VelkPalette::ivory(); };
-}
-VelkColorRole muted()
-{
-    return [] { return VelkPalette::muted(); };
-}
-VelkColorRole gold()
-{
-    return [] { return VelkPalette::gold(); };
-}
-VelkColorRole paleGold()
-{
-    return [] { return VelkPalette::paleGold(); };
-}
-
 } // namespace
 
 // --- VelkShelfTile ---
@@ -61,7 +44,7 @@ VelkShelfTile::VelkShelfTile(const VelkFile& file, QWidget* parent) : QWidget(pa
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     velkLiquidSurface(this, 12, false);
 
-    name_ = new VelkClampedText(VelkFont::system(10), ivory(), 1, this);
+    name_ = new VelkClampedText(VelkFont::system(10), &VelkPalette::ivory, 1, this);
     name_->setObjectName(QStringLiteral("name"));
     name_->setAlignment(Qt::AlignHCenter);
     name_->setText(file_.name());
@@ -235,9 +218,9 @@ QWidget* VelkShelfView::buildReceiving()
     stack->setContentsMargins(0, 3, 0, 3);
     stack->setSpacing(12);
 
-    const auto text = [&](QWidget* parent, const QString& key, const QFont& font, VelkColorRole color,
+    const auto text = [&](QWidget* parent, const QString& key, const QFont& font, VelkColourRole color,
                           const char* name) {
-        auto* label = new VelkClampedText(font, std::move(color), 1, parent);
+        auto* label = new VelkClampedText(font, color, 1, parent);
         label->setObjectName(QString::fromLatin1(name));
         fixedTexts_.append({label, key});
         return label;
@@ -246,12 +229,12 @@ QWidget* VelkShelfView::buildReceiving()
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(4, 0, 4, 0);
     titleRow->setSpacing(8);
-    titleRow->addWidget(new VelkDot(7, gold(), page));
-    titleRow->addWidget(
-        text(page, QStringLiteral("FILE SHELF"), VelkFont::system(10, QFont::Bold, 1.7), paleGold(), "fileShelfTitle"));
+    titleRow->addWidget(new VelkDot(7, &VelkPalette::gold, page));
+    titleRow->addWidget(text(page, QStringLiteral("FILE SHELF"), VelkFont::system(10, QFont::Bold, 1.7),
+                             &VelkPalette::paleGold, "fileShelfTitle"));
     titleRow->addStretch(1);
-    auto* ready = text(page, QStringLiteral("READY FOR FILES"), VelkFont::system(9, QFont::Medium, 1.3), muted(),
-                       "readyForFiles");
+    auto* ready = text(page, QStringLiteral("READY FOR FILES"), VelkFont::system(9, QFont::Medium, 1.3),
+                       &VelkPalette::muted, "readyForFiles");
     titleRow->addWidget(ready);
     stack->addLayout(titleRow);
 
@@ -264,14 +247,14 @@ QWidget* VelkShelfView::buildReceiving()
     auto* symbolBox = new QWidget(card);
     symbolBox->setFixedSize(68, 68);
     velkLiquidSurface(symbolBox, 21, true);
-    auto* symbol = new VelkSymbolBox(QStringLiteral("tray.and.arrow.down.fill"), VelkSymbols::side(28), paleGold(),
-                                     QSize(68, 68), symbolBox);
-    symbol->move(0, 0);
+    auto* symbol =
+        new VelkSymbolImage(QStringLiteral("tray.and.arrow.down.fill"), 28, &VelkPalette::paleGold, symbolBox);
+    symbol->setGeometry(0, 0, 68, 68);
     auto* release = text(card, QStringLiteral("Release to add to Shelf"), VelkFont::system(17, QFont::DemiBold),
-                         ivory(), "releaseTitle");
+                         &VelkPalette::ivory, "releaseTitle");
     release->setAlignment(Qt::AlignHCenter);
     auto* stays = text(card, QStringLiteral("Your files stay in their original location"), VelkFont::system(11),
-                       muted(), "releaseDetail");
+                       &VelkPalette::muted, "releaseDetail");
     stays->setAlignment(Qt::AlignHCenter);
     cardStack->addStretch(1);
     cardStack->addWidget(symbolBox, 0, Qt::AlignHCenter);
@@ -316,13 +299,13 @@ QWidget* VelkShelfView::buildShelf()
     auto* emptyStack = new QVBoxLayout(emptyCard_);
     emptyStack->setContentsMargins(16, 0, 16, 0);
     emptyStack->setSpacing(11);
-    auto* tray = new VelkSymbolBox(QStringLiteral("tray.and.arrow.down"), VelkSymbols::side(29), paleGold(),
-                                   QSize(int(VelkSymbols::side(29)), int(VelkSymbols::side(29))), emptyCard_);
-    auto* drop = new VelkClampedText(VelkFont::system(13, QFont::DemiBold), ivory(), 1, emptyCard_);
+    auto* tray = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down"), 29, &VelkPalette::paleGold, emptyCard_);
+    tray->setFixedSize(int(VelkSymbols::side(29)), int(VelkSymbols::side(29)));
+    auto* drop = new VelkClampedText(VelkFont::system(13, QFont::DemiBold), &VelkPalette::ivory, 1, emptyCard_);
     drop->setObjectName(QStringLiteral("emptyTitle"));
     drop->setAlignment(Qt::AlignHCenter);
     fixedTexts_.append({drop, QStringLiteral("Drop files here")});
-    auto* detail = new VelkClampedText(VelkFont::system(11), muted(), 6, emptyCard_);
+    auto* detail = new VelkClampedText(VelkFont::system(11), &VelkPalette::muted, 6, emptyCard_);
     detail->setObjectName(QStringLiteral("emptyDetail"));
     detail->setAlignment(Qt::AlignHCenter);
     fixedTexts_.append({detail, QStringLiteral("Your personal shelf stays available from the notch.")});

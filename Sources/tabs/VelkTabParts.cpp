@@ -3,7 +3,6 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkRoundedShape.h"
-#include "controls/VelkSymbols.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -59,33 +58,12 @@ bool joinsLetters(const QString& text)
     return false;
 }
 
-// A pre-rendered symbol is drawn anew when the appearance changes or the widget lands
-// on pixels of another density.
-bool symbolStale(const QWidget* widget, const QEvent* event, const QPixmap& pixmap)
-{
-    return VelkPalette::changedBy(event) ||
-           ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
-            pixmap.devicePixelRatio() != widget->devicePixelRatioF());
-}
-
-// Centred on whole device pixels, so the symbol stays crisp.
-void drawCentred(QPainter& painter, const QWidget* widget, const QPixmap& pixmap)
-{
-    if (pixmap.isNull())
-        return;
-    const QSizeF logical = pixmap.deviceIndependentSize();
-    const qreal dpr = pixmap.devicePixelRatio();
-    painter.drawPixmap(QPointF(std::round((widget->width() - logical.width()) / 2 * dpr) / dpr,
-                               std::round((widget->height() - logical.height()) / 2 * dpr) / dpr),
-                       pixmap);
-}
-
 } // namespace
 
 // --- VelkClampedText ---
 
-VelkClampedText::VelkClampedText(const QFont& font, VelkColorRole color, int maxLines, QWidget* parent)
-    : QWidget(parent), font_(font), colorRole_(std::move(color)), maxLines_(std::max(1, maxLines))
+VelkClampedText::VelkClampedText(const QFont& font, VelkColourRole color, int maxLines, QWidget* parent)
+    : QWidget(parent), font_(font), colorRole_(color), maxLines_(std::max(1, maxLines))
 {
     setFont(font);
     color_ = colorRole_();
@@ -252,46 +230,9 @@ void VelkClampedText::paintEvent(QPaintEvent*)
     }
 }
 
-// --- VelkSymbolBox ---
-
-VelkSymbolBox::VelkSymbolBox(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), side_(side), colorRole_(std::move(color))
-{
-    setFixedSize(box);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    prepare();
-}
-
-void VelkSymbolBox::setSymbol(const QString& symbol)
-{
-    if (symbol == symbol_)
-        return;
-    symbol_ = symbol;
-    prepare();
-}
-
-void VelkSymbolBox::prepare()
-{
-    pixmap_ = VelkSymbols::pixmap(symbol_, side_, colorRole_(), devicePixelRatioF());
-    update();
-}
-
-bool VelkSymbolBox::event(QEvent* event)
-{
-    if (symbolStale(this, event, pixmap_))
-        prepare();
-    return QWidget::event(event);
-}
-
-void VelkSymbolBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    drawCentred(p, this, pixmap_);
-}
-
 // --- VelkDot ---
 
-VelkDot::VelkDot(qreal diameter, VelkColorRole color, QWidget* parent) : QWidget(parent), colorRole_(std::move(color))
+VelkDot::VelkDot(qreal diameter, VelkColourRole color, QWidget* parent) : QWidget(parent), colorRole_(color)
 {
     const int side = int(std::ceil(diameter));
     setFixedSize(side, side);
@@ -299,9 +240,9 @@ VelkDot::VelkDot(qreal diameter, VelkColorRole color, QWidget* parent) : QWidget
     color_ = colorRole_();
 }
 
-void VelkDot::setColorRole(VelkColorRole color)
+void VelkDot::setColorRole(VelkColourRole color)
 {
-    colorRole_ = std::move(color);
+    colorRole_ = color;
     const QColor next = colorRole_();
     if (next != color_) {
         color_ = next;
@@ -327,60 +268,11 @@ void VelkDot::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(rect()));
 }
 
-// --- VelkTransportButton ---
-
-VelkTransportButton::VelkTransportButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
-                                         VelkColorRole circle, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), symbolPixelSize_(symbolPixelSize), colorRole_(std::move(color)),
-      circleRole_(std::move(circle))
-{
-    setFixedSize(box, box);
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::ArrowCursor);
-    prepare();
-}
-
-void VelkTransportButton::setSymbol(const QString& symbol)
-{
-    if (symbol == symbol_)
-        return;
-    symbol_ = symbol;
-    prepare();
-}
-
-void VelkTransportButton::prepare()
-{
-    pixmap_ = VelkSymbols::pixmap(symbol_, VelkSymbols::side(symbolPixelSize_), colorRole_(), devicePixelRatioF());
-    circle_ = circleRole_ ? circleRole_() : QColor();
-    update();
-}
-
-bool VelkTransportButton::event(QEvent* event)
-{
-    if (symbolStale(this, event, pixmap_))
-        prepare();
-    return QAbstractButton::event(event);
-}
-
-void VelkTransportButton::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        p.setOpacity(0.6);
-    if (circle_.isValid()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(circle_);
-        p.drawEllipse(QRectF(rect()));
-    }
-    drawCentred(p, this, pixmap_);
-}
-
 // --- VelkOverlayCard ---
 
-VelkOverlayCard::VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor,
+VelkOverlayCard::VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColourRole strokeColor,
                                  QWidget* parent)
-    : QWidget(parent), radius_(radius), strokeWidth_(strokeWidth), strokeRole_(std::move(strokeColor))
+    : QWidget(parent), radius_(radius), strokeWidth_(strokeWidth), strokeRole_(strokeColor)
 {
     velkLiquidSurface(this, radius, selected);
     stroke_ = strokeRole_();

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "tabs/VelkPlainControls.h"
+
 #include <QFont>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 // Small widgets the Music, Shelf, Clipboard and Notes tabs are built from. Colours are
-// given as functions of the appearance and read again when the application's palette
-// changes.
-using VelkColorRole = std::function<QColor()>;
+// palette roles, read again when the application's palette changes.
 
 // Text cut to at most `maxLines` lines, with an ellipsis at the end of the last line
 // when more follows. Only what can show is laid out, so a text of any length costs
@@ -22,7 +19,7 @@ using VelkColorRole = std::function<QColor()>;
 class VelkClampedText : public QWidget {
     Q_OBJECT
 public:
-    VelkClampedText(const QFont& font, VelkColorRole color, int maxLines = 1, QWidget* parent = nullptr);
+    VelkClampedText(const QFont& font, VelkColourRole color, int maxLines = 1, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
     // Does nothing when the text is the same, so refreshing costs no layout.
@@ -52,86 +49,36 @@ private:
 
     QString text_;
     QFont font_; // as asked for; shown without tracking in scripts whose letters join
-    VelkColorRole colorRole_;
+    VelkColourRole colorRole_;
     int maxLines_;
     Qt::Alignment alignment_ = Qt::AlignLeading;
     QColor color_;
     QStringList lines_;
 };
 
-// A symbol centred in a fixed box, `side` pixels square, tinted by a colour role.
-class VelkSymbolBox : public QWidget {
-    Q_OBJECT
-public:
-    VelkSymbolBox(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent = nullptr);
-
-    QString symbol() const { return symbol_; }
-    void setSymbol(const QString& symbol);
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void prepare();
-
-    QString symbol_;
-    qreal side_;
-    VelkColorRole colorRole_;
-    QPixmap pixmap_;
-};
-
 // A filled circle of a fixed diameter.
 class VelkDot : public QWidget {
     Q_OBJECT
 public:
-    VelkDot(qreal diameter, VelkColorRole color, QWidget* parent = nullptr);
+    VelkDot(qreal diameter, VelkColourRole color, QWidget* parent = nullptr);
 
     QColor color() const { return color_; }
-    void setColorRole(VelkColorRole color);
+    void setColorRole(VelkColourRole color);
 
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    VelkColorRole colorRole_;
+    VelkColourRole colorRole_;
     QColor color_;
-};
-
-// A transport button of the Music tab: a symbol-only plain button, `box` square, the
-// symbol tinted by a colour role, on a filled circle when given one. Pressed, it dims;
-// a click leaves the focus where it is.
-class VelkTransportButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    VelkTransportButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
-                        VelkColorRole circle = {}, QWidget* parent = nullptr);
-
-    QString symbol() const { return symbol_; }
-    void setSymbol(const QString& symbol);
-    QSize sizeHint() const override { return size(); }
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void prepare();
-
-    QString symbol_;
-    int symbolPixelSize_;
-    VelkColorRole colorRole_;
-    VelkColorRole circleRole_;
-    QColor circle_;
-    QPixmap pixmap_;
 };
 
 // A card on the glass surface, with an extra outline stroked inside its edge over it.
 class VelkOverlayCard : public QWidget {
     Q_OBJECT
 public:
-    VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor,
+    VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColourRole strokeColor,
                     QWidget* parent = nullptr);
 
 protected:
@@ -142,7 +89,7 @@ protected:
 private:
     qreal radius_;
     qreal strokeWidth_;
-    VelkColorRole strokeRole_;
+    VelkColourRole strokeRole_;
     QColor stroke_;
     QPainterPath path_;
 };

@@ -133,39 +133,6 @@ void VelkTaskTitle::paintEvent(QPaintEvent*)
     layout_.draw(&p, QPointF(0, std::max(0, (height() - textHeight) / 2)));
 }
 
-// --- VelkSymbolButton ---
-
-VelkSymbolButton::VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole role, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol, fontPixelSize, role)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(symbol_.size());
-    symbol_.render(*this);
-}
-
-void VelkSymbolButton::setSymbol(const QString& symbol, VelkColourRole role)
-{
-    if (symbol_.set(symbol, role)) {
-        symbol_.render(*this);
-        update();
-    }
-}
-
-bool VelkSymbolButton::event(QEvent* event)
-{
-    if (symbol_.follow(event, *this))
-        update();
-    return QAbstractButton::event(event);
-}
-
-void VelkSymbolButton::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    if (isDown())
-        p.setOpacity(0.6);
-    symbol_.paint(p, rect());
-}
-
 // --- VelkTaskRow ---
 
 VelkTaskRow::VelkTaskRow(QWidget* parent) : QWidget(parent)

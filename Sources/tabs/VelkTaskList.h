@@ -9,8 +9,6 @@
 #include <QWidget>
 #include <vector>
 
-class VelkSymbolButton;
-
 // The symbol of a to-do's check button.
 QString taskCheckSymbol(bool done);
 
@@ -70,26 +68,6 @@ private:
     VelkSymbolButton* check_;
     VelkTaskTitle* title_;
     VelkSymbolButton* delete_;
-};
-
-// A symbol that is a button (the plain style): the symbol at a text size in a palette
-// colour, its frame the symbol's square. Dims while pressed; takes no focus.
-class VelkSymbolButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    VelkSymbolButton(const QString& symbol, qreal fontPixelSize, VelkColourRole role, QWidget* parent = nullptr);
-
-    QString symbol() const { return symbol_.symbol(); }
-    void setSymbol(const QString& symbol, VelkColourRole role);
-    QColor colour() const { return symbol_.colour()(); }
-    QSize sizeHint() const override { return symbol_.size(); }
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    VelkSymbolPixmap symbol_;
 };
 
 // The list of to-do cards, 7 apart, in the store's order. Cards are made only for the

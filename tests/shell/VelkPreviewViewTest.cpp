@@ -5,7 +5,7 @@
 #include "shell/VelkPreviewMusicCard.h"
 #include "shell/VelkPreviewView.h"
 #include "store/VelkLanguage.h"
-#include "tabs/VelkTaskList.h"
+#include "tabs/VelkPlainControls.h"
 
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include "store/VelkLanguage.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +220,7 @@ TEST(LocalizableStrings, RejectsMalformedTables)
 // English one, and translates the status menu without touching the product names.
 TEST(ShippedTables, EveryLanguageParsesAndTranslatesTheStatusMenu)
 {
+    const QRegularExpression macWording(QStringLiteral("\\bMac\\b|macOS|Finder|System Settings"));
     const auto english = LocalizableStrings::load(QStringLiteral(":/en.lproj/Localizable.strings"));
     ASSERT_TRUE(english.has_value());
     for (const QString& title : statusMenuTitles)
@@ -240,6 +242,8 @@ TEST(ShippedTables, EveryLanguageParsesAndTranslatesTheStatusMenu)
                     EXPECT_TRUE(translation.contains(name)) << qPrintable(code + ": " + it.key());
                 }
             }
+            // Texts that name the Mac keep their keys, but what shows says what is true here.
+            EXPECT_FALSE(translation.contains(macWording)) << qPrintable(code + ": " + it.key());
         }
         EXPECT_EQ(table->size(), english->size()) << qPrintable(code);
         if (code != QLatin1String("en")) {

@@ -43,7 +43,7 @@ protected:
     }
 
     QString text(const char* name) { return child<VelkClampedText>(*view, name).text(); }
-    VelkTransportButton& play() { return child<VelkTransportButton>(*view, "playPause"); }
+    VelkSymbolButton& play() { return child<VelkSymbolButton>(*view, "playPause"); }
 
     FakeServices fakes;
     ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
@@ -100,9 +100,9 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
 
 TEST_F(VelkMusicViewTest, ButtonsReachTheServiceAndPlayFollowsAtOnce)
 {
-    QTest::mouseClick(&child<VelkTransportButton>(*view, "previous"), Qt::LeftButton);
+    QTest::mouseClick(&child<VelkSymbolButton>(*view, "previous"), Qt::LeftButton);
     QTest::mouseClick(&play(), Qt::LeftButton);
-    QTest::mouseClick(&child<VelkTransportButton>(*view, "next"), Qt::LeftButton);
+    QTest::mouseClick(&child<VelkSymbolButton>(*view, "next"), Qt::LeftButton);
     EXPECT_EQ(fakes.nowPlaying->commands, (std::vector<qint64>{5, 2, 4}));
 
     // The service flipped to playing before any answer: the controls follow it.
