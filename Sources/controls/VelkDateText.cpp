@@ -23,7 +23,8 @@ QString fromSkeleton(VelkDateText::Formatter formatter, const QDateTime& moment,
         return {};
     const QDateTime local = moment.toLocalTime();
     if (formatter) {
-        const QString text = formatter->format(local, formatter->patternForSkeleton(QLatin1String(skeleton), locale), locale);
+        const QString text =
+            formatter->format(local, formatter->patternForSkeleton(QLatin1String(skeleton), locale), locale);
         if (!text.isEmpty())
             return text;
     }
@@ -109,7 +110,8 @@ QString VelkDateText::shortTime(Formatter formatter, const QDateTime& moment, co
                       [](const QLocale& l, const QDateTime& t) { return l.toString(t.time(), QLocale::ShortFormat); });
 }
 
-QString VelkDateText::relativeDate(Formatter formatter, const QDateTime& date, const QDateTime& now, const QString& code)
+QString VelkDateText::relativeDate(Formatter formatter, const QDateTime& date, const QDateTime& now,
+                                   const QString& code)
 {
     // Year one, the store's stand-in for a missing date, would read "2,025 years ago".
     if (!date.isValid() || !now.isValid() || date.toMSecsSinceEpoch() <= 0)

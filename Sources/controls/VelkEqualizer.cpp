@@ -52,10 +52,7 @@ VelkEqualizer::VelkEqualizer(bool playing, QWidget* parent) : QWidget(parent), p
 
 VelkEqualizer::~VelkEqualizer() = default;
 
-QSize VelkEqualizer::sizeHint() const
-{
-    return {16, 14};
-}
+QSize VelkEqualizer::sizeHint() const { return {16, 14}; }
 
 qreal VelkEqualizer::barHeight(int index, bool playing, qint64 elapsedMs)
 {

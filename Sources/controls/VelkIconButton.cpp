@@ -56,10 +56,7 @@ QColor VelkIconButton::symbolColor(bool active)
     return active ? VelkPalette::paleGold() : VelkPalette::withOpacity(VelkPalette::ivory(), 0.8);
 }
 
-QSize VelkIconButton::sizeHint() const
-{
-    return {kWidth, kHeight};
-}
+QSize VelkIconButton::sizeHint() const { return {kWidth, kHeight}; }
 
 void VelkIconButton::retranslate()
 {
@@ -71,15 +68,16 @@ void VelkIconButton::retranslate()
 void VelkIconButton::prepareSymbol()
 {
     // The symbol is drawn at the weight the icon set has; the point size is the text's.
-    pixmap_ = VelkSymbols::pixmap(symbol_, VelkSymbols::side(kSymbolPixelSize), symbolColor(active_), devicePixelRatioF());
+    pixmap_ =
+        VelkSymbols::pixmap(symbol_, VelkSymbols::side(kSymbolPixelSize), symbolColor(active_), devicePixelRatioF());
     update();
 }
 
 bool VelkIconButton::event(QEvent* event)
 {
     // Shown on a screen, or moved to another one: the symbol is rendered for its pixels.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
-        && pixmap_.devicePixelRatio() != devicePixelRatioF())
+    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
+        pixmap_.devicePixelRatio() != devicePixelRatioF())
         prepareSymbol();
     return QAbstractButton::event(event);
 }

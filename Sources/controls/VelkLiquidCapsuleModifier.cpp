@@ -15,8 +15,8 @@ VelkLiquidCapsuleModifier::VelkLiquidCapsuleModifier(QWidget* target, bool selec
 
 VelkLiquidModifier::Style VelkLiquidCapsuleModifier::styleFor(bool selected, bool lightMode)
 {
-    const QColor border = selected ? VelkPalette::withOpacity(VelkPalette::gold(), 0.5)
-                                   : VelkPalette::withOpacity(Qt::white, 0.09);
+    const QColor border =
+        selected ? VelkPalette::withOpacity(VelkPalette::gold(), 0.5) : VelkPalette::withOpacity(Qt::white, 0.09);
     return {materialFill(lightMode), border, 0.8};
 }
 

@@ -9,7 +9,8 @@ VelkLiquidCardModifier::VelkLiquidCardModifier(QWidget* target, qreal radius, bo
     : VelkLiquidModifier(
           target,
           [radius](const QRectF& rect, qreal inset) {
-              return VelkRoundedShape(std::max<qreal>(0, radius - inset)).path(rect.adjusted(inset, inset, -inset, -inset));
+              return VelkRoundedShape(std::max<qreal>(0, radius - inset))
+                  .path(rect.adjusted(inset, inset, -inset, -inset));
           },
           &VelkLiquidCardModifier::styleFor, selected),
       radius_(radius)
@@ -18,8 +19,8 @@ VelkLiquidCardModifier::VelkLiquidCardModifier(QWidget* target, qreal radius, bo
 
 VelkLiquidModifier::Style VelkLiquidCardModifier::styleFor(bool selected, bool lightMode)
 {
-    const QColor border = selected ? VelkPalette::withOpacity(VelkPalette::paleGold(), 0.45)
-                                   : VelkPalette::withOpacity(Qt::white, 0.12);
+    const QColor border =
+        selected ? VelkPalette::withOpacity(VelkPalette::paleGold(), 0.45) : VelkPalette::withOpacity(Qt::white, 0.12);
     return {materialFill(lightMode), border, 0.7};
 }
 

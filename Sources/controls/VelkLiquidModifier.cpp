@@ -81,9 +81,7 @@ bool VelkLiquidModifier::eventFilter(QObject* watched, QEvent* event)
         refresh();
         break;
     case QEvent::ChildAdded:
-    case QEvent::Show:
-        border_->raise();
-        break;
+    case QEvent::Show: border_->raise(); break;
     default:
         if (VelkPalette::changedBy(event))
             refresh();

@@ -6,10 +6,7 @@
 
 namespace {
 
-QColor rgb(qreal r, qreal g, qreal b)
-{
-    return QColor::fromRgbF(float(r), float(g), float(b));
-}
+QColor rgb(qreal r, qreal g, qreal b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
 } // namespace
 

@@ -37,10 +37,7 @@ void VelkSwitch::setLabel(const QString& label)
     retranslate();
 }
 
-QSizeF VelkSwitch::trackSize(Size size)
-{
-    return size == Size::small ? QSizeF(32, 18) : QSizeF(26, 15);
-}
+QSizeF VelkSwitch::trackSize(Size size) { return size == Size::small ? QSizeF(32, 18) : QSizeF(26, 15); }
 
 QColor VelkSwitch::trackColor(bool on)
 {
@@ -181,8 +178,9 @@ void VelkSwitch::paintEvent(QPaintEvent*)
     QColor fill = offColour_;
     if (knob_ > 0) {
         const auto mix = [this](float a, float b) { return a + (b - a) * float(knob_); };
-        fill = QColor::fromRgbF(mix(offColour_.redF(), onColour_.redF()), mix(offColour_.greenF(), onColour_.greenF()),
-                                mix(offColour_.blueF(), onColour_.blueF()), mix(offColour_.alphaF(), onColour_.alphaF()));
+        fill =
+            QColor::fromRgbF(mix(offColour_.redF(), onColour_.redF()), mix(offColour_.greenF(), onColour_.greenF()),
+                             mix(offColour_.blueF(), onColour_.blueF()), mix(offColour_.alphaF(), onColour_.alphaF()));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(fill);

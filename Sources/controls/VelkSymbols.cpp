@@ -65,10 +65,7 @@ const QHash<QString, QString>& table()
 }
 
 // Rounds to whole device pixels, so an edge of the symbol never falls between two.
-qreal snap(qreal logical, qreal dpr)
-{
-    return std::round(logical * dpr) / dpr;
-}
+qreal snap(qreal logical, qreal dpr) { return std::round(logical * dpr) / dpr; }
 
 } // namespace
 
@@ -79,10 +76,7 @@ QStringList VelkSymbols::names()
     return names;
 }
 
-bool VelkSymbols::contains(const QString& name)
-{
-    return table().contains(name);
-}
+bool VelkSymbols::contains(const QString& name) { return table().contains(name); }
 
 QString VelkSymbols::resourcePath(const QString& name)
 {

@@ -74,10 +74,7 @@ CameraFactory& installedFactory()
 
 } // namespace
 
-void setDefaultCameraFactory(CameraFactory factory)
-{
-    installedFactory() = std::move(factory);
-}
+void setDefaultCameraFactory(CameraFactory factory) { installedFactory() = std::move(factory); }
 
 std::shared_ptr<Camera> defaultCamera()
 {

@@ -26,10 +26,7 @@ void SerialQueue::async(std::function<void()> job)
     wake_.notify_one();
 }
 
-bool SerialQueue::isCurrent() const
-{
-    return std::this_thread::get_id() == worker_.get_id();
-}
+bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
 
 void SerialQueue::run()
 {

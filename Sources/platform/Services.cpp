@@ -8,10 +8,7 @@ namespace {
 std::atomic<ServicesFactory> installedFactory{nullptr};
 } // namespace
 
-void installSystemServices(ServicesFactory factory)
-{
-    installedFactory.store(factory);
-}
+void installSystemServices(ServicesFactory factory) { installedFactory.store(factory); }
 
 const Services& systemServices()
 {

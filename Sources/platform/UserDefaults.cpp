@@ -7,9 +7,13 @@
 namespace platform {
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
 // Aggregate deduction needs no guide in C++20, but clang before 17 has not implemented it.
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::optional<double> numberFromText(const QString& text)
 {
@@ -33,14 +37,15 @@ std::optional<QString> UserDefaults::string(const QString& key) const
     const auto v = value(key);
     if (!v)
         return std::nullopt;
-    return std::visit(Overloaded{
-                          [](bool b) -> std::optional<QString> { return QString(b ? "1" : "0"); },
-                          [](qint64 i) -> std::optional<QString> { return QString::number(i); },
-                          [](double d) -> std::optional<QString> { return QString::number(d, 'g', QLocale::FloatingPointShortest); },
-                          [](const QString& s) -> std::optional<QString> { return s; },
-                          [](const QByteArray&) -> std::optional<QString> { return std::nullopt; },
-                      },
-                      *v);
+    return std::visit(
+        Overloaded{
+            [](bool b) -> std::optional<QString> { return QString(b ? "1" : "0"); },
+            [](qint64 i) -> std::optional<QString> { return QString::number(i); },
+            [](double d) -> std::optional<QString> { return QString::number(d, 'g', QLocale::FloatingPointShortest); },
+            [](const QString& s) -> std::optional<QString> { return s; },
+            [](const QByteArray&) -> std::optional<QString> { return std::nullopt; },
+        },
+        *v);
 }
 
 bool UserDefaults::boolean(const QString& key) const
@@ -54,7 +59,8 @@ bool UserDefaults::boolean(const QString& key) const
                           [](double d) { return d != 0.0; },
                           [](const QString& s) {
                               const QString t = s.trimmed();
-                              if (t.compare("YES", Qt::CaseInsensitive) == 0 || t.compare("true", Qt::CaseInsensitive) == 0)
+                              if (t.compare("YES", Qt::CaseInsensitive) == 0 ||
+                                  t.compare("true", Qt::CaseInsensitive) == 0)
                                   return true;
                               const auto n = numberFromText(t);
                               return n && *n != 0.0;

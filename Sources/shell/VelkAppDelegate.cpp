@@ -79,10 +79,7 @@ void VelkAppDelegate::applicationDidFinishLaunching()
 
 // No taskbar entry (the panel is a tool window that skips it) and no window whose closing
 // ends the application: only Quit does.
-void VelkAppDelegate::setAccessoryPolicy()
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-}
+void VelkAppDelegate::setAccessoryPolicy() { QApplication::setQuitOnLastWindowClosed(false); }
 
 void VelkAppDelegate::createStatusItem()
 {
@@ -235,7 +232,4 @@ void VelkAppDelegate::openSettings()
         windowController_->showSettings();
 }
 
-void VelkAppDelegate::quit()
-{
-    QCoreApplication::quit();
-}
+void VelkAppDelegate::quit() { QCoreApplication::quit(); }

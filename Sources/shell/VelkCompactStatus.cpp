@@ -29,8 +29,7 @@ QString compactStatusLabel(const Activity& activity, bool isPlaying, int seconds
     case Activity::tasks: return QString::number(activity.count) + QStringLiteral(" to-dos");
     case Activity::calendar: return QString::number(activity.count) + QStringLiteral(" soon");
     case Activity::music: return isPlaying ? QStringLiteral("Playing") : QStringLiteral("Paused");
-    case Activity::focus:
-        return focusClockText(secondsRemaining);
+    case Activity::focus: return focusClockText(secondsRemaining);
     }
     return {};
 }

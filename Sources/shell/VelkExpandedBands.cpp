@@ -131,8 +131,8 @@ void VelkExpandedHeader::retranslate()
 void VelkExpandedHeader::refreshDate()
 {
     const QDateTime now = store_.services().clock->now();
-    date_->setText(VelkDateText::headerDate(store_.dateFormatter(), now,
-                                            VelkLanguage::resolvedCode(store_.languageSelection())));
+    date_->setText(
+        VelkDateText::headerDate(store_.dateFormatter(), now, VelkLanguage::resolvedCode(store_.languageSelection())));
     midnight_->start(velkMsecsToNextDay(now));
 }
 

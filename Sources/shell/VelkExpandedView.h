@@ -3,9 +3,9 @@
 #include "store/VelkRecords.h"
 
 #include <QPainterPath>
-#include <array>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 class RefreshCoalescer;
 class VelkExpandedFooter;

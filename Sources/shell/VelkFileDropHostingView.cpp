@@ -4,7 +4,8 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
-VelkFileDropHostingView::VelkFileDropHostingView(QWidget* rootView, QWidget* parent) : QWidget(parent), rootView_(rootView)
+VelkFileDropHostingView::VelkFileDropHostingView(QWidget* rootView, QWidget* parent)
+    : QWidget(parent), rootView_(rootView)
 {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -34,15 +35,9 @@ void VelkFileDropHostingView::dragOver(QDragMoveEvent* event)
     event->accept();
 }
 
-void VelkFileDropHostingView::dragEnterEvent(QDragEnterEvent* event)
-{
-    dragOver(event);
-}
+void VelkFileDropHostingView::dragEnterEvent(QDragEnterEvent* event) { dragOver(event); }
 
-void VelkFileDropHostingView::dragMoveEvent(QDragMoveEvent* event)
-{
-    dragOver(event);
-}
+void VelkFileDropHostingView::dragMoveEvent(QDragMoveEvent* event) { dragOver(event); }
 
 void VelkFileDropHostingView::dragLeaveEvent(QDragLeaveEvent*)
 {

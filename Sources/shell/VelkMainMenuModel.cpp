@@ -19,8 +19,9 @@ bool VelkMainMenuModel::hasEditMenu(const VelkMenu& menu)
 VelkMenuItem VelkMainMenuModel::applicationItem()
 {
     const QString name = QStringLiteral("Tavrholm Velk");
-    VelkMenu menu{name, {{QStringLiteral("Quit Tavrholm Velk"), VelkMenuItem::Action::terminate, QStringLiteral("q"),
-                          Qt::ControlModifier, false, std::nullopt}}};
+    VelkMenu menu{name,
+                  {{QStringLiteral("Quit Tavrholm Velk"), VelkMenuItem::Action::terminate, QStringLiteral("q"),
+                    Qt::ControlModifier, false, std::nullopt}}};
     return {name, VelkMenuItem::Action::none, QString(), {}, false, std::move(menu)};
 }
 
@@ -28,7 +29,8 @@ VelkMenuItem VelkMainMenuModel::editItem()
 {
     using Action = VelkMenuItem::Action;
     const auto item = [](const char* title, Action action, const char* key, Qt::KeyboardModifiers modifiers) {
-        return VelkMenuItem{QString::fromLatin1(title), action, QString::fromLatin1(key), modifiers, false, std::nullopt};
+        return VelkMenuItem{
+            QString::fromLatin1(title), action, QString::fromLatin1(key), modifiers, false, std::nullopt};
     };
     VelkMenu menu{QStringLiteral("Edit"),
                   {

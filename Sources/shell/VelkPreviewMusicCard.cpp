@@ -36,7 +36,10 @@ VelkMusicCardText musicCardText(bool hasTrack, const QString& title, const QStri
     return {VelkLanguage::text(QStringLiteral("Your music")), VelkLanguage::text(QStringLiteral("Music & Spotify"))};
 }
 
-QString playPauseSymbol(bool isPlaying) { return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"); }
+QString playPauseSymbol(bool isPlaying)
+{
+    return isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+}
 
 // The cover: the artwork as a rounded tile, or the bronze square with the note.
 class VelkPreviewMusicCard::Cover : public QWidget {

@@ -72,7 +72,8 @@ VelkQuickCard::VelkQuickCard(const QString& symbol, int width, QWidget* parent) 
     top->setSpacing(8);
     top->addWidget(new VelkSymbolImage(symbol, 11, &VelkPalette::gold, button_), 0, Qt::AlignVCenter);
     top->addStretch(1);
-    top->addWidget(new VelkSymbolImage(QStringLiteral("arrow.up.right"), 8, &arrowColour, button_), 0, Qt::AlignVCenter);
+    top->addWidget(new VelkSymbolImage(QStringLiteral("arrow.up.right"), 8, &arrowColour, button_), 0,
+                   Qt::AlignVCenter);
     heading_ = new VelkToneText(VelkFont::system(9, QFont::Bold, 1), &VelkPalette::muted, button_);
     heading_->setObjectName(QStringLiteral("heading"));
     value_ = new VelkToneText(VelkFont::system(16, QFont::DemiBold), &VelkPalette::ivory, button_);
@@ -161,7 +162,8 @@ QWidget* VelkPreviewView::buildTopRow()
     stack->setContentsMargins(0, kTopPadding, 0, 0);
     stack->setSpacing(kCardSpacing);
 
-    music_ = new VelkPreviewMusicCard(store_.media(), [this] { store_.showTab(VelkTab::media); }, row);
+    music_ = new VelkPreviewMusicCard(
+        store_.media(), [this] { store_.showTab(VelkTab::media); }, row);
     focus_ = new VelkQuickCard(QStringLiteral("timer"), 147, row);
     focus_->setObjectName(QStringLiteral("focusCard"));
     shelf_ = new VelkQuickCard(QStringLiteral("tray.full.fill"), 134, row);
@@ -171,8 +173,8 @@ QWidget* VelkPreviewView::buildTopRow()
     connect(focus_, &VelkQuickCard::clicked, this, [this] { store_.showTab(VelkTab::focus); });
     connect(shelf_, &VelkQuickCard::clicked, this, [this] { store_.showTab(VelkTab::shelf); });
     connect(calendar_, &VelkQuickCard::clicked, this, [this] { store_.showTab(VelkTab::calendar); });
-    for (QWidget* card : {static_cast<QWidget*>(music_), static_cast<QWidget*>(focus_),
-                          static_cast<QWidget*>(shelf_), static_cast<QWidget*>(calendar_)})
+    for (QWidget* card : {static_cast<QWidget*>(music_), static_cast<QWidget*>(focus_), static_cast<QWidget*>(shelf_),
+                          static_cast<QWidget*>(calendar_)})
         stack->addWidget(card, 0, Qt::AlignVCenter);
     return velkLiquidGroup(row, 9);
 }
@@ -219,8 +221,8 @@ QWidget* VelkPreviewView::buildBottomRow()
         const char* symbol;
         VelkTab tab;
     } links[] = {
-        {"Music", "music.note", VelkTab::media},          {"Shelf", "tray", VelkTab::shelf},
-        {"Notes", "note.text", VelkTab::notes},           {"To-dos", "checkmark.circle", VelkTab::tasks},
+        {"Music", "music.note", VelkTab::media},         {"Shelf", "tray", VelkTab::shelf},
+        {"Notes", "note.text", VelkTab::notes},          {"To-dos", "checkmark.circle", VelkTab::tasks},
         {"Downloads", "arrow.down", VelkTab::downloads}, {"More", "square.grid.2x2", VelkTab::settings},
     };
     for (const auto& l : links)

@@ -70,10 +70,7 @@ void VelkToneText::changeEvent(QEvent* event)
 
 // --- VelkPressable ---
 
-VelkPressable::VelkPressable(QWidget* parent) : QAbstractButton(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-}
+VelkPressable::VelkPressable(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
 
 QSize VelkPressable::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
 

@@ -110,7 +110,10 @@ bool VelkTabButton::event(QEvent* event)
     switch (event->type()) {
     case QEvent::LanguageChange: retranslate(); break;
     case QEvent::PaletteChange:
-    case QEvent::ApplicationPaletteChange: renderSymbols(); update(); break;
+    case QEvent::ApplicationPaletteChange:
+        renderSymbols();
+        update();
+        break;
     case QEvent::Show:
     case QEvent::ScreenChangeInternal:
         if (goldSymbol_.devicePixelRatio() != devicePixelRatioF())

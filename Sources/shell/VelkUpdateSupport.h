@@ -16,7 +16,8 @@ class VelkUpdateSupport {
 public:
     VelkUpdateSupport() = delete;
 
-    using ControllerFactory = std::function<std::shared_ptr<platform::UpdaterController>(const platform::UpdaterSettings&)>;
+    using ControllerFactory =
+        std::function<std::shared_ptr<platform::UpdaterController>(const platform::UpdaterSettings&)>;
 
     static bool isConfigured();
     // The system's updater, started, with no delegates; nothing when not configured.

@@ -20,18 +20,12 @@ constexpr QSizeF kExpandedSize(684, 435);
 constexpr QSizeF kPreviewSize(820, 165);
 
 // The corner radii of the root view's surfaces: pill, preview, expanded panel.
-qreal outlineRadius(int presentation)
-{
-    return presentation == 2 ? 28 : presentation == 1 ? 22 : 11;
-}
+qreal outlineRadius(int presentation) { return presentation == 2 ? 28 : presentation == 1 ? 22 : 11; }
 
 } // namespace
 
 VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
-    : QObject(parent),
-      store_(store),
-      screens_(*store.services().screens),
-      pointer_(*store.services().pointer),
+    : QObject(parent), store_(store), screens_(*store.services().screens), pointer_(*store.services().pointer),
       clock_(*store.services().clock)
 {
     auto* rootView = new VelkRootView(store_);
@@ -78,20 +72,11 @@ VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
     connect(&screens_, &platform::Screens::changed, this, &VelkWindowController::screenChanged);
 }
 
-VelkWindowController::~VelkWindowController()
-{
-    frameAnimation_->stop();
-}
+VelkWindowController::~VelkWindowController() { frameAnimation_->stop(); }
 
-int VelkWindowController::presentation() const
-{
-    return store_.expanded() ? 2 : store_.preview() ? 1 : 0;
-}
+int VelkWindowController::presentation() const { return store_.expanded() ? 2 : store_.preview() ? 1 : 0; }
 
-void VelkWindowController::toggle()
-{
-    setExpanded(!store_.expanded());
-}
+void VelkWindowController::toggle() { setExpanded(!store_.expanded()); }
 
 void VelkWindowController::showSettings()
 {

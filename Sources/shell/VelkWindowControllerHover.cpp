@@ -31,10 +31,7 @@ bool inside(const QRectF& r, const QPointF& p)
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
 
-double secondsBetween(const QDateTime& from, const QDateTime& to)
-{
-    return double(from.msecsTo(to)) / 1000.0;
-}
+double secondsBetween(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
 
 } // namespace
 
@@ -59,11 +56,13 @@ void VelkWindowController::checkMouse()
 
     // The hot zone is tied to the notch: the top centre of the screen and the pill's size.
     const double margin = hasNotch ? kHotZoneMarginWithNotch : kHotZoneMarginWithoutNotch;
-    const bool inHotZone = std::abs(p.x() - frame.center().x()) <= c.width() * 0.5 + margin
-        && p.y() <= frame.top() + std::max(c.height() + kHotZoneDepthBelowPill, kHotZoneMinimumDepth)
-        && p.y() >= frame.top() - kHotZoneOvershoot;
+    const bool inHotZone = std::abs(p.x() - frame.center().x()) <= c.width() * 0.5 + margin &&
+                           p.y() <= frame.top() + std::max(c.height() + kHotZoneDepthBelowPill, kHotZoneMinimumDepth) &&
+                           p.y() >= frame.top() - kHotZoneOvershoot;
     // The panel zone is tied to the panel's frame as it is now, mid-animation included.
-    const QRectF panelZone = QRectF(panel_->geometry()).adjusted(-kPanelZoneSideways, -kPanelZoneUpAndDown, kPanelZoneSideways, kPanelZoneUpAndDown);
+    const QRectF panelZone =
+        QRectF(panel_->geometry())
+            .adjusted(-kPanelZoneSideways, -kPanelZoneUpAndDown, kPanelZoneSideways, kPanelZoneUpAndDown);
     const bool open = store_.expanded() || store_.preview();
 
     if (store_.openOnHover() && inHotZone) {
@@ -130,10 +129,7 @@ void VelkWindowController::handleFileDragEntered()
     orderFront();
 }
 
-void VelkWindowController::handleFileDragExited()
-{
-    dragExitTimer_.start();
-}
+void VelkWindowController::handleFileDragExited() { dragExitTimer_.start(); }
 
 void VelkWindowController::handleFileDragEnded()
 {
@@ -146,7 +142,8 @@ void VelkWindowController::finishFileDrag(bool force)
     dragExitTimer_.stop();
     if (!store_.isReceivingFiles())
         return;
-    const QRectF zone = QRectF(panel_->geometry()).adjusted(-kDragEndMargin, -kDragEndMargin, kDragEndMargin, kDragEndMargin);
+    const QRectF zone =
+        QRectF(panel_->geometry()).adjusted(-kDragEndMargin, -kDragEndMargin, kDragEndMargin, kDragEndMargin);
     if (inside(zone, pointer_.location())) {
         if (!force)
             return; // still at the panel's edge

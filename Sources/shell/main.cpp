@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
-#include "platform/linux/MultimediaCamera.h"
 #include "platform/Services.h"
+#include "platform/linux/MultimediaCamera.h"
 #include "platform/linux/SystemServices.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "shell/VelkAppDelegate.h"

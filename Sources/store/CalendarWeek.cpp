@@ -54,8 +54,9 @@ VelkEvent CalendarWeek::record(const platform::CalendarEvent& event)
 
 QList<VelkEvent> CalendarWeek::records(QList<platform::CalendarEvent> found)
 {
-    std::stable_sort(found.begin(), found.end(),
-                     [](const platform::CalendarEvent& a, const platform::CalendarEvent& b) { return a.start < b.start; });
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const platform::CalendarEvent& a, const platform::CalendarEvent& b) { return a.start < b.start; });
     QList<VelkEvent> events;
     events.reserve(found.size());
     for (const platform::CalendarEvent& event : found)

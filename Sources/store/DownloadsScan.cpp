@@ -10,10 +10,7 @@
 
 DownloadsScan::DownloadsScan(std::shared_ptr<const platform::Folders> folders) : folders_(std::move(folders)) {}
 
-QString DownloadsScan::folder() const
-{
-    return folders_ ? folders_->home() + QStringLiteral("/Downloads") : QString();
-}
+QString DownloadsScan::folder() const { return folders_ ? folders_->home() + QStringLiteral("/Downloads") : QString(); }
 
 bool DownloadsScan::isPartial(const QString& name)
 {
@@ -21,8 +18,8 @@ bool DownloadsScan::isPartial(const QString& name)
     if (dot <= 0 || dot + 1 == name.size())
         return false;
     const QStringView extension = QStringView(name).mid(dot + 1);
-    static const QLatin1String partial[] = {QLatin1String("download"), QLatin1String("crdownload"), QLatin1String("part"),
-                                            QLatin1String("partial")};
+    static const QLatin1String partial[] = {QLatin1String("download"), QLatin1String("crdownload"),
+                                            QLatin1String("part"), QLatin1String("partial")};
     return std::any_of(std::begin(partial), std::end(partial),
                        [&](QLatin1String p) { return extension.compare(p, Qt::CaseInsensitive) == 0; });
 }
@@ -76,7 +73,8 @@ std::optional<QList<VelkDownload>> DownloadsScan::scan() const
     const QString prefix = path + QLatin1Char('/');
     for (std::size_t i = 0; i < kept; ++i) {
         const platform::Folders::File& file = files->at(order[i]);
-        result.append(VelkDownload{prefix + file.name, file.name, modificationDate(file.modifiedSeconds, file.modifiedNanoseconds),
+        result.append(VelkDownload{prefix + file.name, file.name,
+                                   modificationDate(file.modifiedSeconds, file.modifiedNanoseconds),
                                    isPartial(file.name)});
     }
     return result;

@@ -116,8 +116,7 @@ private:
                 out.append(QChar(unit));
                 break;
             }
-            default:
-                return fail(QStringLiteral("unknown escape \\%1").arg(e));
+            default: return fail(QStringLiteral("unknown escape \\%1").arg(e));
             }
         }
         return fail(QStringLiteral("quoted text is not closed"));

@@ -4,8 +4,8 @@
 #include "platform/NowPlayingLibrary.h"
 #include "platform/PlayerScripting.h"
 #include "platform/PlayerScripts.h"
-#include "store/Published.h"
 #include "platform/UrlLoader.h"
+#include "store/Published.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -70,10 +70,8 @@ std::optional<double> asNumber(const std::optional<QVariant>& value)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Bool:
-        return value->toDouble();
-    default:
-        return std::nullopt;
+    case QMetaType::Bool: return value->toDouble();
+    default: return std::nullopt;
     }
 }
 
@@ -115,8 +113,12 @@ struct MediaService::PlayingTrack {
         const QStringList fields = answer->split(scripts::separator);
         if (fields.size() < 5)
             return std::nullopt;
-        return PlayingTrack{fields[0], fields[1], fields[2], source == spotifyName ? fields[3] : QString(),
-                            fields[4].toLower() == QLatin1String("playing"), source};
+        return PlayingTrack{fields[0],
+                            fields[1],
+                            fields[2],
+                            source == spotifyName ? fields[3] : QString(),
+                            fields[4].toLower() == QLatin1String("playing"),
+                            source};
     }
 };
 
@@ -126,22 +128,18 @@ MediaService::MediaService(const platform::Services& services, QObject* parent)
 }
 
 MediaService::MediaService(const platform::Services& services, Timing timing, QObject* parent)
-    : QObject(parent),
-      title_(nothingPlaying),
-      artist_(openAPlayer),
+    : QObject(parent), title_(nothingPlaying), artist_(openAPlayer),
       media_(services.nowPlaying ? services.nowPlaying : std::make_shared<MissingNowPlaying>()),
-      scripting_(services.playerScripting),
-      urlLoader_(services.urlLoader),
-      timing_(std::move(timing))
+      scripting_(services.playerScripting), urlLoader_(services.urlLoader), timing_(std::move(timing))
 {
     if (!timing_.schedule)
-        timing_.schedule = [this](int ms, std::function<void()> work) { QTimer::singleShot(ms, this, std::move(work)); };
+        timing_.schedule = [this](int ms, std::function<void()> work) {
+            QTimer::singleShot(ms, this, std::move(work));
+        };
 
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(timing_.refreshIntervalMs);
-    connect(refreshTimer_, &QTimer::timeout, this, [this] {
-        platform::postToMain(this, [this] { refresh(); });
-    });
+    connect(refreshTimer_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { refresh(); }); });
     refreshTimer_->start();
 
     // The players' own change announcements.
@@ -156,10 +154,22 @@ MediaService::~MediaService() = default;
 void MediaService::setTitle(QString value) { publish(this, title_, std::move(value), &MediaService::titleChanged); }
 void MediaService::setArtist(QString value) { publish(this, artist_, std::move(value), &MediaService::artistChanged); }
 void MediaService::setAlbum(QString value) { publish(this, album_, std::move(value), &MediaService::albumChanged); }
-void MediaService::setArtwork(std::optional<QImage> value) { publish(this, artwork_, std::move(value), &MediaService::artworkChanged); }
-void MediaService::setIsPlaying(bool value) { publish(this, isPlaying_, std::move(value), &MediaService::isPlayingChanged); }
-void MediaService::setPlayerName(QString value) { publish(this, playerName_, std::move(value), &MediaService::playerNameChanged); }
-void MediaService::setHasTrack(bool value) { publish(this, hasTrack_, std::move(value), &MediaService::hasTrackChanged); }
+void MediaService::setArtwork(std::optional<QImage> value)
+{
+    publish(this, artwork_, std::move(value), &MediaService::artworkChanged);
+}
+void MediaService::setIsPlaying(bool value)
+{
+    publish(this, isPlaying_, std::move(value), &MediaService::isPlayingChanged);
+}
+void MediaService::setPlayerName(QString value)
+{
+    publish(this, playerName_, std::move(value), &MediaService::playerNameChanged);
+}
+void MediaService::setHasTrack(bool value)
+{
+    publish(this, hasTrack_, std::move(value), &MediaService::hasTrackChanged);
+}
 
 void MediaService::mediaChanged() { refresh(); }
 
@@ -286,8 +296,8 @@ void MediaService::applyPlayerTrack(const std::optional<PlayingTrack>& track)
     setPlayerName(track->source);
     setHasTrack(true);
 
-    const QString key = track->source + QLatin1Char(':') + track->title + QLatin1Char(':') + track->artist
-                        + QLatin1Char(':') + track->album;
+    const QString key = track->source + QLatin1Char(':') + track->title + QLatin1Char(':') + track->artist +
+                        QLatin1Char(':') + track->album;
     if (key == artworkID_ && artwork_)
         return;
     artworkID_ = key;

@@ -25,11 +25,14 @@ QString decodeUtf8(const QByteArray& bytes)
 bool isLineBreak(QChar c)
 {
     switch (c.unicode()) {
-    case u'\n': case u'\v': case u'\f': case u'\r':
-    case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
     }
 }
 
@@ -58,8 +61,9 @@ std::optional<QString> writeInputFile(const QString& folder, const QString& text
     const QByteArray bytes = text.toUtf8();
     if (aside.write(bytes) != bytes.size() || !aside.flush())
         return aside.errorString();
-    const QString finalPath = QDir(folder).filePath(
-        QStringLiteral("velk-focus-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt"));
+    const QString finalPath =
+        QDir(folder).filePath(QStringLiteral("velk-focus-") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt"));
     if (!aside.rename(finalPath))
         return aside.errorString();
     aside.setAutoRemove(false);
@@ -95,7 +99,8 @@ QString VelkFocusShortcuts::SetupStatus::description() const
         return *error;
     const QStringList missing = missingNames();
     if (!missing.isEmpty())
-        return QStringLiteral("Missing: ") + missing.join(QStringLiteral(", ")) + QStringLiteral(". Open Set up to create them.");
+        return QStringLiteral("Missing: ") + missing.join(QStringLiteral(", ")) +
+               QStringLiteral(". Open Set up to create them.");
     return QStringLiteral("Both Apple Shortcuts are available.");
 }
 
@@ -106,8 +111,7 @@ VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher
 }
 
 VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
-                                       std::shared_ptr<platform::Workspace> workspace,
-                                       Configuration configuration)
+                                       std::shared_ptr<platform::Workspace> workspace, Configuration configuration)
     : launcher_(std::move(launcher)), workspace_(std::move(workspace)), configuration_(std::move(configuration))
 {
 }
@@ -166,16 +170,20 @@ void VelkFocusShortcuts::openShortcutsApp()
 VelkFocusShortcuts::SetupStatus VelkFocusShortcuts::inspectSetup()
 {
     QString launchError = QStringLiteral("No process launcher");
-    const auto process = launcher_
-        ? launcher_->start({configuration_.toolPath, {QStringLiteral("list")}, ProcessLauncher::Output::pipe, ProcessLauncher::Output::pipe}, launchError)
-        : nullptr;
+    const auto process = launcher_ ? launcher_->start({configuration_.toolPath,
+                                                       {QStringLiteral("list")},
+                                                       ProcessLauncher::Output::pipe,
+                                                       ProcessLauncher::Output::pipe},
+                                                      launchError)
+                                   : nullptr;
     if (!process)
         return {false, false, QStringLiteral("Cannot open Apple Shortcuts: ") + launchError};
 
     if (!process->waitForFinished(configuration_.listTimeout)) {
         if (process->isRunning())
             process->terminate();
-        return {false, false, QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again.")};
+        return {false, false,
+                QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again.")};
     }
 
     if (process->exitStatus() == 0) {
@@ -185,7 +193,8 @@ VelkFocusShortcuts::SetupStatus VelkFocusShortcuts::inspectSetup()
 
     const QString errorText = decodeUtf8(process->standardError()).trimmed();
     if (errorText.isEmpty())
-        return {false, false, QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")};
+        return {false, false,
+                QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")};
     return {false, false, QStringLiteral("Could not list Apple Shortcuts: ") + errorText};
 }
 
@@ -200,9 +209,10 @@ std::optional<QString> VelkFocusShortcuts::runShortcut(const QString& name, cons
     }
 
     QString launchError = QStringLiteral("No process launcher");
-    const auto process = launcher_
-        ? launcher_->start({configuration_.toolPath, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe}, launchError)
-        : nullptr;
+    const auto process = launcher_ ? launcher_->start({configuration_.toolPath, arguments,
+                                                       ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe},
+                                                      launchError)
+                                   : nullptr;
     if (!process)
         return QStringLiteral("Could not launch Apple Shortcuts: ") + launchError;
 

@@ -52,8 +52,7 @@ public:
     VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
                        std::shared_ptr<platform::Workspace> workspace);
     VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
-                       std::shared_ptr<platform::Workspace> workspace,
-                       Configuration configuration);
+                       std::shared_ptr<platform::Workspace> workspace, Configuration configuration);
     // Waits for the work item that is running; the ones not yet started are dropped.
     ~VelkFocusShortcuts();
     VelkFocusShortcuts(const VelkFocusShortcuts&) = delete;

@@ -1,9 +1,9 @@
 #include "store/VelkLanguage.h"
 
-#include "store/LocalizableStrings.h"
 #include "platform/Services.h"
 #include "platform/SystemLocale.h"
 #include "platform/UserDefaults.h"
+#include "store/LocalizableStrings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -31,6 +31,7 @@ public:
     // Where the stored choice, the preferred languages and the tables come from. By
     // default: the system services and the tables built into the binary (":/").
     static void setEnvironment(std::shared_ptr<platform::UserDefaults> defaults,
-                               std::shared_ptr<platform::SystemLocale> locale, QString bundleRoot = QStringLiteral(":/"));
+                               std::shared_ptr<platform::SystemLocale> locale,
+                               QString bundleRoot = QStringLiteral(":/"));
     static void resetEnvironment();
 };

@@ -436,10 +436,7 @@ std::optional<QList<VelkFile>> VelkFile::decodeList(const QByteArray& json)
     });
 }
 
-size_t qHash(const VelkFile& file, size_t seed) noexcept
-{
-    return qHashMulti(seed, file.id, file.path);
-}
+size_t qHash(const VelkFile& file, size_t seed) noexcept { return qHashMulti(seed, file.id, file.path); }
 
 QByteArray VelkTask::encodeList(const QList<VelkTask>& tasks)
 {
@@ -493,8 +490,8 @@ std::optional<VelkTab> VelkTab::fromRawValue(QStringView title)
 
 const std::array<VelkTab, 10>& VelkTab::allCases()
 {
-    static constexpr std::array<VelkTab, 10> all{media, shelf, clipboard, notes, tasks,
-                                                  focus, calendar, downloads, mirror, settings};
+    static constexpr std::array<VelkTab, 10> all{media, shelf,    clipboard, notes,  tasks,
+                                                 focus, calendar, downloads, mirror, settings};
     return all;
 }
 

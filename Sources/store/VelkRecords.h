@@ -17,7 +17,7 @@ struct VelkFile {
     QUuid id = QUuid::createUuid();
     QString path;
 
-    QUrl url() const;   // local file URL of `path`
+    QUrl url() const;     // local file URL of `path`
     QString name() const; // last path component; a folder's trailing slash is ignored
 
     friend bool operator==(const VelkFile& a, const VelkFile& b) { return a.id == b.id && a.path == b.path; }

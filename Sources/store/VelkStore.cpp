@@ -47,13 +47,9 @@ void publishHandled(Owner* owner, Field& field, Value&& value, void (Owner::*cha
 VelkStore::VelkStore() : VelkStore(platform::systemServices()) {}
 
 VelkStore::VelkStore(platform::Services services, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      media_(std::make_unique<MediaService>(services_)),
+    : QObject(parent), services_(std::move(services)), media_(std::make_unique<MediaService>(services_)),
       // Text already on the pasteboard at launch is never captured.
-      clipboardHistory_(services_.pasteboard),
-      lastDownloadScan_(distantPast()),
-      downloadsScan_(services_.folders),
+      clipboardHistory_(services_.pasteboard), lastDownloadScan_(distantPast()), downloadsScan_(services_.folders),
       lastCalendarScan_(distantPast())
 {
     initialise();
@@ -61,10 +57,7 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
 
 VelkStore::~VelkStore() = default;
 
-QDateTime VelkStore::distantPast()
-{
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
-}
+QDateTime VelkStore::distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
 
 void VelkStore::initialise()
 {
@@ -170,15 +163,9 @@ void VelkStore::publishComputed()
 
 // --- change handlers ---
 
-void VelkStore::saveFiles()
-{
-    services_.defaults->setData(kFilesKey, VelkFile::encodeList(files_));
-}
+void VelkStore::saveFiles() { services_.defaults->setData(kFilesKey, VelkFile::encodeList(files_)); }
 
-void VelkStore::saveTasks()
-{
-    services_.defaults->setData(kTasksKey, VelkTask::encodeList(tasks_));
-}
+void VelkStore::saveTasks() { services_.defaults->setData(kTasksKey, VelkTask::encodeList(tasks_)); }
 
 void VelkStore::applyAppearance()
 {
@@ -221,8 +208,14 @@ void VelkStore::setPreview(bool value)
     publishComputed();
 }
 void VelkStore::setPinned(bool value) { publish(this, pinned_, std::move(value), &VelkStore::pinnedChanged); }
-void VelkStore::setIsReceivingFiles(bool value) { publish(this, isReceivingFiles_, std::move(value), &VelkStore::isReceivingFilesChanged); }
-void VelkStore::setSelectedTab(VelkTab value) { publish(this, selectedTab_, std::move(value), &VelkStore::selectedTabChanged); }
+void VelkStore::setIsReceivingFiles(bool value)
+{
+    publish(this, isReceivingFiles_, std::move(value), &VelkStore::isReceivingFilesChanged);
+}
+void VelkStore::setSelectedTab(VelkTab value)
+{
+    publish(this, selectedTab_, std::move(value), &VelkStore::selectedTabChanged);
+}
 void VelkStore::setFiles(QList<VelkFile> value)
 {
     publishHandled(this, files_, std::move(value), &VelkStore::filesChanged, [this] { saveFiles(); });
@@ -238,7 +231,10 @@ void VelkStore::setTasks(QList<VelkTask> value)
     publishHandled(this, tasks_, std::move(value), &VelkStore::tasksChanged, [this] { saveTasks(); });
     publishComputed();
 }
-void VelkStore::setClipboardItems(QStringList value) { publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged); }
+void VelkStore::setClipboardItems(QStringList value)
+{
+    publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged);
+}
 void VelkStore::setDownloads(QList<VelkDownload> value)
 {
     publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged);
@@ -250,14 +246,23 @@ void VelkStore::setCalendarEvents(QList<VelkEvent> value)
                    [this] { calendarWeek_.setEvents(calendarEvents_); });
     publishComputed();
 }
-void VelkStore::setCalendarPermission(bool value) { publish(this, calendarPermission_, std::move(value), &VelkStore::calendarPermissionChanged); }
-void VelkStore::setCalendarMessage(QString value) { publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged); }
+void VelkStore::setCalendarPermission(bool value)
+{
+    publish(this, calendarPermission_, std::move(value), &VelkStore::calendarPermissionChanged);
+}
+void VelkStore::setCalendarMessage(QString value)
+{
+    publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged);
+}
 void VelkStore::setIsTimerRunning(bool value)
 {
     publish(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged);
     publishComputed();
 }
-void VelkStore::setSecondsRemaining(int value) { publish(this, secondsRemaining_, std::move(value), &VelkStore::secondsRemainingChanged); }
+void VelkStore::setSecondsRemaining(int value)
+{
+    publish(this, secondsRemaining_, std::move(value), &VelkStore::secondsRemainingChanged);
+}
 void VelkStore::setSessionLength(int value)
 {
     publishHandled(this, sessionLength_, std::move(value), &VelkStore::sessionLengthChanged, [this] {
@@ -266,7 +271,10 @@ void VelkStore::setSessionLength(int value)
             setSecondsRemaining(sessionLength_ * 60);
     });
 }
-void VelkStore::setTimerFinished(bool value) { publish(this, timerFinished_, std::move(value), &VelkStore::timerFinishedChanged); }
+void VelkStore::setTimerFinished(bool value)
+{
+    publish(this, timerFinished_, std::move(value), &VelkStore::timerFinishedChanged);
+}
 void VelkStore::setUseSystemDoNotDisturb(bool value)
 {
     publishHandled(this, useSystemDoNotDisturb_, std::move(value), &VelkStore::useSystemDoNotDisturbChanged, [this] {
@@ -279,13 +287,34 @@ void VelkStore::setUseSystemDoNotDisturb(bool value)
             disableSystemFocus();
     });
 }
-void VelkStore::setSystemFocusMessage(QString value) { publish(this, systemFocusMessage_, std::move(value), &VelkStore::systemFocusMessageChanged); }
-void VelkStore::setSystemFocusIsConnected(bool value) { publish(this, systemFocusIsConnected_, std::move(value), &VelkStore::systemFocusIsConnectedChanged); }
-void VelkStore::setSystemFocusCheckingSetup(bool value) { publish(this, systemFocusCheckingSetup_, std::move(value), &VelkStore::systemFocusCheckingSetupChanged); }
-void VelkStore::setSystemFocusSetupChecked(bool value) { publish(this, systemFocusSetupChecked_, std::move(value), &VelkStore::systemFocusSetupCheckedChanged); }
-void VelkStore::setSystemFocusOnAvailable(bool value) { publish(this, systemFocusOnAvailable_, std::move(value), &VelkStore::systemFocusOnAvailableChanged); }
-void VelkStore::setSystemFocusOffAvailable(bool value) { publish(this, systemFocusOffAvailable_, std::move(value), &VelkStore::systemFocusOffAvailableChanged); }
-void VelkStore::setSystemFocusSetupError(std::optional<QString> value) { publish(this, systemFocusSetupError_, std::move(value), &VelkStore::systemFocusSetupErrorChanged); }
+void VelkStore::setSystemFocusMessage(QString value)
+{
+    publish(this, systemFocusMessage_, std::move(value), &VelkStore::systemFocusMessageChanged);
+}
+void VelkStore::setSystemFocusIsConnected(bool value)
+{
+    publish(this, systemFocusIsConnected_, std::move(value), &VelkStore::systemFocusIsConnectedChanged);
+}
+void VelkStore::setSystemFocusCheckingSetup(bool value)
+{
+    publish(this, systemFocusCheckingSetup_, std::move(value), &VelkStore::systemFocusCheckingSetupChanged);
+}
+void VelkStore::setSystemFocusSetupChecked(bool value)
+{
+    publish(this, systemFocusSetupChecked_, std::move(value), &VelkStore::systemFocusSetupCheckedChanged);
+}
+void VelkStore::setSystemFocusOnAvailable(bool value)
+{
+    publish(this, systemFocusOnAvailable_, std::move(value), &VelkStore::systemFocusOnAvailableChanged);
+}
+void VelkStore::setSystemFocusOffAvailable(bool value)
+{
+    publish(this, systemFocusOffAvailable_, std::move(value), &VelkStore::systemFocusOffAvailableChanged);
+}
+void VelkStore::setSystemFocusSetupError(std::optional<QString> value)
+{
+    publish(this, systemFocusSetupError_, std::move(value), &VelkStore::systemFocusSetupErrorChanged);
+}
 void VelkStore::setClipboardEnabled(bool value)
 {
     // Switching the history off keeps what it holds.
@@ -334,6 +363,10 @@ void VelkStore::setNativeNotchSize(std::optional<QSizeF> value)
 }
 void VelkStore::setStartAtLogin(bool value)
 {
-    publishHandled(this, startAtLogin_, std::move(value), &VelkStore::startAtLoginChanged, [this] { changeLoginState(); });
+    publishHandled(this, startAtLogin_, std::move(value), &VelkStore::startAtLoginChanged,
+                   [this] { changeLoginState(); });
 }
-void VelkStore::setSecondsSinceHover(double value) { publish(this, secondsSinceHover_, std::move(value), &VelkStore::secondsSinceHoverChanged); }
+void VelkStore::setSecondsSinceHover(double value)
+{
+    publish(this, secondsSinceHover_, std::move(value), &VelkStore::secondsSinceHoverChanged);
+}

@@ -39,30 +39,43 @@ class VelkStore : public QObject {
     Q_PROPERTY(QStringList clipboardItems READ clipboardItems WRITE setClipboardItems NOTIFY clipboardItemsChanged)
     Q_PROPERTY(QList<VelkDownload> downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
     Q_PROPERTY(QList<VelkEvent> calendarEvents READ calendarEvents WRITE setCalendarEvents NOTIFY calendarEventsChanged)
-    Q_PROPERTY(QDateTime calendarVisibleStart READ calendarVisibleStart WRITE setCalendarVisibleStart NOTIFY calendarVisibleStartChanged)
-    Q_PROPERTY(bool calendarPermission READ calendarPermission WRITE setCalendarPermission NOTIFY calendarPermissionChanged)
+    Q_PROPERTY(QDateTime calendarVisibleStart READ calendarVisibleStart WRITE setCalendarVisibleStart NOTIFY
+                   calendarVisibleStartChanged)
+    Q_PROPERTY(
+        bool calendarPermission READ calendarPermission WRITE setCalendarPermission NOTIFY calendarPermissionChanged)
     Q_PROPERTY(QString calendarMessage READ calendarMessage WRITE setCalendarMessage NOTIFY calendarMessageChanged)
     Q_PROPERTY(bool isTimerRunning READ isTimerRunning WRITE setIsTimerRunning NOTIFY isTimerRunningChanged)
     Q_PROPERTY(int secondsRemaining READ secondsRemaining WRITE setSecondsRemaining NOTIFY secondsRemainingChanged)
     Q_PROPERTY(int sessionLength READ sessionLength WRITE setSessionLength NOTIFY sessionLengthChanged)
     Q_PROPERTY(bool timerFinished READ timerFinished WRITE setTimerFinished NOTIFY timerFinishedChanged)
-    Q_PROPERTY(bool useSystemDoNotDisturb READ useSystemDoNotDisturb WRITE setUseSystemDoNotDisturb NOTIFY useSystemDoNotDisturbChanged)
-    Q_PROPERTY(QString systemFocusMessage READ systemFocusMessage WRITE setSystemFocusMessage NOTIFY systemFocusMessageChanged)
-    Q_PROPERTY(bool systemFocusIsConnected READ systemFocusIsConnected WRITE setSystemFocusIsConnected NOTIFY systemFocusIsConnectedChanged)
-    Q_PROPERTY(bool systemFocusCheckingSetup READ systemFocusCheckingSetup WRITE setSystemFocusCheckingSetup NOTIFY systemFocusCheckingSetupChanged)
-    Q_PROPERTY(bool systemFocusSetupChecked READ systemFocusSetupChecked WRITE setSystemFocusSetupChecked NOTIFY systemFocusSetupCheckedChanged)
-    Q_PROPERTY(bool systemFocusOnAvailable READ systemFocusOnAvailable WRITE setSystemFocusOnAvailable NOTIFY systemFocusOnAvailableChanged)
-    Q_PROPERTY(bool systemFocusOffAvailable READ systemFocusOffAvailable WRITE setSystemFocusOffAvailable NOTIFY systemFocusOffAvailableChanged)
-    Q_PROPERTY(std::optional<QString> systemFocusSetupError READ systemFocusSetupError WRITE setSystemFocusSetupError NOTIFY systemFocusSetupErrorChanged)
+    Q_PROPERTY(bool useSystemDoNotDisturb READ useSystemDoNotDisturb WRITE setUseSystemDoNotDisturb NOTIFY
+                   useSystemDoNotDisturbChanged)
+    Q_PROPERTY(
+        QString systemFocusMessage READ systemFocusMessage WRITE setSystemFocusMessage NOTIFY systemFocusMessageChanged)
+    Q_PROPERTY(bool systemFocusIsConnected READ systemFocusIsConnected WRITE setSystemFocusIsConnected NOTIFY
+                   systemFocusIsConnectedChanged)
+    Q_PROPERTY(bool systemFocusCheckingSetup READ systemFocusCheckingSetup WRITE setSystemFocusCheckingSetup NOTIFY
+                   systemFocusCheckingSetupChanged)
+    Q_PROPERTY(bool systemFocusSetupChecked READ systemFocusSetupChecked WRITE setSystemFocusSetupChecked NOTIFY
+                   systemFocusSetupCheckedChanged)
+    Q_PROPERTY(bool systemFocusOnAvailable READ systemFocusOnAvailable WRITE setSystemFocusOnAvailable NOTIFY
+                   systemFocusOnAvailableChanged)
+    Q_PROPERTY(bool systemFocusOffAvailable READ systemFocusOffAvailable WRITE setSystemFocusOffAvailable NOTIFY
+                   systemFocusOffAvailableChanged)
+    Q_PROPERTY(std::optional<QString> systemFocusSetupError READ systemFocusSetupError WRITE setSystemFocusSetupError
+                   NOTIFY systemFocusSetupErrorChanged)
     Q_PROPERTY(bool clipboardEnabled READ clipboardEnabled WRITE setClipboardEnabled NOTIFY clipboardEnabledChanged)
     Q_PROPERTY(bool openOnHover READ openOnHover WRITE setOpenOnHover NOTIFY openOnHoverChanged)
     Q_PROPERTY(bool showNotchActivity READ showNotchActivity WRITE setShowNotchActivity NOTIFY showNotchActivityChanged)
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
-    Q_PROPERTY(QString languageSelection READ languageSelection WRITE setLanguageSelection NOTIFY languageSelectionChanged)
+    Q_PROPERTY(
+        QString languageSelection READ languageSelection WRITE setLanguageSelection NOTIFY languageSelectionChanged)
     Q_PROPERTY(qint64 compactWidth READ compactWidth WRITE setCompactWidth NOTIFY compactWidthChanged)
-    Q_PROPERTY(std::optional<QSizeF> nativeNotchSize READ nativeNotchSize WRITE setNativeNotchSize NOTIFY nativeNotchSizeChanged)
+    Q_PROPERTY(std::optional<QSizeF> nativeNotchSize READ nativeNotchSize WRITE setNativeNotchSize NOTIFY
+                   nativeNotchSizeChanged)
     Q_PROPERTY(bool startAtLogin READ startAtLogin WRITE setStartAtLogin NOTIFY startAtLoginChanged)
-    Q_PROPERTY(double secondsSinceHover READ secondsSinceHover WRITE setSecondsSinceHover NOTIFY secondsSinceHoverChanged)
+    Q_PROPERTY(
+        double secondsSinceHover READ secondsSinceHover WRITE setSecondsSinceHover NOTIFY secondsSinceHoverChanged)
     // Values computed from several properties: they notify only when they really change.
     Q_PROPERTY(QList<VelkStore::NotchActivity> notchActivities READ notchActivities NOTIFY notchActivitiesChanged)
     Q_PROPERTY(QSizeF compactSize READ compactSize NOTIFY compactSizeChanged)
@@ -175,7 +188,10 @@ public:
     platform::CalendarStore& eventStore() const { return *services_.calendarStore; }
     // The desktop's open and reveal, for views that hand files to the file manager.
     platform::Workspace& workspace() const { return *services_.workspace; }
-    const platform::DateFormatter* dateFormatter() const { return services_.dateFormatter.get(); } // null: QLocale formats
+    const platform::DateFormatter* dateFormatter() const
+    {
+        return services_.dateFormatter.get();
+    } // null: QLocale formats
     const platform::Services& services() const { return services_; }
 
     bool isLight() const;

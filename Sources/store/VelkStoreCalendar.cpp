@@ -12,7 +12,8 @@
 namespace {
 
 const QString kConnectText = QStringLiteral("Connect your Mac calendar to view and create events.");
-const QString kAccessOffText = QStringLiteral("Calendar access is turned off. Enable it in System Settings to see your events.");
+const QString kAccessOffText =
+    QStringLiteral("Calendar access is turned off. Enable it in System Settings to see your events.");
 const QString kNoPermissionText = QStringLiteral("Allow calendar access before creating an event.");
 const QString kNoTitleText = QStringLiteral("Please enter an event title.");
 const QString kNoCalendarText = QStringLiteral("No writable calendar is available on this Mac.");
@@ -31,8 +32,8 @@ void VelkStore::refreshCalendar()
     setCalendarPermission(fullAccess);
     if (!fullAccess) {
         setCalendarEvents({});
-        const bool turnedOff = status == platform::CalendarAuthorization::restricted
-            || status == platform::CalendarAuthorization::denied;
+        const bool turnedOff =
+            status == platform::CalendarAuthorization::restricted || status == platform::CalendarAuthorization::denied;
         setCalendarMessage(turnedOff ? kAccessOffText : kConnectText);
         return;
     }

@@ -3,10 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Workspace.h"
 
-QString VelkStore::downloadsFolder() const
-{
-    return downloadsScan_.folder();
-}
+QString VelkStore::downloadsFolder() const { return downloadsScan_.folder(); }
 
 void VelkStore::refreshDownloads()
 {
@@ -16,10 +13,7 @@ void VelkStore::refreshDownloads()
         setDownloads(std::move(*downloads));
 }
 
-void VelkStore::openDownloads()
-{
-    services_.workspace->open(QUrl::fromLocalFile(downloadsFolder()));
-}
+void VelkStore::openDownloads() { services_.workspace->open(QUrl::fromLocalFile(downloadsFolder())); }
 
 void VelkStore::openDownload(const VelkDownload& download)
 {

@@ -67,10 +67,7 @@ void VelkStore::refreshSystemFocusSetup()
     });
 }
 
-void VelkStore::openSystemFocusSetup()
-{
-    focusShortcuts().openShortcutsApp();
-}
+void VelkStore::openSystemFocusSetup() { focusShortcuts().openShortcutsApp(); }
 
 void VelkStore::focusCountdownStep()
 {
@@ -100,8 +97,8 @@ void VelkStore::enableSystemFocusForRemainingTime()
         if (!self || generation != self->systemFocusGeneration_)
             return;
         self->setSystemFocusIsConnected(!message);
-        self->setSystemFocusMessage(
-            message.value_or(QStringLiteral("Shortcut completed. Check the macOS Focus indicator to confirm Do Not Disturb.")));
+        self->setSystemFocusMessage(message.value_or(
+            QStringLiteral("Shortcut completed. Check the macOS Focus indicator to confirm Do Not Disturb.")));
     });
 }
 

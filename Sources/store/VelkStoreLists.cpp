@@ -55,10 +55,7 @@ void VelkStore::removeFile(const VelkFile& file)
     setFiles(std::move(next));
 }
 
-void VelkStore::openFile(const VelkFile& file)
-{
-    services_.workspace->open(file.url());
-}
+void VelkStore::openFile(const VelkFile& file) { services_.workspace->open(file.url()); }
 
 void VelkStore::addTask(const QString& title)
 {
@@ -95,7 +92,4 @@ void VelkStore::copyToClipboard(const QString& text)
     pasteboard.setString(text);
 }
 
-void VelkStore::resetClipboard()
-{
-    setClipboardItems({});
-}
+void VelkStore::resetClipboard() { setClipboardItems({}); }

@@ -41,7 +41,8 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
     if (isTimerRunning_)
         result.append(NotchActivity{NotchActivity::focus});
 
-    const auto partial = std::count_if(downloads_.cbegin(), downloads_.cend(), [](const VelkDownload& d) { return d.isPartial; });
+    const auto partial =
+        std::count_if(downloads_.cbegin(), downloads_.cend(), [](const VelkDownload& d) { return d.isPartial; });
     if (partial > 0)
         result.append(NotchActivity{NotchActivity::downloads, int(partial)});
     if (!files_.isEmpty())

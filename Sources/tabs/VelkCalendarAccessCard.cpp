@@ -19,8 +19,8 @@ VelkCalendarAccessCard::VelkCalendarAccessCard(QWidget* parent) : QWidget(parent
     message_->setObjectName(QStringLiteral("accessMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    button_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
-                                     &VelkPalette::base, this);
+    button_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &VelkPalette::base,
+                                     this);
     button_->setObjectName(QStringLiteral("accessButton"));
     button_->setPadding(15, 9);
     connect(button_, &QAbstractButton::clicked, this, &VelkCalendarAccessCard::accessRequested);

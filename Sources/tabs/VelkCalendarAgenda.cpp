@@ -229,8 +229,8 @@ VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
     emptyText_ = velkLabel(VelkFont::system(11, QFont::Medium), &VelkPalette::muted, empty_);
     emptyText_->setObjectName(QStringLiteral("emptyText"));
     emptyText_->setAlignment(Qt::AlignCenter);
-    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkPalette::paleGold,
-                                  empty_);
+    add_ =
+        new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkPalette::paleGold, empty_);
     add_->setObjectName(QStringLiteral("addEventButton"));
     connect(add_, &QAbstractButton::clicked, this, &VelkCalendarAgenda::addEventRequested);
     auto* emptyColumn = new QVBoxLayout(empty_);

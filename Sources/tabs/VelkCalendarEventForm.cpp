@@ -146,8 +146,8 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     duration_->setFixedWidth(160);
     connect(duration_, &VelkCalendarSegmentedPicker::chosenChanged, this, &VelkCalendarEventForm::durationChosen);
 
-    save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold,
-                                   &VelkPalette::base, this);
+    save_ = new VelkCalendarButton(VelkCalendarButton::Ground::filledCapsule, 11, QFont::DemiBold, &VelkPalette::base,
+                                   this);
     save_->setObjectName(QStringLiteral("saveEventButton"));
     save_->setPadding(13, 0);
     save_->setHeight(30);

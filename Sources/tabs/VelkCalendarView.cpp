@@ -35,8 +35,8 @@ QString text(const char* key) { return VelkLanguage::text(QString::fromUtf8(key)
 // A chevron that moves the week: 27 × 29 on a glass card of radius 9, the hint as tooltip.
 VelkCalendarButton* dayNavButton(QWidget* parent, const QString& symbol, const QString& hint)
 {
-    auto* button = new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold,
-                                          &VelkPalette::ivory, parent);
+    auto* button =
+        new VelkCalendarButton(VelkCalendarButton::Ground::glassCard, 11, QFont::DemiBold, &VelkPalette::ivory, parent);
     button->setObjectName(QStringLiteral("dayNavButton"));
     button->setCardRadius(9);
     button->setLabel(QString(), symbol);

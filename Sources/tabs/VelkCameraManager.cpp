@@ -35,15 +35,9 @@ void VelkCameraManager::setCameraMissing(bool value)
     publish(this, cameraMissing_, value, &VelkCameraManager::cameraMissingChanged);
 }
 
-const std::shared_ptr<platform::CameraSession>& VelkCameraManager::session() const
-{
-    return worker_->session();
-}
+const std::shared_ptr<platform::CameraSession>& VelkCameraManager::session() const { return worker_->session(); }
 
-void VelkCameraManager::openPrivacySettings()
-{
-    camera_->openPrivacySettings();
-}
+void VelkCameraManager::openPrivacySettings() { camera_->openPrivacySettings(); }
 
 void VelkCameraManager::start()
 {

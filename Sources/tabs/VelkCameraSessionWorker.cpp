@@ -16,7 +16,8 @@ platform::SerialQueue& cameraQueue()
 
 } // namespace
 
-std::shared_ptr<VelkCameraSessionWorker> VelkCameraSessionWorker::create(std::shared_ptr<platform::CameraSession> session)
+std::shared_ptr<VelkCameraSessionWorker>
+VelkCameraSessionWorker::create(std::shared_ptr<platform::CameraSession> session)
 {
     return std::shared_ptr<VelkCameraSessionWorker>(new VelkCameraSessionWorker(std::move(session)));
 }

@@ -8,8 +8,8 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
 #include "platform/Clock.h"
-#include "store/VelkLanguage.h"
 #include "store/RefreshCoalescer.h"
+#include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkPlainControls.h"
 
@@ -78,7 +78,8 @@ qint64 relativeDateChangesIn(const QDateTime& date, const QDateTime& now)
 VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
     : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
 {
-    auto* heading = new VelkSectionHeading(QStringLiteral("Downloads"), QStringLiteral("Recent files from your Downloads folder."), this);
+    auto* heading = new VelkSectionHeading(QStringLiteral("Downloads"),
+                                           QStringLiteral("Recent files from your Downloads folder."), this);
     heading->setObjectName(QStringLiteral("heading"));
     auto* refreshButton = new VelkIconButton(QStringLiteral("arrow.clockwise"), false, QStringLiteral("Refresh"), this);
     refreshButton->setObjectName(QStringLiteral("refresh"));
@@ -123,15 +124,9 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
     refresh_->watch(&store_, &VelkStore::downloadsChanged);
 }
 
-QList<VelkDownloadRow*> VelkDownloadsView::rows() const
-{
-    return order_;
-}
+QList<VelkDownloadRow*> VelkDownloadsView::rows() const { return order_; }
 
-QDateTime VelkDownloadsView::now() const
-{
-    return store_.services().clock->now();
-}
+QDateTime VelkDownloadsView::now() const { return store_.services().clock->now(); }
 
 void VelkDownloadsView::refresh()
 {
@@ -274,10 +269,7 @@ QSize VelkDownloadRow::sizeHint() const
     return {200, int(std::ceil(std::max<qreal>(kIconSide, texts))) + 2 * kPadding};
 }
 
-QSize VelkDownloadRow::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
+QSize VelkDownloadRow::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void VelkDownloadRow::place()
 {

@@ -24,17 +24,16 @@ bool takesTracking(const QString& text)
         case QChar::Script_Greek:
         case QChar::Script_Cyrillic:
         case QChar::Script_Common:
-        case QChar::Script_Inherited:
-            return true;
-        default:
-            return false;
+        case QChar::Script_Inherited: return true;
+        default: return false;
         }
     });
 }
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -176,8 +175,8 @@ void VelkFocusRing::paintEvent(QPaintEvent*)
             p.setBrush(VelkPalette::bronze());
             p.drawEllipse(QPointF(centre.x(), centre.y() - r), lineWidth / 2, lineWidth / 2);
             p.setBrush(endCap_);
-            p.drawEllipse(QPointF(centre.x() + r * std::cos(endAngle), centre.y() + r * std::sin(endAngle)), lineWidth / 2,
-                          lineWidth / 2);
+            p.drawEllipse(QPointF(centre.x() + r * std::cos(endAngle), centre.y() + r * std::sin(endAngle)),
+                          lineWidth / 2, lineWidth / 2);
         }
     }
 

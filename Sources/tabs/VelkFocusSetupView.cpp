@@ -5,9 +5,9 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkRoundedShape.h"
+#include "store/RefreshCoalescer.h"
 #include "store/VelkFocusShortcuts.h"
 #include "store/VelkLanguage.h"
-#include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkPlainControls.h"
 
@@ -26,7 +26,8 @@ namespace {
 const QString onDetail = QStringLiteral(
     "Add Get Dates from Input (Shortcut Input), then Set Focus \u2192 Do Not Disturb \u2192 On \u2192 Until Time. "
     "Use the date from input as the end time.");
-const QString offDetail = QStringLiteral("Add Set Focus \u2192 Do Not Disturb \u2192 Off. Save the shortcut without questions or prompts.");
+const QString offDetail =
+    QStringLiteral("Add Set Focus \u2192 Do Not Disturb \u2192 Off. Save the shortcut without questions or prompts.");
 const QString checkingText = QStringLiteral("Checking your shortcuts\u2026");
 const QString readyText = QStringLiteral("Both shortcuts found. VELK is ready to request Do Not Disturb.");
 const QString missingText = QStringLiteral("Missing shortcuts must be created in Apple's Shortcuts app.");
@@ -136,7 +137,8 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent)
     statusRow_->addWidget(statusSymbol_, 0, Qt::AlignVCenter);
     statusRow_->addWidget(statusText_, 1);
 
-    openShortcuts_ = new VelkSheetButton(QStringLiteral("Open Apple Shortcuts"), VelkSheetButton::Style::prominent, this);
+    openShortcuts_ =
+        new VelkSheetButton(QStringLiteral("Open Apple Shortcuts"), VelkSheetButton::Style::prominent, this);
     openShortcuts_->setObjectName(QStringLiteral("openShortcuts"));
     connect(openShortcuts_, &QAbstractButton::clicked, this, [this] { store_.openSystemFocusSetup(); });
     checkAgain_ = new VelkSheetButton(QStringLiteral("Check again"), VelkSheetButton::Style::bordered, this);
@@ -170,8 +172,9 @@ void VelkFocusSetupView::refresh()
     setMark(onMark_, store_.systemFocusOnAvailable());
     setMark(offMark_, store_.systemFocusOffAvailable());
 
-    status_ = focusSetupStatus(store_.systemFocusCheckingSetup(), store_.systemFocusSetupError(), store_.systemFocusSetupChecked(),
-                               store_.systemFocusOnAvailable(), store_.systemFocusOffAvailable());
+    status_ = focusSetupStatus(store_.systemFocusCheckingSetup(), store_.systemFocusSetupError(),
+                               store_.systemFocusSetupChecked(), store_.systemFocusOnAvailable(),
+                               store_.systemFocusOffAvailable());
     spinner_->setVisible(status_ == FocusSetupStatus::checking);
     statusSymbol_->setVisible(status_ == FocusSetupStatus::ready);
     statusRow_->setSpacing(status_ == FocusSetupStatus::checking ? 7 : 5);
@@ -189,9 +192,7 @@ void VelkFocusSetupView::refresh()
         text = VelkLanguage::text(readyText);
         colour = &VelkPalette::paleGold;
         break;
-    case FocusSetupStatus::missing:
-        text = VelkLanguage::text(missingText);
-        break;
+    case FocusSetupStatus::missing: text = VelkLanguage::text(missingText); break;
     }
     if (statusText_->text() != text)
         statusText_->setText(text);
@@ -203,8 +204,9 @@ void VelkFocusSetupView::retranslate()
 {
     title_->setText(VelkLanguage::text(QStringLiteral("Connect Do Not Disturb")));
     subtitle_->setText(VelkLanguage::text(QStringLiteral("One-time setup using Apple Shortcuts")));
-    explanation_->setText(VelkLanguage::text(QStringLiteral(
-        "VELK cannot change macOS Focus directly. Create these two shortcuts once; VELK will then run them automatically with your timer.")));
+    explanation_->setText(
+        VelkLanguage::text(QStringLiteral("VELK cannot change macOS Focus directly. Create these two shortcuts once; "
+                                          "VELK will then run them automatically with your timer.")));
     for (VelkSheetButton* b : {done_, openShortcuts_, checkAgain_})
         b->retranslate();
 }
@@ -314,10 +316,7 @@ VelkSpinner::VelkSpinner(QWidget* parent) : QWidget(parent), timer_(new QTimer(t
     });
 }
 
-bool VelkSpinner::isSpinning() const
-{
-    return timer_->isActive();
-}
+bool VelkSpinner::isSpinning() const { return timer_->isActive(); }
 
 void VelkSpinner::showEvent(QShowEvent* event)
 {

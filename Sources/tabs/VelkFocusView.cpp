@@ -7,8 +7,8 @@
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
-#include "store/VelkLanguage.h"
 #include "store/RefreshCoalescer.h"
+#include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkFocusRing.h"
 #include "tabs/VelkFocusSetupView.h"
@@ -42,11 +42,13 @@ QString focusPresetLabel(int minutes)
     return label.replace(QLatin1String("%lld"), VelkLanguage::currentLocale().toString(minutes));
 }
 
-FocusStatusLine focusStatusLine(bool useSystemDoNotDisturb, bool systemFocusIsConnected, const QString& systemFocusMessage)
+FocusStatusLine focusStatusLine(bool useSystemDoNotDisturb, bool systemFocusIsConnected,
+                                const QString& systemFocusMessage)
 {
     if (!useSystemDoNotDisturb)
         return {QString(), timerOnly};
-    return {systemFocusIsConnected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("info.circle"), systemFocusMessage};
+    return {systemFocusIsConnected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("info.circle"),
+            systemFocusMessage};
 }
 
 // --- VelkFocusView ---
@@ -56,7 +58,8 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
 {
     ring_ = new VelkFocusRing(this);
 
-    auto* heading = new VelkSectionHeading(QStringLiteral("Focus Timer"), QStringLiteral("Give your attention to one thing."), this);
+    auto* heading = new VelkSectionHeading(QStringLiteral("Focus Timer"),
+                                           QStringLiteral("Give your attention to one thing."), this);
     heading->setObjectName(QStringLiteral("heading"));
 
     auto* presetRow = new QHBoxLayout;
@@ -85,7 +88,8 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
     doNotDisturb_->setFont(VelkFont::system(10, QFont::Medium));
     // Only the user's own flips are written back: each write repeats the request.
     connect(doNotDisturb_, &QAbstractButton::clicked, this, [this](bool on) { store_.setUseSystemDoNotDisturb(on); });
-    setUp_ = new VelkPlainTextButton(QStringLiteral("Set up\u2026"), VelkFont::system(10, QFont::Medium), &VelkPalette::paleGold, this);
+    setUp_ = new VelkPlainTextButton(QStringLiteral("Set up\u2026"), VelkFont::system(10, QFont::Medium),
+                                     &VelkPalette::paleGold, this);
     setUp_->setObjectName(QStringLiteral("setUp"));
     connect(setUp_, &QAbstractButton::clicked, this, [this] {
         presentSetup();
@@ -126,9 +130,10 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
     root->addLayout(controls, 1);
 
     refresh();
-    for (auto signal : {&VelkStore::secondsRemainingChanged, &VelkStore::sessionLengthChanged, &VelkStore::isTimerRunningChanged,
-                        &VelkStore::timerFinishedChanged, &VelkStore::useSystemDoNotDisturbChanged,
-                        &VelkStore::systemFocusIsConnectedChanged, &VelkStore::systemFocusMessageChanged})
+    for (auto signal :
+         {&VelkStore::secondsRemainingChanged, &VelkStore::sessionLengthChanged, &VelkStore::isTimerRunningChanged,
+          &VelkStore::timerFinishedChanged, &VelkStore::useSystemDoNotDisturbChanged,
+          &VelkStore::systemFocusIsConnectedChanged, &VelkStore::systemFocusMessageChanged})
         refresh_->watch(&store_, signal);
 }
 
@@ -138,10 +143,7 @@ VelkFocusView::~VelkFocusView()
     delete sheet_;
 }
 
-VelkSheetOverlay* VelkFocusView::setupSheet() const
-{
-    return sheet_;
-}
+VelkSheetOverlay* VelkFocusView::setupSheet() const { return sheet_; }
 
 void VelkFocusView::refresh()
 {
@@ -159,13 +161,13 @@ void VelkFocusView::refresh()
 
     if (doNotDisturb_->isChecked() != store_.useSystemDoNotDisturb())
         doNotDisturb_->setChecked(store_.useSystemDoNotDisturb());
-    const FocusStatusLine line = focusStatusLine(store_.useSystemDoNotDisturb(), store_.systemFocusIsConnected(),
-                                                 store_.systemFocusMessage());
+    const FocusStatusLine line =
+        focusStatusLine(store_.useSystemDoNotDisturb(), store_.systemFocusIsConnected(), store_.systemFocusMessage());
     statusSymbol_->setVisible(!line.symbol.isEmpty());
     if (!line.symbol.isEmpty()) {
         statusSymbol_->setSymbol(line.symbol);
         statusSymbol_->setColour(store_.systemFocusIsConnected() ? VelkColourRole(&VelkPalette::paleGold)
-                                                                  : VelkColourRole(&VelkPalette::muted));
+                                                                 : VelkColourRole(&VelkPalette::muted));
     }
     setTextIfChanged(statusText_, VelkLanguage::text(line.text));
 }
@@ -329,5 +331,6 @@ void VelkStartButton::paintEvent(QPaintEvent*)
     symbol_.paint(p, QRectF(symbolX, 0, symbolSide, height()));
     p.setPen(VelkPalette::base());
     p.setFont(font());
-    p.drawText(QRectF(textX, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, text());
+    p.drawText(QRectF(textX, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine,
+               text());
 }

@@ -28,7 +28,8 @@ struct FocusStatusLine {
     QString symbol;
     QString text;
 };
-FocusStatusLine focusStatusLine(bool useSystemDoNotDisturb, bool systemFocusIsConnected, const QString& systemFocusMessage);
+FocusStatusLine focusStatusLine(bool useSystemDoNotDisturb, bool systemFocusIsConnected,
+                                const QString& systemFocusMessage);
 
 // The Focus tab: the ring with the time left, and beside it the presets, start/pause
 // and reset, the Do Not Disturb switch with "Set up…", and the Do Not Disturb status.

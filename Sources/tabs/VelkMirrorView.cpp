@@ -4,11 +4,11 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSectionHeading.h"
+#include "controls/VelkSymbols.h"
 #include "platform/Camera.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "tabs/VelkCameraManager.h"
-#include "controls/VelkSymbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -48,7 +48,10 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void resizeEvent(QResizeEvent*) override { outline_ = VelkRoundedShape(VelkCameraPreview::cornerRadius).path(rect()); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        outline_ = VelkRoundedShape(VelkCameraPreview::cornerRadius).path(rect());
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -138,9 +141,10 @@ void VelkCameraPreview::place()
     // The picture's own left stays on the left whatever the layout direction: the
     // preview is what the camera sends, not a mirror image made here.
     const QRectF target = aspectFillRect(picture_.size(), size());
-    pictureTransform_ = target.isEmpty() ? QTransform()
-                                         : QTransform::fromTranslate(target.x(), target.y())
-                                               .scale(target.width() / picture_.width(), target.height() / picture_.height());
+    pictureTransform_ = target.isEmpty()
+                            ? QTransform()
+                            : QTransform::fromTranslate(target.x(), target.y())
+                                  .scale(target.width() / picture_.width(), target.height() / picture_.height());
 }
 
 void VelkCameraPreview::paintEvent(QPaintEvent*)
@@ -229,7 +233,8 @@ QWidget* VelkMirrorView::buildSideColumn()
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new VelkSectionHeading(QStringLiteral("Mirror"), QStringLiteral("A quick preview before your next call."), side));
+    column->addWidget(new VelkSectionHeading(QStringLiteral("Mirror"),
+                                             QStringLiteral("A quick preview before your next call."), side));
     sideSymbol_ = new Symbol(QStringLiteral("video.badge.waveform"), 28, side);
     column->addWidget(sideSymbol_, 0, Qt::AlignLeading);
     sideText_ = makeLabel(QStringLiteral("privacyNote"), 11, side);
@@ -255,7 +260,8 @@ void VelkMirrorView::retranslate()
     deniedText_->setText(VelkLanguage::text(QStringLiteral("Camera access denied")));
     privacyButton_->setText(VelkLanguage::text(QStringLiteral("Open Privacy Settings")));
     missingText_->setText(VelkLanguage::text(QStringLiteral("No camera found")));
-    sideText_->setText(VelkLanguage::text(QStringLiteral("The camera stream stays on your Mac. No photos or video are recorded.")));
+    sideText_->setText(
+        VelkLanguage::text(QStringLiteral("The camera stream stays on your Mac. No photos or video are recorded.")));
 }
 
 void VelkMirrorView::recolour()

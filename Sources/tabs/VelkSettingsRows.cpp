@@ -86,10 +86,7 @@ int VelkSliderScale::position(double v) const
     return int(std::clamp<double>(std::round(exact), first, last));
 }
 
-double VelkSliderScale::value(int position) const
-{
-    return double(position) * numerator / denominator;
-}
+double VelkSliderScale::value(int position) const { return double(position) * numerator / denominator; }
 
 // --- VelkSettingsLabel ---
 

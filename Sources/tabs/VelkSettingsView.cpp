@@ -84,10 +84,7 @@ QStringList VelkSettingsView::appearanceOptions()
     return {kAutomatic, QStringLiteral("Light"), QStringLiteral("Dark")};
 }
 
-QStringList VelkSettingsView::languageOptions()
-{
-    return QStringList{kAutomatic} + VelkLanguage::codes();
-}
+QStringList VelkSettingsView::languageOptions() { return QStringList{kAutomatic} + VelkLanguage::codes(); }
 
 QString VelkSettingsView::languageTitle(const QString& option)
 {
@@ -125,8 +122,9 @@ VelkSettingsView::VelkSettingsView(VelkStore& store, QWidget* parent)
     scroll_->viewport()->setAutoFillBackground(false);
     root->addWidget(scroll_, 1);
 
-    for (auto changed : {&VelkStore::appearanceChanged, &VelkStore::languageSelectionChanged, &VelkStore::compactWidthChanged,
-                         &VelkStore::nativeNotchSizeChanged, &VelkStore::secondsSinceHoverChanged})
+    for (auto changed :
+         {&VelkStore::appearanceChanged, &VelkStore::languageSelectionChanged, &VelkStore::compactWidthChanged,
+          &VelkStore::nativeNotchSizeChanged, &VelkStore::secondsSinceHoverChanged})
         refresh_->watch(&store_, changed);
     for (const SwitchBinding& binding : kSwitches)
         refresh_->watch(&store_, binding.changed);
@@ -167,7 +165,8 @@ QWidget* VelkSettingsView::buildCard()
             store_.setLanguageSelection(language_->itemData(index).toString());
     });
     rows->addWidget(velkSettingsRow(QStringLiteral("languageSelectionRow"),
-                                    label("Language", "Automatic follows macOS's preferred language"), {language_}, card));
+                                    label("Language", "Automatic follows macOS's preferred language"), {language_},
+                                    card));
     rows->addWidget(new VelkSettingsDivider(card));
 
     const auto addSwitch = [&](const SwitchBinding& binding) {
@@ -175,8 +174,8 @@ QWidget* VelkSettingsView::buildCard()
         toggle->setObjectName(QString::fromUtf8(binding.name));
         connect(toggle, &VelkSwitch::clicked, this, [this, set = binding.set](bool on) { (store_.*set)(on); });
         switches_.append(toggle);
-        rows->addWidget(velkSettingsRow(toggle->objectName() + QStringLiteral("Row"), label(binding.title, binding.detail),
-                                        {toggle}, card));
+        rows->addWidget(velkSettingsRow(toggle->objectName() + QStringLiteral("Row"),
+                                        label(binding.title, binding.detail), {toggle}, card));
     };
     for (int i = 0; i < 3; ++i)
         addSwitch(kSwitches[i]);
@@ -199,8 +198,9 @@ QWidget* VelkSettingsView::buildCard()
     rows->addWidget(new VelkSettingsDivider(card));
 
     notchText_ = makeNumberText(QStringLiteral("nativeNotchSize"), QFont::Medium);
-    notchRow_ = velkSettingsRow(QStringLiteral("nativeNotchSizeRow"),
-                                label("Built-in notch", "Automatically matches this Mac's camera notch"), {notchText_}, card);
+    notchRow_ =
+        velkSettingsRow(QStringLiteral("nativeNotchSizeRow"),
+                        label("Built-in notch", "Automatically matches this Mac's camera notch"), {notchText_}, card);
     rows->addWidget(notchRow_);
     compactSlider_ = makeSlider(QStringLiteral("compactWidth"), compactWidthScale.first, compactWidthScale.last);
     connect(compactSlider_, &QSlider::valueChanged, this,
@@ -216,8 +216,8 @@ QWidget* VelkSettingsView::buildCard()
             [this](int position) { store_.setSecondsSinceHover(closeDelayScale.value(position)); });
     delayText_ = makeNumberText(QStringLiteral("secondsSinceHoverText"), QFont::Normal);
     rows->addWidget(velkSettingsRow(QStringLiteral("secondsSinceHoverRow"),
-                                    label("Close delay", "After the pointer leaves the panel"), {delaySlider_, delayText_},
-                                    card));
+                                    label("Close delay", "After the pointer leaves the panel"),
+                                    {delaySlider_, delayText_}, card));
     return card;
 }
 
@@ -313,7 +313,8 @@ void VelkSettingsView::recolour()
     // look disabled.
     for (QPushButton* button : {shortcutsButton_, updatesButton_}) {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, VelkPalette::withOpacity(VelkPalette::muted(), 0.55));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         VelkPalette::withOpacity(VelkPalette::muted(), 0.55));
         palette.setColor(QPalette::Disabled, QPalette::Button,
                          VelkPalette::withOpacity(palette.color(QPalette::Active, QPalette::Button), 0.45));
         button->setPalette(palette);

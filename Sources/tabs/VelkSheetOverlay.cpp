@@ -90,20 +90,11 @@ void VelkSheetOverlay::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void VelkSheetOverlay::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void VelkSheetOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void VelkSheetOverlay::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void VelkSheetOverlay::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
-void VelkSheetOverlay::wheelEvent(QWheelEvent* event)
-{
-    event->accept();
-}
+void VelkSheetOverlay::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 void VelkSheetOverlay::paintEvent(QPaintEvent*)
 {

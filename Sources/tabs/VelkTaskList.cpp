@@ -23,10 +23,7 @@ constexpr qreal kDeletePixelSize = 10;
 
 } // namespace
 
-QString taskCheckSymbol(bool done)
-{
-    return done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
-}
+QString taskCheckSymbol(bool done) { return done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"); }
 
 // --- VelkTaskTitle ---
 
@@ -91,10 +88,7 @@ int VelkTaskTitle::layOut(int width) const
     return laidOutHeight_;
 }
 
-int VelkTaskTitle::heightForWidth(int width) const
-{
-    return layOut(width);
-}
+int VelkTaskTitle::heightForWidth(int width) const { return layOut(width); }
 
 QSize VelkTaskTitle::sizeHint() const
 {
@@ -102,10 +96,7 @@ QSize VelkTaskTitle::sizeHint() const
     return {std::min(fm.horizontalAdvance(text_), 400), fm.height()};
 }
 
-QSize VelkTaskTitle::minimumSizeHint() const
-{
-    return {0, QFontMetrics(font()).height()};
-}
+QSize VelkTaskTitle::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
 
 void VelkTaskTitle::changeEvent(QEvent* event)
 {
@@ -119,10 +110,7 @@ void VelkTaskTitle::changeEvent(QEvent* event)
     }
 }
 
-void VelkTaskTitle::resizeEvent(QResizeEvent*)
-{
-    layOut(width());
-}
+void VelkTaskTitle::resizeEvent(QResizeEvent*) { layOut(width()); }
 
 void VelkTaskTitle::paintEvent(QPaintEvent*)
 {
@@ -161,7 +149,8 @@ void VelkTaskRow::setTask(const VelkTask& task)
 {
     id_ = task.id;
     setObjectName(task.id.toString(QUuid::WithoutBraces));
-    check_->setSymbol(taskCheckSymbol(task.done), task.done ? VelkColourRole(&VelkPalette::gold) : VelkColourRole(&VelkPalette::muted));
+    check_->setSymbol(taskCheckSymbol(task.done),
+                      task.done ? VelkColourRole(&VelkPalette::gold) : VelkColourRole(&VelkPalette::muted));
     check_->setChecked(task.done);
     check_->setAccessibleName(task.title);
     title_->setTask(task.title, task.done);
@@ -175,8 +164,8 @@ VelkTaskList::VelkTaskList(QWidget* parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(20);
     // One line of title in its card: what a card not yet in sight counts as.
     estimate_ = std::max({int(std::ceil(VelkSymbols::side(kCheckPixelSize))),
-                          QFontMetrics(VelkFont::system(kTitlePixelSize)).height()})
-                + 2 * kRowPadding;
+                          QFontMetrics(VelkFont::system(kTitlePixelSize)).height()}) +
+                2 * kRowPadding;
 }
 
 void VelkTaskList::setTasks(const QList<VelkTask>& tasks)
@@ -257,8 +246,8 @@ void VelkTaskList::layOutRows()
     std::vector<std::pair<std::size_t, VelkTaskRow*>> shown;
     if (w > 0 && viewHeight > 0 && !items_.empty()) {
         // The first card reaching into sight, then every card down to the bottom edge.
-        auto i = std::size_t(std::max<std::ptrdiff_t>(
-            0, std::upper_bound(tops_.begin(), tops_.end(), scroll) - tops_.begin() - 1));
+        auto i = std::size_t(
+            std::max<std::ptrdiff_t>(0, std::upper_bound(tops_.begin(), tops_.end(), scroll) - tops_.begin() - 1));
         for (; i < items_.size() && tops_[i] < scroll + viewHeight; ++i) {
             Item& item = items_[i];
             VelkTaskRow* row = takeRow(item.id);
@@ -303,10 +292,7 @@ void VelkTaskList::resizeEvent(QResizeEvent* event)
     layOutRows();
 }
 
-void VelkTaskList::scrollContentsBy(int, int)
-{
-    layOutRows();
-}
+void VelkTaskList::scrollContentsBy(int, int) { layOutRows(); }
 
 bool VelkTaskList::viewportEvent(QEvent* event)
 {

@@ -5,8 +5,8 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
-#include "store/VelkLanguage.h"
 #include "store/RefreshCoalescer.h"
+#include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkPlainControls.h"
 #include "tabs/VelkTaskList.h"
@@ -69,10 +69,7 @@ VelkTasksView::VelkTasksView(VelkStore& store, QWidget* parent)
     refresh_->watch(&store_, &VelkStore::tasksChanged);
 }
 
-QString VelkTasksView::newTask() const
-{
-    return field_->text();
-}
+QString VelkTasksView::newTask() const { return field_->text(); }
 
 void VelkTasksView::add()
 {

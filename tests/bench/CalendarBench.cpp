@@ -1,7 +1,7 @@
-#include "support/FakeServices.h"
-#include "support/TempFolder.h"
 #include "platform/linux/VdirCalendarStore.h"
 #include "store/VelkStore.h"
+#include "support/FakeServices.h"
+#include "support/TempFolder.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -24,19 +24,21 @@ QByteArray eventFile(int i)
     case 2: times = "DTSTART:" + stamp + "\r\nDTEND:" + endStamp; break;
     default: times = "DTSTART;VALUE=DATE:" + stamp.left(8); break;
     }
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nBEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i)
-        + "\r\nDTSTAMP:20260101T000000Z\r\n" + times + "\r\nSUMMARY:Event " + QByteArray::number(i)
-        + "\r\nLOCATION:Room " + QByteArray::number(i % 12) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nBEGIN:VEVENT\r\nUID:event-" +
+           QByteArray::number(i) + "\r\nDTSTAMP:20260101T000000Z\r\n" + times + "\r\nSUMMARY:Event " +
+           QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 12) +
+           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 QByteArray seriesFile(int i)
 {
     const QByteArray day = QDate(2025, 1, 6).addDays(i % 7).toString("yyyyMMdd").toLatin1();
     const QByteArray hour = QByteArray::number(10 + i % 8);
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:series-" + QByteArray::number(i)
-        + "\r\nDTSTART;TZID=Europe/Berlin:" + day + "T" + hour + "0000\r\nDTEND;TZID=Europe/Berlin:" + day + "T" + hour
-        + "3000\r\nRRULE:FREQ=WEEKLY\r\nEXDATE;TZID=Europe/Berlin:" + QDate(2025, 3, 3).addDays(i % 7).toString("yyyyMMdd").toLatin1()
-        + "T" + hour + "0000\r\nSUMMARY:Series " + QByteArray::number(i) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:series-" + QByteArray::number(i) +
+           "\r\nDTSTART;TZID=Europe/Berlin:" + day + "T" + hour + "0000\r\nDTEND;TZID=Europe/Berlin:" + day + "T" +
+           hour + "3000\r\nRRULE:FREQ=WEEKLY\r\nEXDATE;TZID=Europe/Berlin:" +
+           QDate(2025, 3, 3).addDays(i % 7).toString("yyyyMMdd").toLatin1() + "T" + hour + "0000\r\nSUMMARY:Series " +
+           QByteArray::number(i) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 // One file of 100 endless SECONDLY series: 600,000 occurrences each in any week.
@@ -44,8 +46,9 @@ QByteArray ticksFile()
 {
     QByteArray bytes = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (int i = 0; i < 100; ++i)
-        bytes += "BEGIN:VEVENT\r\nUID:tick-" + QByteArray::number(i)
-            + "\r\nDTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:Tick\r\nEND:VEVENT\r\n";
+        bytes += "BEGIN:VEVENT\r\nUID:tick-" + QByteArray::number(i) +
+                 "\r\nDTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:Tick\r\nEND:"
+                 "VEVENT\r\n";
     return bytes + "END:VCALENDAR\r\n";
 }
 

@@ -62,7 +62,8 @@ void watchEqualizer(benchmark::State& state, bool playing)
         for (const QRect& r : outside)
             outsidePixels += r.width() * r.height();
         state.counters["frames_per_s"] = watch.frames;
-        state.counters["window_repaint_px"] = watch.windowRegion.boundingRect().width() * watch.windowRegion.boundingRect().height();
+        state.counters["window_repaint_px"] =
+            watch.windowRegion.boundingRect().width() * watch.windowRegion.boundingRect().height();
         state.counters["repaint_outside_own_rect_px"] = outsidePixels;
     }
 }

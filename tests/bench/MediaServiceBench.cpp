@@ -1,13 +1,13 @@
 // Refresh cycles of the now-playing service through the real now-playing library, with
 // one player on a private session bus.
 
+#include "platform/linux/VelkMediaBridge.h"
+#include "store/MediaService.h"
 #include "support/FakeMprisPlayer.h"
 #include "support/FakeServices.h"
-#include "store/MediaService.h"
 #include "support/PrivateBus.h"
 #include "support/TempFolder.h"
 #include "support/TestImages.h"
-#include "platform/linux/VelkMediaBridge.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -44,7 +44,8 @@ struct PlayingSetup {
             {QStringLiteral("xesam:title"), QStringLiteral("Bench song")},
             {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Bench band")}},
             {QStringLiteral("xesam:album"), QStringLiteral("Bench album")},
-            {QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(folder.write(QStringLiteral("cover.png"), pngBytes(Qt::darkCyan, 300))).toString()}});
+            {QStringLiteral("mpris:artUrl"),
+             QUrl::fromLocalFile(folder.write(QStringLiteral("cover.png"), pngBytes(Qt::darkCyan, 300))).toString()}});
         platform::Services services = fakes.services();
         services.nowPlaying = std::make_shared<VelkMediaBridge>(QStringLiteral(NOW_PLAYING_LIBRARY));
         MediaService::Timing timing;

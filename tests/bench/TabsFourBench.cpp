@@ -10,10 +10,10 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <algorithm>
-#include <map>
-#include <string>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {

@@ -51,7 +51,8 @@ void BM_OpenTasksTabWithAThousandToDos(benchmark::State& state)
     Bench bench;
     QList<VelkTask> tasks;
     for (int i = 0; i < 1000; ++i)
-        tasks.append({QUuid::createUuid(), QStringLiteral("To-do number %1, with a few more words to wrap").arg(i), i % 4 == 0});
+        tasks.append(
+            {QUuid::createUuid(), QStringLiteral("To-do number %1, with a few more words to wrap").arg(i), i % 4 == 0});
     bench.store.setTasks(tasks);
     openTab<VelkTasksView>(state, bench);
 }
@@ -62,7 +63,8 @@ void BM_OpenDownloadsTabWithSixteenFiles(benchmark::State& state)
     Bench bench;
     const QString folder = bench.home.path() + QStringLiteral("/Downloads");
     QList<VelkDownload> downloads;
-    const char* names[] = {"report.pdf", "photo.jpg", "song.mp3", "archive.zip", "notes.txt", "sheet.xlsx", "movie.mp4", "setup.iso"};
+    const char* names[] = {"report.pdf", "photo.jpg",  "song.mp3",  "archive.zip",
+                           "notes.txt",  "sheet.xlsx", "movie.mp4", "setup.iso"};
     for (int i = 0; i < 16; ++i) {
         const QString name = QStringLiteral("%1-%2").arg(i).arg(QString::fromLatin1(names[i % 8]));
         downloads.append({bench.home.write(QStringLiteral("Downloads/") + name, "x"), name,
@@ -93,7 +95,8 @@ void BM_FocusTickWithTheTabShown(benchmark::State& state)
         bool eventFilter(QObject* o, QEvent* e) override
         {
             if (e->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(e)->region().translated(static_cast<QWidget*>(o)->mapTo(root, QPoint()));
+                painted +=
+                    static_cast<QPaintEvent*>(e)->region().translated(static_cast<QWidget*>(o)->mapTo(root, QPoint()));
             return false;
         }
     } watch;

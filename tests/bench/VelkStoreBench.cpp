@@ -1,9 +1,9 @@
-#include "support/FakeServices.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/LocalFolders.h"
+#include "store/VelkStore.h"
+#include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "store/VelkStore.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -23,7 +23,8 @@ void fillLists(VelkStore& store, const QDateTime& now)
 {
     QList<VelkDownload> downloads;
     for (int i = 0; i < 16; ++i)
-        downloads.append({QStringLiteral("/home/u/Downloads/f%1").arg(i), QStringLiteral("f%1").arg(i), now, i % 3 == 0});
+        downloads.append(
+            {QStringLiteral("/home/u/Downloads/f%1").arg(i), QStringLiteral("f%1").arg(i), now, i % 3 == 0});
     store.setDownloads(downloads);
 
     QList<VelkFile> files;
@@ -93,7 +94,8 @@ BENCHMARK(BM_RefreshDownloads)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // A defaults file as it looks after some use: a full shelf and `taskCount` to-dos.
 std::shared_ptr<platform::linux_::JsonFileDefaults> usedDefaults(const TempFolder& config, int taskCount = 200)
 {
-    auto defaults = std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
+    auto defaults =
+        std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
     QList<VelkFile> files;
     for (int i = 0; i < 30; ++i)
         files.append(VelkFile(QUuid::createUuid(), QStringLiteral("/home/u/Documents/file%1.pdf").arg(i)));
@@ -193,7 +195,8 @@ void startStoreOn(benchmark::State& state, const QByteArray& fileBytes)
 
 QByteArray settingsFile(const QJsonObject& members)
 {
-    QJsonObject all{{QStringLiteral("velk.hover"), true}, {QStringLiteral("velk.compactWidth"), 240},
+    QJsonObject all{{QStringLiteral("velk.hover"), true},
+                    {QStringLiteral("velk.compactWidth"), 240},
                     {QStringLiteral("velk.appearance"), QStringLiteral("Automatic")}};
     for (auto it = members.begin(); it != members.end(); ++it)
         all.insert(it.key(), it.value());

@@ -47,15 +47,10 @@ public:
     {
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize:
-            ++geometryChanges;
-            break;
+        case QEvent::Resize: ++geometryChanges; break;
         case QEvent::Paint:
-        case QEvent::UpdateRequest:
-            ++paints;
-            break;
-        default:
-            break;
+        case QEvent::UpdateRequest: ++paints; break;
+        default: break;
         }
         return false;
     }
@@ -111,7 +106,8 @@ void measureIdlePoll(benchmark::State& state, bool realDesktop)
     const long long before = allocations.load();
     for (auto _ : state)
         controller.checkMouse();
-    state.counters["allocations_per_poll"] = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    state.counters["allocations_per_poll"] =
+        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
     state.counters["window_events"] = watch.geometryChanges + watch.paints;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/VelkLanguage.h"
 #include "support/FakeServices.h"
 #include "support/TempFolder.h"
-#include "store/VelkLanguage.h"
 
 // Chooses a language whose "Localizable" table holds only the given entries, for the
 // life of the object; then VelkLanguage reads the system's again.

@@ -10,10 +10,7 @@ namespace {
 
 // 22:30 on Tuesday 15 December 2020 in New York, already Wednesday in UTC: a text that
 // ignores the local zone shows the 16th.
-QDateTime tuesdayEvening()
-{
-    return QDateTime(QDate(2020, 12, 16), QTime(3, 30), Qt::UTC);
-}
+QDateTime tuesdayEvening() { return QDateTime(QDate(2020, 12, 16), QTime(3, 30), Qt::UTC); }
 
 class VelkDateTextTest : public ::testing::Test {
 protected:
@@ -111,10 +108,10 @@ TEST_F(VelkDateTextTest, ElapsedCountsCalendarUnits)
         QDateTime date, now;
         VelkDateText::Elapsed expected;
     } cases[] = {
-        {local(2021, 1, 31), local(2021, 3, 1), {-1, Unit::months}},          // not 29 days
-        {local(2021, 1, 31), local(2021, 2, 28), {-1, Unit::months}},         // the month's end stands for the 31st
+        {local(2021, 1, 31), local(2021, 3, 1), {-1, Unit::months}},  // not 29 days
+        {local(2021, 1, 31), local(2021, 2, 28), {-1, Unit::months}}, // the month's end stands for the 31st
         {local(2021, 1, 31), local(2021, 2, 27), {-3, Unit::weeks}},
-        {local(2021, 3, 27), local(2021, 3, 28), {-1, Unit::days}},           // 23 hours across the clock change
+        {local(2021, 3, 27), local(2021, 3, 28), {-1, Unit::days}}, // 23 hours across the clock change
         {local(2021, 3, 27, 13), local(2021, 3, 28), {-22, Unit::hours}},
         {local(2020, 3, 1), local(2021, 2, 28), {-11, Unit::months}},
         {local(2020, 2, 29), local(2021, 3, 1), {-1, Unit::years}},
@@ -134,8 +131,8 @@ TEST_F(VelkDateTextTest, MissingDatesReadAsUnknownAndOldOnesStillCount)
 {
     const QDateTime now = tuesdayEvening();
     // The store's stand-in for a file without a date, the epoch, and no date at all.
-    for (const QDateTime& missing : {QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
-                                     QDateTime::fromSecsSinceEpoch(0, Qt::UTC), QDateTime()}) {
+    for (const QDateTime& missing :
+         {QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QDateTime::fromSecsSinceEpoch(0, Qt::UTC), QDateTime()}) {
         EXPECT_EQ(VelkDateText::relativeDate(&formatter, missing, now, "en"), VelkDateText::unknownDate);
         EXPECT_EQ(VelkDateText::relativeDate(nullptr, missing, now, "en"), VelkDateText::unknownDate);
     }

@@ -17,10 +17,7 @@ int scheduled(const VelkEqualizer& equalizer)
     return n;
 }
 
-QAbstractAnimation* clockOf(const VelkEqualizer& equalizer)
-{
-    return equalizer.findChild<QAbstractAnimation*>();
-}
+QAbstractAnimation* clockOf(const VelkEqualizer& equalizer) { return equalizer.findChild<QAbstractAnimation*>(); }
 
 } // namespace
 
@@ -31,10 +28,10 @@ TEST(VelkEqualizerTest, BarHeightsOverTime)
         qint64 ms;
         qreal height;
     } cases[] = {
-        {0, 0, 3},    {0, 160, 5},  {0, 320, 7},  {0, 640, 3}, {0, 960, 7}, // 0.32 s each way
-        {1, 100, 3},  {1, 480, 14}, {1, 860, 3},                            // waits 0.1 s, 0.38 s each way
-        {2, 200, 3},  {2, 640, 10},                                         // 0.2 s, 0.44 s
-        {3, 299, 3},  {3, 800, 6},  {3, 1300, 3},                           // 0.3 s, 0.5 s
+        {0, 0, 3},   {0, 160, 5},  {0, 320, 7},  {0, 640, 3}, {0, 960, 7}, // 0.32 s each way
+        {1, 100, 3}, {1, 480, 14}, {1, 860, 3},                            // waits 0.1 s, 0.38 s each way
+        {2, 200, 3}, {2, 640, 10},                                         // 0.2 s, 0.44 s
+        {3, 299, 3}, {3, 800, 6},  {3, 1300, 3},                           // 0.3 s, 0.5 s
     };
     for (const auto& c : cases)
         EXPECT_NEAR(VelkEqualizer::barHeight(c.bar, true, c.ms), c.height, 1e-3) << c.bar << " at " << c.ms;

@@ -1,6 +1,6 @@
+#include "controls/VelkIconButton.h"
 #include "controls/ChosenLanguage.h"
 #include "controls/ScopedAppearance.h"
-#include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
 
@@ -28,7 +28,8 @@ QColor symbolPixel(QWidget& window, VelkIconButton& button)
     for (int y = 6; y < 26; ++y)
         for (int x = 7; x < 27; ++x) {
             const QColor c = shot.pixelColor(x, y);
-            const int d = std::abs(c.red() - card.red()) + std::abs(c.green() - card.green()) + std::abs(c.blue() - card.blue());
+            const int d =
+                std::abs(c.red() - card.red()) + std::abs(c.green() - card.green()) + std::abs(c.blue() - card.blue());
             if (d > bestDistance) {
                 bestDistance = d;
                 best = c;

@@ -1,5 +1,5 @@
-#include "controls/ScopedAppearance.h"
 #include "controls/VelkPalette.h"
+#include "controls/ScopedAppearance.h"
 
 #include <gtest/gtest.h>
 

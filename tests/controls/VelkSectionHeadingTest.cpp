@@ -1,7 +1,7 @@
+#include "controls/VelkSectionHeading.h"
 #include "controls/ChosenLanguage.h"
 #include "controls/ScopedAppearance.h"
 #include "controls/VelkPalette.h"
-#include "controls/VelkSectionHeading.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

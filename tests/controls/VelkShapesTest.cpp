@@ -18,7 +18,8 @@ QList<QPointF> points(const QPainterPath& path)
 // The point halfway along cubic element `i` (its end point is element i + 2).
 QPointF cubicMidpoint(const QPainterPath& path, int i)
 {
-    const QPointF p0 = path.elementAt(i - 1), c1 = path.elementAt(i), c2 = path.elementAt(i + 1), p3 = path.elementAt(i + 2);
+    const QPointF p0 = path.elementAt(i - 1), c1 = path.elementAt(i), c2 = path.elementAt(i + 1),
+                  p3 = path.elementAt(i + 2);
     return (p0 + 3 * c1 + 3 * c2 + p3) / 8;
 }
 
@@ -70,7 +71,8 @@ TEST(VelkTopAttachedShapeTest, RadiusZeroIsThePlainRectangle)
 {
     const QRectF rc(0, 0, 40, 20);
     const QPainterPath path = VelkTopAttachedShape(0).path(rc);
-    for (const QPointF corner : {QPointF(0.01, 19.99), QPointF(39.99, 19.99), QPointF(0.01, 0.01), QPointF(39.99, 0.01)})
+    for (const QPointF corner :
+         {QPointF(0.01, 19.99), QPointF(39.99, 19.99), QPointF(0.01, 0.01), QPointF(39.99, 0.01)})
         EXPECT_TRUE(path.contains(corner)) << corner.x() << "," << corner.y();
 }
 
@@ -98,8 +100,8 @@ TEST(VelkRoundedShapeTest, ContinuousCornersStayInsideAndBendLikeTheirRadius)
         painter.end();
         const qreal inset = 0.2929 * c.r;
         const int deep = int(std::ceil(inset + 1)), shallow = int(std::floor(inset - 1));
-        EXPECT_EQ(qAlpha(image.pixel(2 + shallow, 3 + shallow)), 0) << c.radius;  // outside the corner
-        EXPECT_EQ(qAlpha(image.pixel(2 + deep, 3 + deep)), 255) << c.radius;      // inside it
+        EXPECT_EQ(qAlpha(image.pixel(2 + shallow, 3 + shallow)), 0) << c.radius; // outside the corner
+        EXPECT_EQ(qAlpha(image.pixel(2 + deep, 3 + deep)), 255) << c.radius;     // inside it
     }
     EXPECT_EQ(VelkRoundedShape(0).path(QRectF(0, 0, 10, 10)).boundingRect(), QRectF(0, 0, 10, 10));
     EXPECT_TRUE(VelkRoundedShape(8).path(QRectF()).isEmpty());

@@ -1,5 +1,5 @@
-#include "controls/ChosenLanguage.h"
 #include "controls/VelkSwitch.h"
+#include "controls/ChosenLanguage.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "controls/VelkAssets.h"
 #include "controls/VelkSymbols.h"
+#include "controls/VelkAssets.h"
 
 #include <QDir>
 #include <QImage>
@@ -61,7 +61,8 @@ TEST(VelkSymbolsTest, FilledNamesDrawTheFilledVariant)
         if (!filled.endsWith(QStringLiteral(".fill")) || !VelkSymbols::contains(outline))
             continue;
         ++pairs;
-        EXPECT_NE(VelkSymbols::pixmap(filled, 24, tint, 2).toImage(), VelkSymbols::pixmap(outline, 24, tint, 2).toImage())
+        EXPECT_NE(VelkSymbols::pixmap(filled, 24, tint, 2).toImage(),
+                  VelkSymbols::pixmap(outline, 24, tint, 2).toImage())
             << qPrintable(filled);
     }
     EXPECT_GE(pairs, 3);
@@ -93,7 +94,8 @@ TEST(VelkSymbolsTest, RenderedForTheDevicePixelsTintedWithOpacity)
 
 TEST(VelkSymbolsTest, UnknownNameDrawsNothing)
 {
-    for (const QString& name : {QStringLiteral("no.such.symbol"), QStringLiteral(""), QStringLiteral("tray.fill.fill")}) {
+    for (const QString& name :
+         {QStringLiteral("no.such.symbol"), QStringLiteral(""), QStringLiteral("tray.fill.fill")}) {
         EXPECT_FALSE(VelkSymbols::contains(name));
         EXPECT_TRUE(VelkSymbols::resourcePath(name).isEmpty());
         EXPECT_TRUE(VelkSymbols::pixmap(name, 16, Qt::white, 2).isNull());
@@ -126,7 +128,9 @@ TEST(VelkSymbolsTest, BuiltInImages)
     const struct {
         QString path;
         QSize size;
-    } images[] = {{VelkAssets::statusIcon(), {18, 18}}, {VelkAssets::glyph(), {30, 30}}, {VelkAssets::applicationIcon(), {256, 256}}};
+    } images[] = {{VelkAssets::statusIcon(), {18, 18}},
+                  {VelkAssets::glyph(), {30, 30}},
+                  {VelkAssets::applicationIcon(), {256, 256}}};
     for (const auto& i : images) {
         QSvgRenderer renderer(i.path);
         ASSERT_TRUE(renderer.isValid()) << qPrintable(i.path);

@@ -55,10 +55,10 @@ protected:
     static QByteArray calendarFile(const char* uid, const char* title, int day)
     {
         const QDate date = QDate::currentDate().addDays(day);
-        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//velk//e2e//EN\r\nBEGIN:VEVENT\r\nUID:") + uid
-            + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + date.toString("yyyyMMdd").toLatin1()
-            + "T100000\r\nDTEND:" + date.toString("yyyyMMdd").toLatin1() + "T110000\r\nSUMMARY:" + title
-            + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//velk//e2e//EN\r\nBEGIN:VEVENT\r\nUID:") + uid +
+               "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + date.toString("yyyyMMdd").toLatin1() +
+               "T100000\r\nDTEND:" + date.toString("yyyyMMdd").toLatin1() + "T110000\r\nSUMMARY:" + title +
+               "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     }
 
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments)
@@ -104,7 +104,11 @@ protected:
     QString seen()
     {
         const auto frame = velkFrame();
-        QString text = frame ? QStringLiteral("velk's window at %1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height())
+        QString text = frame ? QStringLiteral("velk's window at %1,%2 %3x%4")
+                                   .arg(frame->x())
+                                   .arg(frame->y())
+                                   .arg(frame->width())
+                                   .arg(frame->height())
                              : QStringLiteral("no velk window");
         if (velk)
             text += QStringLiteral("; velk said: ") + QString::fromLocal8Bit(velk->readAllStandardError());

@@ -85,7 +85,8 @@ TEST_F(PanelOnX11, ThePillOpensOnHoverClosesAwayAndItsTextFieldsTakeTheKeyboard)
     ASSERT_TRUE(x().click());
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isActiveWindow() && field->hasFocus(); }, kWaitMs));
     ASSERT_TRUE(x().type(QStringLiteral("velk")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == QLatin1String("velk"); }, kWaitMs)) << qPrintable(field->text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == QLatin1String("velk"); }, kWaitMs))
+        << qPrintable(field->text());
 }
 
 // The application itself: started on this desktop, it shows the pill.

@@ -63,7 +63,8 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
     // A tray host that starts later gets the icon.
     ASSERT_TRUE(x().startTrayHost());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem()->geometry().width() > 0; }, kWaitMs));
+        [&] { return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem()->geometry().width() > 0; },
+        kWaitMs));
 }
 
 // The application itself on a desktop with a tray: the icon comes first, then the pill.

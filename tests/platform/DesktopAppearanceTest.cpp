@@ -42,7 +42,8 @@ protected:
         // Served from its own thread, so the blocking read on the main thread is answered.
         portal.moveToThread(&portalThread);
         portalThread.start();
-        ASSERT_TRUE(service->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                            QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
         client = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("client")));
     }
@@ -141,6 +142,7 @@ TEST(DesktopAppearancePalette, DisabledTextReadsApartFromEnabledText)
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         const QPalette p = DesktopAppearance::palette(scheme);
         for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            EXPECT_NE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, role)) << int(scheme) << " " << int(role);
+            EXPECT_NE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, role))
+                << int(scheme) << " " << int(role);
     }
 }

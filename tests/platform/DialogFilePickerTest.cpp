@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using platform::linux_::DialogFilePicker;
 

@@ -15,7 +15,7 @@ TEST(EnvironmentLocale, OrdersLanguageListThenLocale)
         {"", "fr_CA.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", {"fr_CA"}},
         {"", "", "de_DE@euro", "en_US.UTF-8", {"de_DE"}},
         {"sv:", "", "", "de_DE.UTF-8", {"sv", "de_DE"}},
-        {"fr", "", "", "C.UTF-8", {}},          // LANGUAGE is ignored under the C locale
+        {"fr", "", "", "C.UTF-8", {}}, // LANGUAGE is ignored under the C locale
         {"", "", "", "", {}},
         {"zh_TW:zh", "", "", "zh_CN.UTF-8", {"zh-Hant-TW", "zh", "zh-Hans-CN"}},
         {"", "", "", "zh_SG.GB2312", {"zh-Hans-SG"}},

@@ -11,7 +11,7 @@ TEST(IcuDateFormatter, SystemLocaleIsTheTimeCategoryOfTheEnvironment)
         QString lcAll, lcTime, lang, expected;
     } cases[] = {
         {"", "", "fr_FR.UTF-8", "fr_FR"},
-        {"", "da_DK.UTF-8", "en_US.UTF-8", "da_DK"},      // LC_TIME over LANG
+        {"", "da_DK.UTF-8", "en_US.UTF-8", "da_DK"},            // LC_TIME over LANG
         {"de_DE.UTF-8", "da_DK.UTF-8", "en_US.UTF-8", "de_DE"}, // LC_ALL over both
         {"", "", "sr_RS@latin", "sr_RS"},
         {"", "", "C.UTF-8", "en_US_POSIX"},
@@ -33,7 +33,8 @@ TEST(IcuDateFormatter, PatternsComeFromTheLocaleAndZonesFromTheMoment)
     IcuDateFormatter formatter;
     EXPECT_EQ(formatter.patternForSkeleton("EEEEMMMd", "en"), "EEEE, MMM d");
     EXPECT_EQ(formatter.patternForSkeleton("EEEEMMMd", "zh-Hans"), "M月d日EEEE");
-    EXPECT_EQ(formatter.patternForStyles(IcuDateFormatter::Style::none, IcuDateFormatter::Style::shortStyle, "fr"), "HH:mm");
+    EXPECT_EQ(formatter.patternForStyles(IcuDateFormatter::Style::none, IcuDateFormatter::Style::shortStyle, "fr"),
+              "HH:mm");
     EXPECT_EQ(formatter.patternForStyles(IcuDateFormatter::Style::none, IcuDateFormatter::Style::none, "fr"), "");
 
     const QDateTime moment(QDate(2020, 12, 15), QTime(9, 5), Qt::UTC);

@@ -39,10 +39,7 @@ std::string stderrOf(Work&& work)
     return testing::internal::GetCapturedStderr();
 }
 
-int linesIn(const std::string& text)
-{
-    return int(std::count(text.begin(), text.end(), '\n'));
-}
+int linesIn(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 const QFileDevice::Permissions kOwnerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -61,12 +58,13 @@ TEST(JsonFileDefaults, WritesTypedJsonWithOwnerOnlyModeAndReadsItBack)
         d.setData("velk.files", QByteArray("[]"));
         d.setValue("fraction", DefaultsValue(0.1));
         EXPECT_EQ(d.objectAsBool("velk.hover"), true); // visible to the next read
-    } // destruction writes what is pending
+    }                                                  // destruction writes what is pending
     const QJsonObject o = QJsonDocument::fromJson(readAll(path)).object();
     EXPECT_EQ(o.value("velk.hover"), QJsonValue(true));
     EXPECT_EQ(o.value("velk.compactWidth"), QJsonValue(240));
     EXPECT_EQ(o.value("velk.note"), QJsonValue(note));
-    EXPECT_EQ(o.value("velk.files").toObject().value("data"), QJsonValue(QString::fromLatin1(QByteArray("[]").toBase64())));
+    EXPECT_EQ(o.value("velk.files").toObject().value("data"),
+              QJsonValue(QString::fromLatin1(QByteArray("[]").toBase64())));
 
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -195,7 +193,9 @@ TEST(JsonFileDefaults, CorruptFileThatCannotBeKeptAsideIsNeverWrittenOver)
         const QString path = tmp.write("velk/defaults.json", bad);
         if (c.copiesTaken) {
             for (int i = 0; i < JsonFileDefaults::kCorruptCopies; ++i)
-                tmp.write(QStringLiteral("velk/defaults.json.corrupt%1").arg(i == 0 ? QString() : QStringLiteral(".%1").arg(i)), "earlier");
+                tmp.write(QStringLiteral("velk/defaults.json.corrupt%1")
+                              .arg(i == 0 ? QString() : QStringLiteral(".%1").arg(i)),
+                          "earlier");
         }
         const QString folder = QFileInfo(path).absolutePath();
         if (c.readOnlyFolder)
@@ -223,7 +223,8 @@ TEST(JsonFileDefaults, UnreadableFileIsLeftAsItIsAndNeverWrittenOver)
         if (!asFolder && ::geteuid() == 0)
             continue; // root reads any file
         TempFolder tmp;
-        const QString path = asFolder ? tmp.write("velk/defaults.json/inside", stored) : tmp.write("velk/defaults.json", stored);
+        const QString path =
+            asFolder ? tmp.write("velk/defaults.json/inside", stored) : tmp.write("velk/defaults.json", stored);
         if (!asFolder)
             QFile::setPermissions(path, {});
         const std::string said = stderrOf([&] {
@@ -306,5 +307,6 @@ TEST(JsonFileDefaults, StandardPathFollowsXdgConfigHomeElseTheHomeFolder)
     ScopedEnvironment home("HOME", QByteArray());
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(JsonFileDefaults::standardPath(), QDir::cleanPath(QFile::decodeName(user->pw_dir)) + "/.config/velk/defaults.json");
+    EXPECT_EQ(JsonFileDefaults::standardPath(),
+              QDir::cleanPath(QFile::decodeName(user->pw_dir)) + "/.config/velk/defaults.json");
 }

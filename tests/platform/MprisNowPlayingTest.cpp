@@ -1,13 +1,13 @@
 // The now-playing library over MPRIS, loaded through the bridge, against fake players
 // on a private session bus.
 
+#include "platform/linux/VelkMediaBridge.h"
+#include "store/MediaService.h"
 #include "support/FakeMprisPlayer.h"
 #include "support/FakeServices.h"
-#include "store/MediaService.h"
 #include "support/PrivateBus.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "platform/linux/VelkMediaBridge.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -189,17 +189,25 @@ TEST_F(MprisNowPlaying, MetadataOfUnexpectedShapesIsLeftOut)
     };
     const QString huge(1 << 20, QLatin1Char('x'));
     const Case cases[] = {
-        {"wrong value types", "Playing",
+        {"wrong value types",
+         "Playing",
          QVariantMap{{"xesam:title", 5}, {"xesam:artist", 6}, {"xesam:album", QStringList{"x"}}, {"mpris:artUrl", 7}},
          {"NowPlayingInfoPlaybackRate"}},
-        {"artist as plain text", "Playing", QVariantMap{{"xesam:title", "T"}, {"xesam:artist", "Solo"}},
+        {"artist as plain text",
+         "Playing",
+         QVariantMap{{"xesam:title", "T"}, {"xesam:artist", "Solo"}},
          {"NowPlayingInfoArtist", "NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
         {"metadata that is no dictionary", "Playing", QString("oops"), {"NowPlayingInfoPlaybackRate"}},
-        {"status that is no text", 3, QVariantMap{{"xesam:title", ""}}, {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
-        {"art of other schemes", "Playing",
+        {"status that is no text",
+         3,
+         QVariantMap{{"xesam:title", ""}},
+         {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
+        {"art of other schemes",
+         "Playing",
          QVariantMap{{"xesam:title", huge}, {"mpris:artUrl", "https://covers.test/a.png"}},
          {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
-        {"art file that is missing", "Paused",
+        {"art file that is missing",
+         "Paused",
          QVariantMap{{"xesam:title", "T"}, {"mpris:artUrl", "file:///nonexistent/cover.png"}},
          {"NowPlayingInfoPlaybackRate", "NowPlayingInfoTitle"}},
     };

@@ -1,11 +1,11 @@
-#include "support/FakeMprisPlayer.h"
 #include "platform/linux/MprisPlayerScripting.h"
 #include "platform/PlayerScripts.h"
+#include "support/FakeMprisPlayer.h"
 #include "support/PrivateBus.h"
 
 #include <QTest>
-#include <gtest/gtest.h>
 #include <future>
+#include <gtest/gtest.h>
 
 namespace scripts = platform::playerscripts;
 using platform::linux_::MprisPlayerScripting;
@@ -54,7 +54,8 @@ TEST_F(MprisScripting, RunningApplicationsAreThePlayersOnTheBus)
     bus.resume();
 
     vlc.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return later.runningApplications() == QStringList{scripts::spotifyBundle}; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return later.runningApplications() == QStringList{scripts::spotifyBundle}; }, 5000));
 }
 
 TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
@@ -66,8 +67,11 @@ TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
         std::optional<QString> answer;
     };
     const Case cases[] = {
-        {"playing", "Playing",
-         {{"xesam:title", "T"}, {"xesam:artist", QStringList{"A", "B"}}, {"xesam:album", "L"},
+        {"playing",
+         "Playing",
+         {{"xesam:title", "T"},
+          {"xesam:artist", QStringList{"A", "B"}},
+          {"xesam:album", "L"},
           {"mpris:artUrl", "https://i.test/c.jpg"}},
          "T|||A, B|||L|||https://i.test/c.jpg|||playing"},
         {"paused without metadata", "Paused", {}, "||||||||||||paused"},

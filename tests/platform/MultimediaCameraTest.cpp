@@ -27,7 +27,8 @@ TEST(MultimediaCamera, AccessToTheVideoNodesDecidesTheStatus)
         {{ENOENT, ENODEV}, CameraAuthorization::authorized},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::linux_::authorizationForNodeAccess(c.errors), c.status) << QDebug::toString(c.errors).toStdString();
+        EXPECT_EQ(platform::linux_::authorizationForNodeAccess(c.errors), c.status)
+            << QDebug::toString(c.errors).toStdString();
 }
 
 TEST(MultimediaCamera, TheMediumPresetTakesTheResolutionNearest640By480)

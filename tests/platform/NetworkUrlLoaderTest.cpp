@@ -1,5 +1,5 @@
-#include "support/LoopbackHttpServer.h"
 #include "platform/linux/NetworkUrlLoader.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -47,9 +47,9 @@ TEST(NetworkUrlLoader, FailsOutsideHttpAndOnNetworkErrors)
     const quint16 port = closed.serverPort();
     closed.close();
     NetworkUrlLoader loader;
-    for (const QString& address : {QString("file:///etc/hostname"), QString("ftp://127.0.0.1/x"),
-                                   QString("data:image/png;base64,AAAA"), QString("http:///nohost"),
-                                   QString("http://127.0.0.1:%1/refused").arg(port)}) {
+    for (const QString& address :
+         {QString("file:///etc/hostname"), QString("ftp://127.0.0.1/x"), QString("data:image/png;base64,AAAA"),
+          QString("http:///nohost"), QString("http://127.0.0.1:%1/refused").arg(port)}) {
         SCOPED_TRACE(address.toStdString());
         EXPECT_FALSE(load(loader, QUrl(address)).body);
     }

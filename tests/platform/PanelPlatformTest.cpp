@@ -105,11 +105,13 @@ TEST(PreferXWayland, OnlyUnderWaylandAndOnlyWhenNoPlatformWasChosen)
         else
             qunsetenv(name);
     };
-    for (const Case& c : {Case{"wayland-0", nullptr, "xcb"}, Case{"wayland-0", "wayland", "wayland"}, Case{nullptr, nullptr, nullptr}}) {
+    for (const Case& c : {Case{"wayland-0", nullptr, "xcb"}, Case{"wayland-0", "wayland", "wayland"},
+                          Case{nullptr, nullptr, nullptr}}) {
         set("WAYLAND_DISPLAY", c.wayland);
         set("QT_QPA_PLATFORM", c.chosen);
         platform::linux_::preferXWaylandUnderWayland();
-        EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.result != nullptr) << (c.wayland ? c.wayland : "no Wayland") << ", " << (c.chosen ? c.chosen : "no choice");
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.result != nullptr)
+            << (c.wayland ? c.wayland : "no Wayland") << ", " << (c.chosen ? c.chosen : "no choice");
         if (c.result) {
             EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), c.result);
         }

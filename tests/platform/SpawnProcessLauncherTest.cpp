@@ -1,5 +1,5 @@
-#include "support/ShellScript.h"
 #include "platform/linux/SpawnProcessLauncher.h"
+#include "support/ShellScript.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ namespace {
 
 class SpawnProcessLauncherTest : public ::testing::Test {
 protected:
-    std::unique_ptr<platform::Process> run(const QByteArray& body, QStringList args = {},
-                                           Output out = Output::pipe, Output err = Output::pipe)
+    std::unique_ptr<platform::Process> run(const QByteArray& body, QStringList args = {}, Output out = Output::pipe,
+                                           Output err = Output::pipe)
     {
         const QString script = writeShellScript(folder.file(QStringLiteral("tool")), body);
         QString error;
@@ -86,8 +86,9 @@ TEST_F(SpawnProcessLauncherTest, ReportsWhyAProgramCannotStart)
 TEST_F(SpawnProcessLauncherTest, TimesOutThenTerminatesTheChildAndWhatItStarted)
 {
     // The grandchild ignores SIGTERM, so only the group's SIGKILL stops it.
-    const QByteArray body = "echo $$ > " + folder.file(QStringLiteral("pid")).toUtf8() + "; (trap '' TERM; exec sleep 30) & echo $! > "
-        + folder.file(QStringLiteral("child")).toUtf8() + "; echo started; wait";
+    const QByteArray body = "echo $$ > " + folder.file(QStringLiteral("pid")).toUtf8() +
+                            "; (trap '' TERM; exec sleep 30) & echo $! > " +
+                            folder.file(QStringLiteral("child")).toUtf8() + "; echo started; wait";
     auto p = run(body);
     awaitOutput(*p, "started\n");
     EXPECT_FALSE(p->waitForFinished(100ms));

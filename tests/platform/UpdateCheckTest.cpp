@@ -1,5 +1,5 @@
-#include "platform/linux/updates/FeedUpdaterController.h"
 #include "platform/linux/updates/UpdateCheck.h"
+#include "platform/linux/updates/FeedUpdaterController.h"
 #include "platform/linux/updates/UpdateDialog.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
@@ -45,9 +45,9 @@ public:
     static QByteArray item(const QString& version, const QUrl& url, const QByteArray& signature,
                            const QByteArray& extra = {})
     {
-        return "<item><title>Tavrholm Velk " + version.toUtf8() + "</title><description>Notes for " + version.toUtf8()
-               + "</description><enclosure url=\"" + url.toEncoded() + "\" version=\"" + version.toUtf8()
-               + "\" signature=\"" + signature + "\" type=\"application/gzip\"" + extra + "/></item>";
+        return "<item><title>Tavrholm Velk " + version.toUtf8() + "</title><description>Notes for " + version.toUtf8() +
+               "</description><enclosure url=\"" + url.toEncoded() + "\" version=\"" + version.toUtf8() +
+               "\" signature=\"" + signature + "\" type=\"application/gzip\"" + extra + "/></item>";
     }
     static QByteArray feed(const QByteArray& items)
     {
@@ -56,8 +56,9 @@ public:
     // A feed whose newest item is 1.10, released as `url` with `signature`.
     void publish(const QUrl& url, const QByteArray& signature, const QByteArray& extra = {})
     {
-        server.route("/appcast.xml", feed(item("1.2", server.url("/old"), "YQ==") + item("1.10", url, signature, extra)
-                                          + item("1.9", server.url("/same"), "YQ==")));
+        server.route("/appcast.xml",
+                     feed(item("1.2", server.url("/old"), "YQ==") + item("1.10", url, signature, extra) +
+                          item("1.9", server.url("/same"), "YQ==")));
     }
     QByteArray goodSignature() const { return signer.sign(release).toBase64(); }
 
@@ -166,34 +167,47 @@ TEST_F(UpdateCheckTest, AFeedThatCannotBeUsedFailsWithItsReason)
     LoopbackHttpServer plain;
     plain.route("/appcast.xml", feed(item("9", QUrl("https://127.0.0.1/x"), "YQ==")));
     const std::vector<FeedCase> cases = {
-        {"plain http feed", [](auto&, auto& plain, auto& o) { o.feed = plain.url("/appcast.xml"); }, Problem::insecureAddress},
-        {"redirect to http", [](auto& t, auto& plain, auto& o) {
+        {"plain http feed", [](auto&, auto& plain, auto& o) { o.feed = plain.url("/appcast.xml"); },
+         Problem::insecureAddress},
+        {"redirect to http",
+         [](auto& t, auto& plain, auto& o) {
              t.server.redirect("/moved.xml", plain.url("/appcast.xml"));
              o.feed = t.server.url("/moved.xml");
-         }, Problem::insecureAddress},
-        {"feed over 1 MB", [](auto& t, auto&, auto&) {
-             t.server.route("/appcast.xml", feed(QByteArray(1024 * 1024, ' ')));
-         }, Problem::tooLarge},
+         },
+         Problem::insecureAddress},
+        {"feed over 1 MB",
+         [](auto& t, auto&, auto&) { t.server.route("/appcast.xml", feed(QByteArray(1024 * 1024, ' '))); },
+         Problem::tooLarge},
         {"not XML", [](auto& t, auto&, auto&) { t.server.route("/appcast.xml", "{\"version\": \"2.0\"}"); },
          Problem::feedUnreadable},
-        {"items without versions or enclosures", [](auto& t, auto&, auto&) {
-             t.server.route("/appcast.xml", feed("<item><title>2.0</title></item><item><enclosure url=\"https://127.0.0.1/x\" "
-                                                 "signature=\"YQ==\"/></item>"));
-         }, Problem::noUsableVersion},
-        {"error status", [](auto& t, auto&, auto&) { t.server.route("/appcast.xml", "gone", 404); }, Problem::serverError},
-        {"server that never answers", [](auto& t, auto&, auto& o) {
+        {"items without versions or enclosures",
+         [](auto& t, auto&, auto&) {
+             t.server.route("/appcast.xml",
+                            feed("<item><title>2.0</title></item><item><enclosure url=\"https://127.0.0.1/x\" "
+                                 "signature=\"YQ==\"/></item>"));
+         },
+         Problem::noUsableVersion},
+        {"error status", [](auto& t, auto&, auto&) { t.server.route("/appcast.xml", "gone", 404); },
+         Problem::serverError},
+        {"server that never answers",
+         [](auto& t, auto&, auto& o) {
              t.server.hold("/silent.xml");
              o.feed = t.server.url("/silent.xml");
              o.timeoutMs = 300;
-         }, Problem::timedOut},
-        {"certificate nobody trusts", [](auto& t, auto&, auto& o) {
+         },
+         Problem::timedOut},
+        {"certificate nobody trusts",
+         [](auto& t, auto&, auto& o) {
              t.publish(t.server.url("/velk-1.10.tar.gz"), t.goodSignature());
              o.extraCaCertificates.clear();
-         }, Problem::unreachable},
-        {"key of 31 bytes", [](auto& t, auto&, auto& o) {
+         },
+         Problem::unreachable},
+        {"key of 31 bytes",
+         [](auto& t, auto&, auto& o) {
              t.publish(t.server.url("/velk-1.10.tar.gz"), t.goodSignature());
              o.publicKey.chop(1);
-         }, Problem::invalidKey},
+         },
+         Problem::invalidKey},
     };
     for (const FeedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,20 +227,27 @@ TEST_F(UpdateCheckTest, ADownloadThatCannotBeTrustedLeavesNothingOnDisk)
     LoopbackHttpServer plain;
     plain.route("/velk-1.10.tar.gz", release);
     const std::vector<FeedCase> cases = {
-        {"http enclosure", [](auto& t, auto& plain, auto&) { t.publish(plain.url("/velk-1.10.tar.gz"), t.goodSignature()); },
+        {"http enclosure",
+         [](auto& t, auto& plain, auto&) { t.publish(plain.url("/velk-1.10.tar.gz"), t.goodSignature()); },
          Problem::insecureAddress},
-        {"redirect to http", [](auto& t, auto& plain, auto&) {
+        {"redirect to http",
+         [](auto& t, auto& plain, auto&) {
              t.server.redirect("/moved.tar.gz", plain.url("/velk-1.10.tar.gz"));
              t.publish(t.server.url("/moved.tar.gz"), t.goodSignature());
-         }, Problem::insecureAddress},
-        {"larger than the cap", [](auto& t, auto&, auto& o) {
+         },
+         Problem::insecureAddress},
+        {"larger than the cap",
+         [](auto& t, auto&, auto& o) {
              t.publish(t.server.url("/velk-1.10.tar.gz"), t.goodSignature());
              o.downloadMaxBytes = t.release.size() - 1;
-         }, Problem::tooLarge},
-        {"declared larger than the cap", [](auto& t, auto&, auto& o) {
+         },
+         Problem::tooLarge},
+        {"declared larger than the cap",
+         [](auto& t, auto&, auto& o) {
              t.publish(t.server.url("/never.tar.gz"), t.goodSignature(), " length=\"2000\"");
              o.downloadMaxBytes = 1999;
-         }, Problem::tooLarge},
+         },
+         Problem::tooLarge},
         {"missing", [](auto& t, auto&, auto&) { t.publish(t.server.url("/missing.tar.gz"), t.goodSignature()); },
          Problem::serverError},
     };

@@ -27,22 +27,24 @@ TEST(UpdateVersion, ComparesNumericallyPartByPart)
 
 QByteArray rss(const QByteArray& items)
 {
-    return "<?xml version=\"1.0\"?><rss version=\"2.0\" xmlns:v=\"urn:example\"><channel><title>Velk</title>"
-           + items + "</channel></rss>";
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\" xmlns:v=\"urn:example\"><channel><title>Velk</title>" + items +
+           "</channel></rss>";
 }
 
 TEST(UpdateFeed, ReadsUsableItemsAndSkipsIncompleteOnes)
 {
-    const auto items = parseUpdateFeed(rss(
-        "<item><title>One</title><description>  First &amp; best  </description>"
-        "<enclosure url=\"https://example.org/velk-1.0.tar.gz\" length=\"12\" version=\"1.0\" signature=\"c2ln\"/></item>"
-        "<item><title>Prefixed</title>"
-        "<enclosure url=\"https://example.org/velk-1.1.tar.gz\" v:version=\"1.1\" v:signature=\"c2ln\"/></item>"
-        "<item><title>No version</title><enclosure url=\"https://example.org/a\" signature=\"c2ln\"/></item>"
-        "<item><title>Bad version</title><enclosure url=\"https://example.org/b\" version=\"1.2-beta\" signature=\"c2ln\"/></item>"
-        "<item><title>No signature</title><enclosure url=\"https://example.org/c\" version=\"1.3\"/></item>"
-        "<item><title>No url</title><enclosure version=\"1.4\" signature=\"c2ln\"/></item>"
-        "<item><title>No enclosure</title><description>5.0</description></item>"));
+    const auto items = parseUpdateFeed(
+        rss("<item><title>One</title><description>  First &amp; best  </description>"
+            "<enclosure url=\"https://example.org/velk-1.0.tar.gz\" length=\"12\" version=\"1.0\" "
+            "signature=\"c2ln\"/></item>"
+            "<item><title>Prefixed</title>"
+            "<enclosure url=\"https://example.org/velk-1.1.tar.gz\" v:version=\"1.1\" v:signature=\"c2ln\"/></item>"
+            "<item><title>No version</title><enclosure url=\"https://example.org/a\" signature=\"c2ln\"/></item>"
+            "<item><title>Bad version</title><enclosure url=\"https://example.org/b\" version=\"1.2-beta\" "
+            "signature=\"c2ln\"/></item>"
+            "<item><title>No signature</title><enclosure url=\"https://example.org/c\" version=\"1.3\"/></item>"
+            "<item><title>No url</title><enclosure version=\"1.4\" signature=\"c2ln\"/></item>"
+            "<item><title>No enclosure</title><description>5.0</description></item>"));
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 2);
     const auto& first = items->at(0);
@@ -58,11 +60,11 @@ TEST(UpdateFeed, ReadsUsableItemsAndSkipsIncompleteOnes)
 
 TEST(UpdateFeed, NewestIsTheHighestVersionWhateverTheOrder)
 {
-    const auto items = parseUpdateFeed(rss(
-        "<item><enclosure url=\"https://e.org/9\" version=\"1.9\" signature=\"YQ==\"/></item>"
-        "<item><enclosure url=\"https://e.org/10\" version=\"1.10\" signature=\"YQ==\"/></item>"
-        "<item><enclosure url=\"https://e.org/10b\" version=\"1.10.0\" signature=\"YQ==\"/></item>"
-        "<item><enclosure url=\"https://e.org/2\" version=\"1.2\" signature=\"YQ==\"/></item>"));
+    const auto items =
+        parseUpdateFeed(rss("<item><enclosure url=\"https://e.org/9\" version=\"1.9\" signature=\"YQ==\"/></item>"
+                            "<item><enclosure url=\"https://e.org/10\" version=\"1.10\" signature=\"YQ==\"/></item>"
+                            "<item><enclosure url=\"https://e.org/10b\" version=\"1.10.0\" signature=\"YQ==\"/></item>"
+                            "<item><enclosure url=\"https://e.org/2\" version=\"1.2\" signature=\"YQ==\"/></item>"));
     ASSERT_TRUE(items);
     const auto newest = newestUpdateItem(*items);
     ASSERT_TRUE(newest);
@@ -72,10 +74,10 @@ TEST(UpdateFeed, NewestIsTheHighestVersionWhateverTheOrder)
 
 TEST(UpdateFeed, TextThatIsNotAnRssDocumentIsUnreadable)
 {
-    for (const QByteArray& bad : {QByteArray("{\"version\": \"2.0\"}"), QByteArray(""),
-                                  QByteArray("<html><body>Not found</body></html>"),
-                                  rss("<item><enclosure url=\"https://e.org/x\" version=\"2\" signature=\"YQ==\"/></item>").chopped(10),
-                                  QByteArray("<rss><channel><item></channel></rss>")})
+    for (const QByteArray& bad :
+         {QByteArray("{\"version\": \"2.0\"}"), QByteArray(""), QByteArray("<html><body>Not found</body></html>"),
+          rss("<item><enclosure url=\"https://e.org/x\" version=\"2\" signature=\"YQ==\"/></item>").chopped(10),
+          QByteArray("<rss><channel><item></channel></rss>")})
         EXPECT_FALSE(parseUpdateFeed(bad)) << bad.constData();
     const auto empty = parseUpdateFeed(rss(""));
     ASSERT_TRUE(empty);

@@ -1,7 +1,7 @@
+#include "platform/linux/VdirCalendarStore.h"
 #include "support/Mapped.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TempFolder.h"
-#include "platform/linux/VdirCalendarStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,13 +27,16 @@ QByteArray fixture(const QString& name)
     return f.readAll();
 }
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
+QDateTime local(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
 QDateTime utc(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); }
 
 QByteArray event(const QByteArray& uid, const QByteArray& start, const QByteArray& end, const QByteArray& extra = {})
 {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART" + start + "\r\nDTEND" + end
-        + "\r\n" + extra + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART" + start + "\r\nDTEND" + end +
+           "\r\n" + extra + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 struct Vdir {
@@ -51,7 +54,6 @@ struct Vdir {
         return temp.write(QStringLiteral("calendars/") + relative, bytes);
     }
 };
-
 
 const CalendarEvent* find(const QList<CalendarEvent>& events, const QString& id)
 {
@@ -76,8 +78,9 @@ TEST(VdirCalendarStore, ReadsTheEventsOfEveryCalendarThatOverlapTheWeek)
     EXPECT_EQ(vdir.store.authorizationStatus(), CalendarAuthorization::fullAccess);
     const auto events = vdir.store.events(local(2026, 12, 14), local(2026, 12, 21));
 
-    EXPECT_EQ(mapped(events, identifierOf), (QStringList{"home/allday-first", "home/allday-last", "home/empty-title-1", "home/overnight-1",
-                                        "home/untitled-1", "work/outlook-1", "work/standup-1", "work/weekly-1"}));
+    EXPECT_EQ(mapped(events, identifierOf),
+              (QStringList{"home/allday-first", "home/allday-last", "home/empty-title-1", "home/overnight-1",
+                           "home/untitled-1", "work/outlook-1", "work/standup-1", "work/weekly-1"}));
 
     const CalendarEvent* standup = find(events, "work/standup-1");
     ASSERT_TRUE(standup);
@@ -185,9 +188,9 @@ TEST(VdirCalendarStore, RecurrenceRulesMatchStepwiseExpansionFromTheirStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         Vdir vdir;
-        vdir.write(QStringLiteral("c/e.ics"), event("r", QByteArray(";TZID=") + c.zone + ":20190107T083000",
-                                                       QByteArray(";TZID=") + c.zone + ":20190107T090000",
-                                                       QByteArray("RRULE:") + c.rule + "\r\n"));
+        vdir.write(QStringLiteral("c/e.ics"),
+                   event("r", QByteArray(";TZID=") + c.zone + ":20190107T083000",
+                         QByteArray(";TZID=") + c.zone + ":20190107T090000", QByteArray("RRULE:") + c.rule + "\r\n"));
         std::vector<std::string> got;
         for (const CalendarEvent& e : vdir.store.events(from, to))
             got.push_back(e.start.toUTC().toString(Qt::ISODate).toStdString());
@@ -216,12 +219,14 @@ TEST(VdirCalendarStore, AWeekAcrossADaylightSavingChangeKeepsWallClockTimes)
 {
     ScopedTimeZone zone("Europe/Berlin");
     Vdir vdir;
-    vdir.install(QStringLiteral("home"), {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics", "dst-skipped-hour.ics"});
+    vdir.install(QStringLiteral("home"),
+                 {"dst-weekly.ics", "dst-late-sunday.ics", "dst-next-monday.ics", "dst-skipped-hour.ics"});
     const QDateTime start = local(2026, 3, 23), end = local(2026, 3, 30);
     ASSERT_EQ(start.secsTo(end), 167 * 3600);
 
     const auto events = vdir.store.events(start, end);
-    ASSERT_EQ(mapped(events, identifierOf), (QStringList{"home/dst-late", "home/dst-skipped", "home/dst-weekly", "home/dst-weekly"}));
+    ASSERT_EQ(mapped(events, identifierOf),
+              (QStringList{"home/dst-late", "home/dst-skipped", "home/dst-weekly", "home/dst-weekly"}));
     EXPECT_EQ(events[2].start, utc(2026, 3, 23, 9, 0)); // 10:00 CET
     EXPECT_EQ(events[3].start, utc(2026, 3, 29, 8, 0)); // 10:00 CEST
     EXPECT_EQ(events[0].start, local(2026, 3, 29, 23, 30));
@@ -281,8 +286,8 @@ TEST(VdirCalendarStore, HostileRulesGetABoundedShareAndOrdinaryEventsStillCome)
     Vdir vdir;
     QByteArray hostile = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     const auto addEvent = [&](const QByteArray& uid, const QByteArray& rules) {
-        hostile += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\n" + rules
-            + "SUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+        hostile += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\n" + rules +
+                   "SUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
     };
     for (int i = 0; i < 100; ++i)
         addEvent("tick-" + QByteArray::number(i), "RRULE:FREQ=SECONDLY\r\n");
@@ -314,8 +319,8 @@ TEST(VdirCalendarStore, HostileRulesGetABoundedShareAndOrdinaryEventsStillCome)
             else
                 ordinary << *e.identifier;
         }
-        EXPECT_EQ(ordinary, (QStringList{"a-home/allday-first", "a-home/overnight-1", "c-work/dst-weekly", "c-work/dst-weekly",
-                                         "c-work/standup-1", "c-work/weekly-1"}));
+        EXPECT_EQ(ordinary, (QStringList{"a-home/allday-first", "a-home/overnight-1", "c-work/dst-weekly",
+                                         "c-work/dst-weekly", "c-work/standup-1", "c-work/weekly-1"}));
         EXPECT_GT(ticks, 0);
     }
 }
@@ -325,7 +330,10 @@ TEST(VdirCalendarStore, FiveThousandEventsInOneWeek)
     ScopedTimeZone zone("UTC");
     Vdir vdir;
     for (int i = 0; i < 5000; ++i) {
-        const QByteArray t = QDateTime(QDate(2026, 12, 14), QTime(0, 0), Qt::UTC).addSecs(i * 120).toString("yyyyMMddTHHmmssZ").toLatin1();
+        const QByteArray t = QDateTime(QDate(2026, 12, 14), QTime(0, 0), Qt::UTC)
+                                 .addSecs(i * 120)
+                                 .toString("yyyyMMddTHHmmssZ")
+                                 .toLatin1();
         vdir.write(QStringLiteral("busy/%1.ics").arg(i), event("e" + QByteArray::number(i), ":" + t, ":" + t));
     }
     EXPECT_EQ(vdir.store.events(local(2026, 12, 14), local(2026, 12, 21)).size(), 5000);
@@ -339,7 +347,8 @@ TEST(VdirCalendarStore, SeesFilesThatOtherToolsAddChangeAndRemove)
     const QDateTime start = local(2026, 12, 14), end = local(2026, 12, 21);
     EXPECT_TRUE(vdir.store.events(start, end).isEmpty());
 
-    const QString path = vdir.write(QStringLiteral("synced/a.ics"), event("aaaa", ":20261215T100000Z", ":20261215T110000Z"));
+    const QString path =
+        vdir.write(QStringLiteral("synced/a.ics"), event("aaaa", ":20261215T100000Z", ":20261215T110000Z"));
     auto events = vdir.store.events(start, end);
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].title, "aaaa");
@@ -410,8 +419,10 @@ TEST(VdirCalendarStore, SavesEachNewEventAsItsOwnFileInTheDefaultCalendar)
     ASSERT_TRUE(ev);
     EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(ev)), title);
     EXPECT_EQ(QString::fromUtf8(icalcomponent_get_uid(ev)) + ".ics", created);
-    EXPECT_EQ(icaltime_as_timet_with_zone(icalcomponent_get_dtstart(ev), nullptr), utc(2026, 12, 17, 12).toSecsSinceEpoch());
-    EXPECT_EQ(icaltime_as_timet_with_zone(icalcomponent_get_dtend(ev), nullptr), utc(2026, 12, 17, 13).toSecsSinceEpoch());
+    EXPECT_EQ(icaltime_as_timet_with_zone(icalcomponent_get_dtstart(ev), nullptr),
+              utc(2026, 12, 17, 12).toSecsSinceEpoch());
+    EXPECT_EQ(icaltime_as_timet_with_zone(icalcomponent_get_dtend(ev), nullptr),
+              utc(2026, 12, 17, 13).toSecsSinceEpoch());
     icalcomponent_free(parsed);
 
     QFile o(other);
@@ -455,7 +466,8 @@ TEST(VdirCalendarStore, ADiskThatFillsDuringASaveLeavesNoFile)
     rlimit small = old;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    const auto error = vdir.store.save({QString(64 * 1024, QLatin1Char('x')), utc(2026, 12, 17, 12), utc(2026, 12, 17, 13), "default"});
+    const auto error = vdir.store.save(
+        {QString(64 * 1024, QLatin1Char('x')), utc(2026, 12, 17, 12), utc(2026, 12, 17, 13), "default"});
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

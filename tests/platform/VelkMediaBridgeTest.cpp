@@ -81,7 +81,8 @@ TEST(VelkMediaBridge, LoadsWhatTheLibraryExports)
         for (const char* withCommands : {FAKE_NP_BOTH, FAKE_NP_COMMAND_ONLY}) {
             FakeLibrary fake(withCommands);
             ASSERT_TRUE(fake.lastCommand);
-            EXPECT_EQ(fake.lastCommand() == command, c.commands && std::strcmp(c.path, withCommands) == 0) << withCommands;
+            EXPECT_EQ(fake.lastCommand() == command, c.commands && std::strcmp(c.path, withCommands) == 0)
+                << withCommands;
         }
     }
 }

@@ -1,6 +1,6 @@
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -85,12 +85,8 @@ TEST(XdgAutostartLoginItem, ExecArgumentIsQuotedAndEscaped)
         QString argument;
         QString written;
     } cases[] = {
-        {"/usr/bin/velk", R"("/usr/bin/velk")"},
-        {"/a b/velk", R"("/a b/velk")"},
-        {R"(/a"b)", R"("/a\\"b")"},
-        {"/a`b$c", R"("/a\\`b\\$c")"},
-        {R"(/a\b)", R"("/a\\\\b")"},
-        {"/100%", R"("/100%%")"},
+        {"/usr/bin/velk", R"("/usr/bin/velk")"}, {"/a b/velk", R"("/a b/velk")"}, {R"(/a"b)", R"("/a\\"b")"},
+        {"/a`b$c", R"("/a\\`b\\$c")"},           {R"(/a\b)", R"("/a\\\\b")"},     {"/100%", R"("/100%%")"},
         {"/line\nbreak", R"("/line\nbreak")"},
     };
     for (const auto& c : cases)

@@ -9,11 +9,11 @@
 #include "support/TempFolder.h"
 
 #include <QPropertyAnimation>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
-#include <string>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 // A case's description as a test name.
 inline std::string testName(const char* description)
@@ -51,7 +51,8 @@ protected:
         fakes.clock->advance(VelkWindowController::hoverIntervalMs / 1000.0);
         QPropertyAnimation& animation = controller->frameAnimation();
         if (animation.state() == QAbstractAnimation::Running)
-            animation.setCurrentTime(std::min(animation.currentTime() + VelkWindowController::hoverIntervalMs, animation.duration()));
+            animation.setCurrentTime(
+                std::min(animation.currentTime() + VelkWindowController::hoverIntervalMs, animation.duration()));
         return presentation;
     }
     // The presentation after each of `count` polls at `p`.

@@ -1,7 +1,7 @@
+#include "shell/VelkAppDelegate.h"
 #include "controls/VelkAssets.h"
 #include "controls/VelkSymbols.h"
 #include "platform/UpdaterController.h"
-#include "shell/VelkAppDelegate.h"
 #include "shell/VelkCompactSurface.h"
 #include "shell/VelkFileDropHostingView.h"
 #include "shell/VelkPanel.h"
@@ -40,7 +40,8 @@ std::vector<Row> rows(const QList<QAction*>& actions)
 {
     std::vector<Row> out;
     for (const QAction* a : actions)
-        out.emplace_back(a->isSeparator() ? QStringLiteral("---") : a->text(), a->shortcut().toString(), a->isEnabled());
+        out.emplace_back(a->isSeparator() ? QStringLiteral("---") : a->text(), a->shortcut().toString(),
+                         a->isEnabled());
     return out;
 }
 
@@ -262,7 +263,8 @@ TEST_F(AppDelegateTest, WithoutATrayARightClickOnThePillOpensTheStatusMenu)
 TEST(VelkStatusIcon, TheTemplateImageTintedElseTheFallbackSymbol)
 {
     const QColor tint(Qt::white);
-    const QImage icon = VelkAppDelegate::statusIcon(VelkAssets::statusIcon(), tint).pixmap(QSize(18, 18), 2.0).toImage();
+    const QImage icon =
+        VelkAppDelegate::statusIcon(VelkAssets::statusIcon(), tint).pixmap(QSize(18, 18), 2.0).toImage();
     ASSERT_EQ(icon.size(), QSize(36, 36));
     int opaque = 0;
     for (int y = 0; y < icon.height(); ++y)
@@ -273,7 +275,8 @@ TEST(VelkStatusIcon, TheTemplateImageTintedElseTheFallbackSymbol)
             }
     EXPECT_GT(opaque, 50);
 
-    const QImage fallback = VelkAppDelegate::statusIcon(QStringLiteral(":/missing.svg"), tint).pixmap(QSize(18, 18), 2.0).toImage();
+    const QImage fallback =
+        VelkAppDelegate::statusIcon(QStringLiteral(":/missing.svg"), tint).pixmap(QSize(18, 18), 2.0).toImage();
     EXPECT_EQ(fallback, VelkSymbols::pixmap(QStringLiteral("circle.hexagongrid"), 18, tint, 2.0).toImage());
 }
 

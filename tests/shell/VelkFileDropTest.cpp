@@ -50,7 +50,8 @@ struct Drag {
     }
     Answer drop(QPoint at = {130, 30}) const
     {
-        QDropEvent e(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent e(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                     Qt::NoModifier);
         QCoreApplication::sendEvent(window, &e);
         return {e.isAccepted(), e.dropAction()};
     }
@@ -87,7 +88,8 @@ TEST(FileDropHostingView, CallsBackForFileDragsOnlyAndHandsOverTheFilesInOrder)
 
     // Three files among a web address and plain text, in the drag's order.
     QMimeData mixed;
-    const QList<QUrl> files = {QUrl::fromLocalFile("/tmp/c"), QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")};
+    const QList<QUrl> files = {QUrl::fromLocalFile("/tmp/c"), QUrl::fromLocalFile("/tmp/a"),
+                               QUrl::fromLocalFile("/tmp/b")};
     mixed.setUrls({files[0], QUrl("https://example.org/x"), files[1], files[2]});
     mixed.setText(QStringLiteral("three files"));
     const Drag fileDrag{window.windowHandle(), &mixed};
@@ -304,14 +306,15 @@ TEST_F(FileDrop, OddNamesAndFolders)
 
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"),
-                 QUrl::fromLocalFile(newline).toEncoded() + "\r\n" + QUrl::fromLocalFile(files.path()).toEncoded() + "/bad%FF%FE%20name\r\n"
-                     + QUrl::fromLocalFile(folder).toEncoded() + "\r\n");
+                 QUrl::fromLocalFile(newline).toEncoded() + "\r\n" + QUrl::fromLocalFile(files.path()).toEncoded() +
+                     "/bad%FF%FE%20name\r\n" + QUrl::fromLocalFile(folder).toEncoded() + "\r\n");
     drag(data).enter();
     EXPECT_TRUE(drag(data).drop().accepted);
     EXPECT_EQ(shelf(), QStringList({folder, newline}));
 
     QMimeData onlyBad;
-    onlyBad.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(files.path()).toEncoded() + "/bad%FF%FE%20name\r\n");
+    onlyBad.setData(QStringLiteral("text/uri-list"),
+                    QUrl::fromLocalFile(files.path()).toEncoded() + "/bad%FF%FE%20name\r\n");
     drag(onlyBad).enter();
     EXPECT_FALSE(drag(onlyBad).drop().accepted);
     EXPECT_EQ(store->files().size(), 2);

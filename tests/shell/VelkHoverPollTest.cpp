@@ -40,8 +40,15 @@ const QList<PollCase>& pollCases()
         {"a crossing in one poll never opens", {}, {{away, "0"}, {notch, "0"}, {away, "000"}}},
         {"leaving the hot zone for one poll restarts the dwell", {}, {{notch, "00"}, {away, "0"}, {notch, "001"}}},
         {"the preview closes on the eighth poll outside", {}, {{notch, "001"}, {away, "11111110"}}},
-        {"one poll back in a zone restarts the close delay", {}, {{notch, "001"}, {away, "11111"}, {notch, "1"}, {away, "11111110"}}},
-        {"the preview's own frame keeps it open", {}, {{notch, "001"}, {inPreview, times(20, '1')}, {previewZoneEdge, times(20, '1')}, {belowPreviewZone, "11111110"}}},
+        {"one poll back in a zone restarts the close delay",
+         {},
+         {{notch, "001"}, {away, "11111"}, {notch, "1"}, {away, "11111110"}}},
+        {"the preview's own frame keeps it open",
+         {},
+         {{notch, "001"},
+          {inPreview, times(20, '1')},
+          {previewZoneEdge, times(20, '1')},
+          {belowPreviewZone, "11111110"}}},
         {"a close delay of 2.0 s closes on the 32nd poll",
          [](VelkStore& s, VelkWindowController&) { s.setSecondsSinceHover(2.0); },
          {{notch, "001"}, {away, times(31, '1') + "0"}}},
@@ -53,7 +60,8 @@ const QList<PollCase>& pollCases()
          {{menuBar, times(17, '2') + "0"}}},
         {"a preview card's tab opening starts the grace when the poll sees it",
          {},
-         {{notch, "001"}, {away, times(17, '2') + "0", [](VelkStore& s, VelkWindowController&) { s.showTab(VelkTab::shelf); }}}},
+         {{notch, "001"},
+          {away, times(17, '2') + "0", [](VelkStore& s, VelkWindowController&) { s.showTab(VelkTab::shelf); }}}},
         {"pinned keeps the preview open anywhere",
          {},
          {{notch, "001"}, {away, times(30, '1'), [](VelkStore& s, VelkWindowController&) { s.setPinned(true); }}}},
@@ -62,12 +70,22 @@ const QList<PollCase>& pollCases()
          {{away, "111"}, {away, "111", [](VelkStore& s, VelkWindowController&) { s.dismissPanel(); }}}},
         {"unpinned and dismissed, the pill stays",
          [](VelkStore& s, VelkWindowController&) { s.setPinned(true); },
-         {{away, "1"}, {away, "000", [](VelkStore& s, VelkWindowController&) { s.setPinned(false); s.dismissPanel(); }}}},
+         {{away, "1"},
+          {away, "000",
+           [](VelkStore& s, VelkWindowController&) {
+               s.setPinned(false);
+               s.dismissPanel();
+           }}}},
         {"hover opening off: resting at the notch opens nothing, a tap does, and away closes it",
          [](VelkStore& s, VelkWindowController&) { s.setOpenOnHover(false); },
-         {{notch, "00000"}, {notch, times(12, '1'), [](VelkStore& s, VelkWindowController&) { s.showPreview(); }}, {away, "11111110"}}},
+         {{notch, "00000"},
+          {notch, times(12, '1'), [](VelkStore& s, VelkWindowController&) { s.showPreview(); }},
+          {away, "11111110"}}},
         {"hover opening off: the hot zone alone keeps nothing open",
-         [](VelkStore& s, VelkWindowController&) { s.setOpenOnHover(false); s.setCompactWidth(1400); },
+         [](VelkStore& s, VelkWindowController&) {
+             s.setOpenOnHover(false);
+             s.setCompactWidth(1400);
+         },
          // The pill is almost as wide as the screen, the preview much narrower: a point
          // in the hot zone beside the preview's zone.
          {{notch, "1", [](VelkStore& s, VelkWindowController&) { s.showPreview(); }}, {QPointF(120, 10), "11111110"}}},
@@ -95,7 +113,8 @@ TEST_P(HoverPoll, PollByPoll)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HoverPoll, ::testing::ValuesIn(pollCases()), [](const auto& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, HoverPoll, ::testing::ValuesIn(pollCases()),
+                         [](const auto& info) { return testName(info.param.name); });
 
 namespace {
 
@@ -108,7 +127,8 @@ struct HotZoneCase {
 
 void PrintTo(const HotZoneCase& c, std::ostream* os)
 {
-    *os << (c.notched ? "notch" : "no notch") << (c.activity ? " with wings" : "") << " at " << c.at.x() << "," << c.at.y();
+    *os << (c.notched ? "notch" : "no notch") << (c.activity ? " with wings" : "") << " at " << c.at.x() << ","
+        << c.at.y();
 }
 
 } // namespace
@@ -127,14 +147,16 @@ TEST_P(HotZone, EdgesOfTheZone)
     EXPECT_EQ(pollsAt(c.at, 3).last(), c.opens ? 1 : 0) << c.at.x() << "," << c.at.y();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HotZone,
-                         ::testing::Values(HotZoneCase{true, true, {756 + 215, 10}, true}, HotZoneCase{true, true, {756 + 216, 10}, false},
-                                           HotZoneCase{true, true, {756 - 215, 10}, true}, HotZoneCase{true, true, {756 - 216, 10}, false},
-                                           HotZoneCase{true, true, {756, 47}, true}, HotZoneCase{true, true, {756, 48}, false},
-                                           HotZoneCase{true, true, {756, -8}, true}, HotZoneCase{true, true, {756, -9}, false},
-                                           HotZoneCase{true, false, {756 + 121, 10}, true}, HotZoneCase{true, false, {756 + 122, 10}, false},
-                                           HotZoneCase{false, true, {756 + 134, 10}, true}, HotZoneCase{false, false, {756 + 135, 10}, false},
-                                           HotZoneCase{false, false, {756 - 134, 49}, true}, HotZoneCase{false, false, {756, 50}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HotZone,
+    ::testing::Values(HotZoneCase{true, true, {756 + 215, 10}, true}, HotZoneCase{true, true, {756 + 216, 10}, false},
+                      HotZoneCase{true, true, {756 - 215, 10}, true}, HotZoneCase{true, true, {756 - 216, 10}, false},
+                      HotZoneCase{true, true, {756, 47}, true}, HotZoneCase{true, true, {756, 48}, false},
+                      HotZoneCase{true, true, {756, -8}, true}, HotZoneCase{true, true, {756, -9}, false},
+                      HotZoneCase{true, false, {756 + 121, 10}, true}, HotZoneCase{true, false, {756 + 122, 10}, false},
+                      HotZoneCase{false, true, {756 + 134, 10}, true},
+                      HotZoneCase{false, false, {756 + 135, 10}, false},
+                      HotZoneCase{false, false, {756 - 134, 49}, true}, HotZoneCase{false, false, {756, 50}, false}));
 
 // Bad input: the poll with no screen, a screen gone while open, a pointer far outside.
 using HoverPollInput = PanelFixture;

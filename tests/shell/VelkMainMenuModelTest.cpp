@@ -6,11 +6,19 @@ namespace {
 
 using Action = VelkMenuItem::Action;
 
-VelkMenuItem plain(const char* title) { return {QString::fromLatin1(title), Action::none, {}, {}, false, std::nullopt}; }
+VelkMenuItem plain(const char* title)
+{
+    return {QString::fromLatin1(title), Action::none, {}, {}, false, std::nullopt};
+}
 
 VelkMenuItem withSubmenu(const char* title, std::vector<VelkMenuItem> items)
 {
-    return {QString::fromLatin1(title), Action::none, {}, {}, false, VelkMenu{QString::fromLatin1(title), std::move(items)}};
+    return {QString::fromLatin1(title),
+            Action::none,
+            {},
+            {},
+            false,
+            VelkMenu{QString::fromLatin1(title), std::move(items)}};
 }
 
 // title, action, shortcut as the user reads it
@@ -49,8 +57,9 @@ TEST(VelkMainMenuModel, NoMenuGetsTheApplicationAndEditMenus)
 
 TEST(VelkMainMenuModel, AMenuWithoutEditGetsOnlyEditAfterItsItems)
 {
-    const VelkMenu existing{QStringLiteral("Main"), {withSubmenu("File", {plain("Open")}), plain("Help"),
-                                                     withSubmenu("Editor", {}), plain("Edit")}};
+    const VelkMenu existing{
+        QStringLiteral("Main"),
+        {withSubmenu("File", {plain("Open")}), plain("Help"), withSubmenu("Editor", {}), plain("Edit")}};
     const VelkMenu menu = VelkMainMenuModel::applyLaunchRule(existing);
     ASSERT_EQ(menu.items.size(), existing.items.size() + 1);
     EXPECT_TRUE(std::equal(existing.items.begin(), existing.items.end(), menu.items.begin()));

@@ -72,10 +72,10 @@ TEST_F(PreviewViewTest, EveryCardAndLinkOpensThePanelOnItsTab)
         VelkTab tab;
     } cases[] = {
         {"musicCard/titleArea", VelkTab::media}, {"focusCard/button", VelkTab::focus},
-        {"shelfCard/button", VelkTab::shelf},     {"calendarCard/button", VelkTab::calendar},
-        {"link.Music", VelkTab::media},           {"link.Shelf", VelkTab::shelf},
-        {"link.Notes", VelkTab::notes},           {"link.To-dos", VelkTab::tasks},
-        {"link.Downloads", VelkTab::downloads},   {"link.More", VelkTab::settings},
+        {"shelfCard/button", VelkTab::shelf},    {"calendarCard/button", VelkTab::calendar},
+        {"link.Music", VelkTab::media},          {"link.Shelf", VelkTab::shelf},
+        {"link.Notes", VelkTab::notes},          {"link.To-dos", VelkTab::tasks},
+        {"link.Downloads", VelkTab::downloads},  {"link.More", VelkTab::settings},
     };
     for (const auto& c : cases) {
         store->setSelectedTab(VelkTab::mirror);

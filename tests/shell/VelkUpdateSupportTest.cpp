@@ -1,5 +1,5 @@
-#include "platform/BundleInfo.h"
 #include "shell/VelkUpdateSupport.h"
+#include "platform/BundleInfo.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ TEST(VelkUpdateSupport, IsConfiguredOnlyWithASecureFeedAndA32ByteKey)
     const Case cases[] = {
         {"https feed, 44-character key of 32 bytes", goodFeed, goodKey, true},
         {"scheme in capitals", QStringLiteral("HTTPS://updates.example.org/appcast.xml"), goodKey, true},
-        {"feed with a port and query", QStringLiteral("https://updates.example.org:8443/a.xml?channel=stable"), goodKey, true},
+        {"feed with a port and query", QStringLiteral("https://updates.example.org:8443/a.xml?channel=stable"), goodKey,
+         true},
         {"user name", QStringLiteral("https://velk@updates.example.org/appcast.xml"), goodKey, false},
         {"user and password", QStringLiteral("https://velk:secret@updates.example.org/appcast.xml"), goodKey, false},
         {"empty host", QStringLiteral("https:/velk/appcast.xml"), goodKey, false},
@@ -84,8 +85,9 @@ TEST(VelkUpdateSupport, MakesAControllerOnlyWhenConfigured)
     };
 
     EXPECT_EQ(VelkUpdateSupport::makeController(dictionary({}, {}), factory), nullptr);
-    EXPECT_EQ(VelkUpdateSupport::makeController(dictionary(QStringLiteral("http://example.org/a.xml"), goodKey), factory),
-              nullptr);
+    EXPECT_EQ(
+        VelkUpdateSupport::makeController(dictionary(QStringLiteral("http://example.org/a.xml"), goodKey), factory),
+        nullptr);
     EXPECT_EQ(made, 0);
 
     EXPECT_NE(VelkUpdateSupport::makeController(dictionary(goodFeed, goodKey), factory), nullptr);

@@ -172,7 +172,7 @@ TEST_F(PanelPlacement, WithoutCompositionThePanelIsCutToItsOutline)
     ASSERT_TRUE(panel.masked());
     const QRegion mask = panel.mask();
     EXPECT_TRUE(mask.contains(QPoint(120, 20)));
-    EXPECT_TRUE(mask.contains(QPoint(0, 0))); // the top corners are square
+    EXPECT_TRUE(mask.contains(QPoint(0, 0)));   // the top corners are square
     EXPECT_FALSE(mask.contains(QPoint(0, 39))); // the bottom ones are rounded
     EXPECT_FALSE(mask.contains(QPoint(239, 39)));
 

@@ -10,8 +10,10 @@ TEST(FocusCountdown, CountsWholeSecondsUpToTheEnd)
         qint64 msecsToEnd;
         int seconds;
     } cases[] = {
-        {1500'000, 1500}, {1, 1}, {999, 1}, {1000, 1}, {1001, 2}, {0, 0}, {-5000, 0},
-        {qint64(std::numeric_limits<int>::max()) * 1000 + 1, std::numeric_limits<int>::max()},
+        {1500'000, 1500}, {1, 1},
+        {999, 1},         {1000, 1},
+        {1001, 2},        {0, 0},
+        {-5000, 0},       {qint64(std::numeric_limits<int>::max()) * 1000 + 1, std::numeric_limits<int>::max()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FocusCountdown::secondsUntil(now, now.addMSecs(c.msecsToEnd)), c.seconds) << c.msecsToEnd;

@@ -1,10 +1,10 @@
 // Artwork downloads through the real loader against a server on loopback.
 
+#include "platform/PlayerScripts.h"
+#include "platform/linux/NetworkUrlLoader.h"
+#include "store/MediaService.h"
 #include "support/FakeServices.h"
 #include "support/LoopbackHttpServer.h"
-#include "store/MediaService.h"
-#include "platform/linux/NetworkUrlLoader.h"
-#include "platform/PlayerScripts.h"
 
 #include "support/TestImages.h"
 

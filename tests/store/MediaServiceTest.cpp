@@ -1,6 +1,6 @@
-#include "support/FakeServices.h"
 #include "store/MediaService.h"
 #include "platform/PlayerScripts.h"
+#include "support/FakeServices.h"
 
 #include "support/TestImages.h"
 
@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QThreadPool>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -102,17 +102,55 @@ TEST_F(MediaServiceTest, AppliesTheSystemAnswerWithTheKeyLookupRule)
          {{"kMRMEDIAREMOTEnowplayinginfoTITLE", QString("Song")},
           {"kMRMediaRemoteNowPlayingInfoArtist", QString("Band")},
           {"kMRMediaRemoteNowPlayingInfoPlaybackRate", 1}},
-         "Song", "Band", "", true},
+         "Song",
+         "Band",
+         "",
+         true},
         {"no artist", {{"NowPlayingInfoTitle", QString("Song")}}, "Song", "Unknown artist", "", false},
-        {"empty artist", {{"NowPlayingInfoTitle", QString("Song")}, {"NowPlayingInfoArtist", QString("")}}, "Song", "", "", false},
+        {"empty artist",
+         {{"NowPlayingInfoTitle", QString("Song")}, {"NowPlayingInfoArtist", QString("")}},
+         "Song",
+         "",
+         "",
+         false},
         {"artist and album of other types",
-         {{"NowPlayingInfoTitle", QString("Song")}, {"NowPlayingInfoArtist", 7}, {"NowPlayingInfoAlbum", QByteArray("x")}},
-         "Song", "Unknown artist", "", false},
-        {"rate 0", {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", 0.0}}, "S", "Unknown artist", "", false},
-        {"rate as text", {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", QString("1")}}, "S", "Unknown artist", "", false},
-        {"rate NaN", {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", nan}}, "S", "Unknown artist", "", false},
-        {"rate negative", {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", -1.0}}, "S", "Unknown artist", "", false},
-        {"integer rate", {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", 2}}, "S", "Unknown artist", "", true},
+         {{"NowPlayingInfoTitle", QString("Song")},
+          {"NowPlayingInfoArtist", 7},
+          {"NowPlayingInfoAlbum", QByteArray("x")}},
+         "Song",
+         "Unknown artist",
+         "",
+         false},
+        {"rate 0",
+         {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", 0.0}},
+         "S",
+         "Unknown artist",
+         "",
+         false},
+        {"rate as text",
+         {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", QString("1")}},
+         "S",
+         "Unknown artist",
+         "",
+         false},
+        {"rate NaN",
+         {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", nan}},
+         "S",
+         "Unknown artist",
+         "",
+         false},
+        {"rate negative",
+         {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", -1.0}},
+         "S",
+         "Unknown artist",
+         "",
+         false},
+        {"integer rate",
+         {{"NowPlayingInfoTitle", QString("S")}, {"NowPlayingInfoPlaybackRate", 2}},
+         "S",
+         "Unknown artist",
+         "",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +231,8 @@ TEST_F(MediaServiceTest, ArtworkComesFromTheAnswerAndStaysForTheSameTrack)
 TEST_F(MediaServiceTest, ATrackWithoutArtworkAsksThePlayersAtEveryRefresh)
 {
     fakes.playerScripting->setRunning({scripts::spotifyBundle, scripts::musicBundle});
-    fakes.playerScripting->setAnswer(scripts::spotifyTrack(), "Song|||Artist|||Album|||https://covers.test/a.jpg|||playing");
+    fakes.playerScripting->setAnswer(scripts::spotifyTrack(),
+                                     "Song|||Artist|||Album|||https://covers.test/a.jpg|||playing");
     for (int i = 1; i <= 3; ++i) {
         answer(track("Song"));
         EXPECT_EQ(fakes.playerScripting->runs(scripts::musicArtwork()), i);
@@ -268,18 +307,48 @@ TEST_F(MediaServiceTest, AskingThePlayersFollowsTheirOrder)
         QString player;
     };
     const Case cases[] = {
-        {"Spotify paused wins over Music playing", {scripts::spotifyBundle, scripts::musicBundle},
-         "S|||SA|||SL|||bad url|||Paused", "M|||MA|||ML||||||playing", "S", false, "Spotify"},
-        {"a stopped Spotify lets Music answer", {scripts::spotifyBundle, scripts::musicBundle},
-         "", "M|||MA|||ML||||||PLAYING", "M", true, "Music"},
-        {"Spotify not asked when not running", {scripts::musicBundle},
-         "S|||SA|||SL|||x|||playing", "M|||MA|||ML||||||paused", "M", false, "Music"},
-        {"a Spotify answer with four fields is no track", {scripts::spotifyBundle},
-         "S|||SA|||SL|||x", std::nullopt, "Nothing playing", false, ""},
-        {"six fields use the first five", {scripts::spotifyBundle},
-         "S|||SA|||SL||||||PlAyInG|||extra", std::nullopt, "S", true, "Spotify"},
-        {"a player that does not answer", {scripts::spotifyBundle, scripts::musicBundle},
-         std::nullopt, std::nullopt, "Nothing playing", false, ""},
+        {"Spotify paused wins over Music playing",
+         {scripts::spotifyBundle, scripts::musicBundle},
+         "S|||SA|||SL|||bad url|||Paused",
+         "M|||MA|||ML||||||playing",
+         "S",
+         false,
+         "Spotify"},
+        {"a stopped Spotify lets Music answer",
+         {scripts::spotifyBundle, scripts::musicBundle},
+         "",
+         "M|||MA|||ML||||||PLAYING",
+         "M",
+         true,
+         "Music"},
+        {"Spotify not asked when not running",
+         {scripts::musicBundle},
+         "S|||SA|||SL|||x|||playing",
+         "M|||MA|||ML||||||paused",
+         "M",
+         false,
+         "Music"},
+        {"a Spotify answer with four fields is no track",
+         {scripts::spotifyBundle},
+         "S|||SA|||SL|||x",
+         std::nullopt,
+         "Nothing playing",
+         false,
+         ""},
+        {"six fields use the first five",
+         {scripts::spotifyBundle},
+         "S|||SA|||SL||||||PlAyInG|||extra",
+         std::nullopt,
+         "S",
+         true,
+         "Spotify"},
+        {"a player that does not answer",
+         {scripts::spotifyBundle, scripts::musicBundle},
+         std::nullopt,
+         std::nullopt,
+         "Nothing playing",
+         false,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

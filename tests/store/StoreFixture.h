@@ -1,12 +1,12 @@
 #pragma once
 
-#include "support/FakeServices.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/LocalFolders.h"
+#include "store/VelkStore.h"
+#include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
-#include "store/VelkStore.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "store/VelkFocusShortcuts.h"
 
+#include "platform/linux/SpawnProcessLauncher.h"
 #include "support/RecordingWorkspace.h"
 #include "support/ShortcutsTool.h"
-#include "platform/linux/SpawnProcessLauncher.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -17,8 +17,10 @@ using Message = std::optional<QString>;
 
 namespace {
 
-const QString notResponding = QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again.");
-const QString didNotFinish = QStringLiteral("Shortcuts did not finish. Check for a permission dialog in the Shortcuts app.");
+const QString notResponding =
+    QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again.");
+const QString didNotFinish =
+    QStringLiteral("Shortcuts did not finish. Check for a permission dialog in the Shortcuts app.");
 const QByteArray bothNames = "printf 'VELK - Focus On\\nVELK - Focus Off\\n'";
 
 TEST(VelkFocusShortcutsStatus, SummarisesWhatIsMissingOrWhatWentWrong)
@@ -30,15 +32,23 @@ TEST(VelkFocusShortcutsStatus, SummarisesWhatIsMissingOrWhatWentWrong)
         QString description;
     } cases[] = {
         {{true, true, {}}, true, {}, QStringLiteral("Both Apple Shortcuts are available.")},
-        {{false, false, {}}, false, {VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut},
+        {{false, false, {}},
+         false,
+         {VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut},
          QStringLiteral("Missing: VELK - Focus On, VELK - Focus Off. Open Set up to create them.")},
-        {{true, false, {}}, false, {VelkFocusShortcuts::offShortcut},
+        {{true, false, {}},
+         false,
+         {VelkFocusShortcuts::offShortcut},
          QStringLiteral("Missing: VELK - Focus Off. Open Set up to create them.")},
-        {{false, true, {}}, false, {VelkFocusShortcuts::onShortcut},
+        {{false, true, {}},
+         false,
+         {VelkFocusShortcuts::onShortcut},
          QStringLiteral("Missing: VELK - Focus On. Open Set up to create them.")},
         // An error is never mixed with missing names, and spoils readiness on its own.
-        {{false, false, QStringLiteral("Could not list Apple Shortcuts: x")}, false,
-         {VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut}, QStringLiteral("Could not list Apple Shortcuts: x")},
+        {{false, false, QStringLiteral("Could not list Apple Shortcuts: x")},
+         false,
+         {VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut},
+         QStringLiteral("Could not list Apple Shortcuts: x")},
         {{true, true, QStringLiteral("odd")}, false, {}, QStringLiteral("odd")},
     };
     for (const auto& c : cases) {
@@ -51,8 +61,8 @@ TEST(VelkFocusShortcutsStatus, SummarisesWhatIsMissingOrWhatWentWrong)
 
 class VelkFocusShortcutsTest : public ::testing::Test {
 protected:
-    std::unique_ptr<VelkFocusShortcuts> makeRunner(std::chrono::milliseconds listTimeout = 30s, std::chrono::milliseconds runTimeout = 30s,
-                                                   QString temporary = {})
+    std::unique_ptr<VelkFocusShortcuts> makeRunner(std::chrono::milliseconds listTimeout = 30s,
+                                                   std::chrono::milliseconds runTimeout = 30s, QString temporary = {})
     {
         VelkFocusShortcuts::Configuration c;
         c.toolPath = tool.path();
@@ -92,7 +102,8 @@ protected:
 
     ShortcutsTool tool;
     TempFolder temp;
-    std::shared_ptr<platform::linux_::SpawnProcessLauncher> launcher = std::make_shared<platform::linux_::SpawnProcessLauncher>();
+    std::shared_ptr<platform::linux_::SpawnProcessLauncher> launcher =
+        std::make_shared<platform::linux_::SpawnProcessLauncher>();
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
     const QDateTime until = QDateTime(QDate(2027, 1, 15), QTime(9, 30, 5, 678), Qt::OffsetFromUTC, 3600);
     const QString runOn = QStringLiteral("run|VELK - Focus On|--input-path|");
@@ -110,15 +121,23 @@ TEST_F(VelkFocusShortcutsTest, ReadsTheListingWhateverItsShape)
         {"among others", "echo Morning; " + bothNames + "; echo Evening", true, true, {}},
         {"carriage returns", "printf 'VELK - Focus Off\\r\\nVELK - Focus On\\r\\n'", true, true, {}},
         {"white space around", "printf '  VELK - Focus On\\t\\n\\tVELK - Focus Off  '", true, true, {}},
-        {"unicode and other breaks", "printf 'VELK - Focus On\\342\\200\\250VELK - Focus Off\\302\\205x\\vy\\fz\\342\\200\\251'", true, true, {}},
+        {"unicode and other breaks",
+         "printf 'VELK - Focus On\\342\\200\\250VELK - Focus Off\\302\\205x\\vy\\fz\\342\\200\\251'",
+         true,
+         true,
+         {}},
         {"only exact lines", "printf 'VELK - Focus On copy\\nvelk - focus off\\nVELK - Focus Off\\n'", false, true, {}},
         {"repeated", "echo 'VELK - Focus On'; echo 'VELK - Focus On'", true, false, {}},
         {"empty", "true", false, false, {}},
         {"not UTF-8 counts as empty", bothNames + "; printf '\\377\\n'", false, false, {}},
         {"cut off inside a character", bothNames + "; printf '\\303'", false, false, {}},
-        {"megabytes, read whole", "head -c 3000000 /dev/zero | tr '\\0' x; head -c 1000000 /dev/zero | tr '\\0' y >&2; echo; " + bothNames, true, true, {}},
-        {"failure with a reason", "printf '\\n  The operation couldn\\342\\200\\231t be completed.\\r\\n' >&2; exit 1", false, false,
-         QStringLiteral("Could not list Apple Shortcuts: The operation couldn\u2019t be completed.")},
+        {"megabytes, read whole",
+         "head -c 3000000 /dev/zero | tr '\\0' x; head -c 1000000 /dev/zero | tr '\\0' y >&2; echo; " + bothNames,
+         true,
+         true,
+         {}},
+        {"failure with a reason", "printf '\\n  The operation couldn\\342\\200\\231t be completed.\\r\\n' >&2; exit 1",
+         false, false, QStringLiteral("Could not list Apple Shortcuts: The operation couldn\u2019t be completed.")},
         {"failure without a reason", bothNames + "; printf ' \\n' >&2; exit 2", false, false,
          QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")},
         {"failure with a reason that is not UTF-8", "printf '\\377' >&2; exit 1", false, false,
@@ -164,7 +183,8 @@ TEST_F(VelkFocusShortcutsTest, RunsTheOnShortcutWithTheEndTimeInAPrivateFileThat
     EXPECT_TRUE(calls[1].startsWith(runOn)) << calls[1].toStdString();
     EXPECT_EQ(calls[1].mid(runOn.size()), tool.inputPath());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^velk-focus-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.txt$"))
-                    .match(QFileInfo(tool.inputPath()).fileName()).hasMatch())
+                    .match(QFileInfo(tool.inputPath()).fileName())
+                    .hasMatch())
         << tool.inputPath().toStdString();
     EXPECT_EQ(QFileInfo(tool.inputPath()).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
     EXPECT_EQ(tool.input(), QStringLiteral("2027-01-15T08:30:05Z"));
@@ -194,9 +214,11 @@ TEST_F(VelkFocusShortcutsTest, TurnsOffOnlyWhatItTurnedOn)
     tool.setRun("exit 0");
     EXPECT_EQ(enable(*runner), std::nullopt);
     tool.setRun("exit 1");
-    EXPECT_EQ(enable(*runner), QStringLiteral("The shortcut 'VELK - Focus On' did not run. Create it in Apple Shortcuts."));
+    EXPECT_EQ(enable(*runner),
+              QStringLiteral("The shortcut 'VELK - Focus On' did not run. Create it in Apple Shortcuts."));
     tool.setList("exit 1");
-    EXPECT_EQ(enable(*runner), QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again."));
+    EXPECT_EQ(enable(*runner),
+              QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again."));
 
     // A failed off-run keeps it up, so the next disable tries again.
     tool.setRun("printf ' denied \\n' >&2; exit 1");

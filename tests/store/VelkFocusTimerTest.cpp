@@ -14,7 +14,8 @@ using Outcome = FakeProcessLauncher::Outcome;
 namespace {
 
 const QString activating = QStringLiteral("Activating Do Not Disturb\u2026");
-const QString completed = QStringLiteral("Shortcut completed. Check the macOS Focus indicator to confirm Do Not Disturb.");
+const QString completed =
+    QStringLiteral("Shortcut completed. Check the macOS Focus indicator to confirm Do Not Disturb.");
 const QString finishedRequest = QStringLiteral("VELK has finished its Focus request.");
 const QString shortcutsFound = QStringLiteral("Shortcuts found. Start Focus to request Do Not Disturb.");
 const QString marker = QStringLiteral("(marker)");
@@ -50,7 +51,8 @@ protected:
     {
         useTool({});
         store = makeStore();
-        QObject::connect(store.get(), &VelkStore::systemFocusMessageChanged, [this] { messages << store->systemFocusMessage(); });
+        QObject::connect(store.get(), &VelkStore::systemFocusMessageChanged,
+                         [this] { messages << store->systemFocusMessage(); });
     }
 
     void useTool(Tool tool)
@@ -102,15 +104,41 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
     using Step = std::function<void(VelkStore&, ManualClock&)>;
     const Step none = [](VelkStore&, ManualClock&) {};
     const Step start = [](VelkStore& s, ManualClock&) { s.startPauseTimer(); };
-    const Step paused = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(10); s.startPauseTimer(); };
-    const Step finished = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(1500); s.tick(); };
-    const Step spent = [=](VelkStore& s, ManualClock& c) { finished(s, c); s.startPauseTimer(); };
-    const Step switchOffThenStart = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(false); s.startPauseTimer(); };
+    const Step paused = [](VelkStore& s, ManualClock& c) {
+        s.startPauseTimer();
+        c.advance(10);
+        s.startPauseTimer();
+    };
+    const Step finished = [](VelkStore& s, ManualClock& c) {
+        s.startPauseTimer();
+        c.advance(1500);
+        s.tick();
+    };
+    const Step spent = [=](VelkStore& s, ManualClock& c) {
+        finished(s, c);
+        s.startPauseTimer();
+    };
+    const Step switchOffThenStart = [](VelkStore& s, ManualClock&) {
+        s.setUseSystemDoNotDisturb(false);
+        s.startPauseTimer();
+    };
     const Step preset = [](VelkStore& s, ManualClock&) { s.setSessionLength(10); };
-    const Step presetThenStart = [](VelkStore& s, ManualClock&) { s.setSessionLength(10); s.startPauseTimer(); };
-    const Step pauseLater = [](VelkStore& s, ManualClock& c) { c.advance(10); s.startPauseTimer(); };
-    const Step tickLater = [](VelkStore& s, ManualClock& c) { c.advance(100.3); s.tick(); };
-    const Step tickAtEnd = [](VelkStore& s, ManualClock& c) { c.advance(1500); s.tick(); };
+    const Step presetThenStart = [](VelkStore& s, ManualClock&) {
+        s.setSessionLength(10);
+        s.startPauseTimer();
+    };
+    const Step pauseLater = [](VelkStore& s, ManualClock& c) {
+        c.advance(10);
+        s.startPauseTimer();
+    };
+    const Step tickLater = [](VelkStore& s, ManualClock& c) {
+        c.advance(100.3);
+        s.tick();
+    };
+    const Step tickAtEnd = [](VelkStore& s, ManualClock& c) {
+        c.advance(1500);
+        s.tick();
+    };
     const Step reset = [](VelkStore& s, ManualClock&) { s.resetTimer(); };
     const Step switchOff = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(false); };
     const Step switchOn = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(true); };
@@ -146,7 +174,8 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
         SCOPED_TRACE(c.name);
         store = makeStore();
         messages.clear();
-        QObject::connect(store.get(), &VelkStore::systemFocusMessageChanged, [this] { messages << store->systemFocusMessage(); });
+        QObject::connect(store.get(), &VelkStore::systemFocusMessageChanged,
+                         [this] { messages << store->systemFocusMessage(); });
         c.from(*store, *fakes.clock);
         settle();
 
@@ -165,8 +194,8 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
         EXPECT_EQ(since.count(finishedRequest), c.offRequests) << since.join(" / ").toStdString();
         EXPECT_EQ(fakes.alertSound->beeps - beepsBefore, c.beeps);
         // The switch is stored at once, whatever the timer does.
-        EXPECT_TRUE(fakes.defaults->value(QStringLiteral("velk.useSystemDoNotDisturb"))
-                    == DefaultsValue(store->useSystemDoNotDisturb()));
+        EXPECT_TRUE(fakes.defaults->value(QStringLiteral("velk.useSystemDoNotDisturb")) ==
+                    DefaultsValue(store->useSystemDoNotDisturb()));
     }
 }
 
@@ -309,7 +338,12 @@ TEST_F(FocusTimer, LookUpRecordsWhatItFound)
         QString message;
     } cases[] = {
         {"ready", {}, true, true, {}, shortcutsFound},
-        {"one missing", listing("VELK - Focus Off\n"), false, true, {}, QStringLiteral("Missing: VELK - Focus On. Open Set up to create them.")},
+        {"one missing",
+         listing("VELK - Focus Off\n"),
+         false,
+         true,
+         {},
+         QStringLiteral("Missing: VELK - Focus On. Open Set up to create them.")},
         {"listing failed", listing("VELK - Focus On\nVELK - Focus Off\n", 1), false, false,
          QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again."),
          QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")},

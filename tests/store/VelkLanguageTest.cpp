@@ -1,7 +1,7 @@
-#include "support/FakeServices.h"
-#include "store/LocalizableStrings.h"
-#include "support/TempFolder.h"
 #include "store/VelkLanguage.h"
+#include "store/LocalizableStrings.h"
+#include "support/FakeServices.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -39,20 +39,20 @@ TEST_F(VelkLanguageTest, ResolvesChoiceThenPreferredLanguages)
         {"da", {"fr-FR"}, "da"},
         {"ar", {}, "ar"},
         {automatic, {"pt_BR", "en"}, "pt"},
-        {automatic, {"zh-Hant-TW", "fr-CA"}, "fr"},   // Traditional Chinese is not offered
+        {automatic, {"zh-Hant-TW", "fr-CA"}, "fr"}, // Traditional Chinese is not offered
         {automatic, {"zh_Hant_HK", "ZH-HANT", "id"}, "id"},
         {automatic, {"zh-Hans-CN"}, "zh-Hans"},
         {automatic, {"zh_hans"}, "zh-Hans"},
         {automatic, {"zh"}, "zh-Hans"},
-        {automatic, {"zh-HK"}, "en"},                 // no script: no match from it
+        {automatic, {"zh-HK"}, "en"}, // no script: no match from it
         {automatic, {"zh-HK", "es-MX"}, "es"},
         {automatic, {"de-DE", "sv-SE"}, "en"},
         {automatic, {}, "en"},
-        {automatic, {"-ur-PK"}, "ur"},                // a leading hyphen gives no empty part
+        {automatic, {"-ur-PK"}, "ur"}, // a leading hyphen gives no empty part
         {automatic, {"", "-", "hi_IN"}, "hi"},
         {automatic, {"EN_gb"}, "en"},
-        {"zh-hans", {"ar-EG"}, "ar"},                 // codes are case-sensitive
-        {"Dansk", {"bn-BD"}, "bn"},                   // a display name is not a code
+        {"zh-hans", {"ar-EG"}, "ar"}, // codes are case-sensitive
+        {"Dansk", {"bn-BD"}, "bn"},   // a display name is not a code
         {"", {"da"}, "da"},
     };
     for (const auto& c : cases) {
@@ -77,20 +77,20 @@ TEST_F(VelkLanguageTest, LooksTextsUpInTheChosenTable)
 {
     writeTable("da", "/* Danish */\n\"Open VELK\" = \"Åbn VELK\";\n\"Music\" = \"Musik\";\n");
     writeTable("es", "\"Open VELK\" = \"Abrir VELK\"\n\"Music\" = \"Música\";\n"); // no semicolon
-    QDir(bundle.path()).mkpath("fr.lproj");                                           // folder without a table
-    bundle.write("de.lproj/Localizable.strings", "\"Music\" = \"Musik\";");           // not a supported code
+    QDir(bundle.path()).mkpath("fr.lproj");                                        // folder without a table
+    bundle.write("de.lproj/Localizable.strings", "\"Music\" = \"Musik\";");        // not a supported code
 
     const struct {
         QString choice, key, expected;
     } cases[] = {
         {"da", "Open VELK", "Åbn VELK"},
-        {"da", "Shelf", "Shelf"},         // no entry
+        {"da", "Shelf", "Shelf"}, // no entry
         {"da", "", ""},
         {"es", "Open VELK", "Open VELK"}, // malformed table
         {"es", "Music", "Music"},
-        {"fr", "Music", "Music"},         // no table in the folder
-        {"en", "Music", "Music"},         // no English folder at all
-        {"de", "Music", "Music"},         // resolves to English
+        {"fr", "Music", "Music"}, // no table in the folder
+        {"en", "Music", "Music"}, // no English folder at all
+        {"de", "Music", "Music"}, // resolves to English
         {"pt", "Music", "Music"},
     };
     for (const auto& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(VelkLanguageTest, RightToLeftForArabicAndUrdu)
         {"ur", {"en"}, true},
         {"ar", {}, true},
         {automatic, {"ar-SA", "en"}, true},
-        {automatic, {"he-IL", "ar"}, true},  // Hebrew is not offered, Arabic is the first match
+        {automatic, {"he-IL", "ar"}, true}, // Hebrew is not offered, Arabic is the first match
         {automatic, {"ur_PK"}, true},
         {automatic, {"en", "ar"}, false},
         {"da", {"ar"}, false},
@@ -187,21 +187,21 @@ TEST(LocalizableStrings, ReadsEntriesCommentsAndEscapes)
 TEST(LocalizableStrings, RejectsMalformedTables)
 {
     const QByteArray cases[] = {
-        "\"a\" = \"b\"",                 // no semicolon
-        "\"a\" \"b\";",                  // no equals sign
-        "\"a\" = ;",                     // no value
-        "\"a\" = \"b;\n",                // value not closed
-        "\"a = \"b\";",                  // a quote missing after the key
-        "a = \"b\";",                    // unquoted key
+        "\"a\" = \"b\"",  // no semicolon
+        "\"a\" \"b\";",   // no equals sign
+        "\"a\" = ;",      // no value
+        "\"a\" = \"b;\n", // value not closed
+        "\"a = \"b\";",   // a quote missing after the key
+        "a = \"b\";",     // unquoted key
         "\"a\" = \"b\"; junk",
         "\"a\" = \"b\"; /* not closed",
-        "\"a\" = \"\\q\";",              // unknown escape
-        "\"a\" = \"\\U12\";",            // too few hex digits
+        "\"a\" = \"\\q\";",   // unknown escape
+        "\"a\" = \"\\U12\";", // too few hex digits
         "\"a\" = \"\\U+123\";",
-        "\"a\" = \"\\Ud83d\";",          // half a surrogate pair
+        "\"a\" = \"\\Ud83d\";", // half a surrogate pair
         "\"a\" = \"\\Ude00\\Ud83d\";",
         "\"a\" = \"\\",
-        "\"a\" = \"\xC3\x28\";",         // not UTF-8
+        "\"a\" = \"\xC3\x28\";", // not UTF-8
         "\"ok\" = \"fine\";\n/",
     };
     for (const QByteArray& text : cases) {

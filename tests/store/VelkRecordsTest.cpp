@@ -9,13 +9,15 @@ TEST(VelkFile, EncodesCompactWithUpperCaseIdAndEscapedSlashes)
     const QByteArray json = VelkFile::encodeList({VelkFile{id, QStringLiteral("/Users/a/Report.pdf")}});
     const QByteArray expectedId = "\"id\":\"3F2A9C1E-0B4D-4E5F-8A6B-7C8D9E0F1A2B\"";
     const QByteArray expectedPath = "\"path\":\"\\/Users\\/a\\/Report.pdf\"";
-    EXPECT_TRUE(json == "[{" + expectedId + "," + expectedPath + "}]" || json == "[{" + expectedPath + "," + expectedId + "}]")
+    EXPECT_TRUE(json == "[{" + expectedId + "," + expectedPath + "}]" ||
+                json == "[{" + expectedPath + "," + expectedId + "}]")
         << json.constData();
 }
 
 TEST(VelkFile, RoundTripsLowerCaseIdsAndAwkwardPaths)
 {
-    const QByteArray stored = R"([{"path":"/tmp/a \"quoted\" \\ back\/slash/ü","id":"3f2a9c1e-0b4d-4e5f-8a6b-7c8d9e0f1a2b","extra":1}])";
+    const QByteArray stored =
+        R"([{"path":"/tmp/a \"quoted\" \\ back\/slash/ü","id":"3f2a9c1e-0b4d-4e5f-8a6b-7c8d9e0f1a2b","extra":1}])";
     const auto files = VelkFile::decodeList(stored);
     ASSERT_TRUE(files.has_value());
     ASSERT_EQ(files->size(), 1);
@@ -49,8 +51,7 @@ TEST(VelkRecordsJson, AnyBadElementFailsTheWholeList)
     for (const auto& c : fileCases)
         EXPECT_FALSE(VelkFile::decodeList(c.json).has_value()) << c.name;
 
-    const QByteArray secondLacksDone =
-        withId(R"([{"id":"ID","title":"a","done":true},{"id":"ID","title":"b"}])");
+    const QByteArray secondLacksDone = withId(R"([{"id":"ID","title":"a","done":true},{"id":"ID","title":"b"}])");
     EXPECT_FALSE(VelkTask::decodeList(secondLacksDone).has_value());
     const QByteArray doneAsNumber = withId(R"([{"id":"ID","title":"a","done":1}])");
     EXPECT_FALSE(VelkTask::decodeList(doneAsNumber).has_value());

@@ -1,6 +1,6 @@
+#include "store/StoreFixture.h"
 #include "support/Mapped.h"
 #include "support/ScopedTimeZone.h"
-#include "store/StoreFixture.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -12,16 +12,20 @@ using platform::CalendarEvent;
 namespace {
 
 const QString kConnect = QStringLiteral("Connect your Mac calendar to view and create events.");
-const QString kTurnedOff = QStringLiteral("Calendar access is turned off. Enable it in System Settings to see your events.");
+const QString kTurnedOff =
+    QStringLiteral("Calendar access is turned off. Enable it in System Settings to see your events.");
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
+QDateTime local(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
 
-CalendarEvent occurrence(std::optional<QString> id, const QDateTime& start, std::optional<QString> title = QStringLiteral("Meeting"),
+CalendarEvent occurrence(std::optional<QString> id, const QDateTime& start,
+                         std::optional<QString> title = QStringLiteral("Meeting"),
                          std::optional<QString> location = std::nullopt)
 {
     return CalendarEvent{std::move(id), std::move(title), start, start.addSecs(1800), false, std::move(location)};
 }
-
 
 // Runs what was posted to the main thread, including what that posts in turn.
 void drainMainQueue()
@@ -120,7 +124,8 @@ TEST_F(StoreCalendar, StartsAreWrittenAsShortestDecimalsWithAFraction)
     const struct {
         qint64 msecs;
         const char* text;
-    } cases[] = {{-1500, "x--1.5"}, {0, "x-0.0"}, {1797411600123, "x-1797411600.123"}, {1797411600000, "x-1797411600.0"}};
+    } cases[] = {
+        {-1500, "x--1.5"}, {0, "x-0.0"}, {1797411600123, "x-1797411600.123"}, {1797411600000, "x-1797411600.0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QDateTime start = QDateTime::fromMSecsSinceEpoch(c.msecs, Qt::UTC);
@@ -142,7 +147,7 @@ TEST_F(StoreCalendar, TheWeekRunsSevenCalendarDaysFromTheStartOfTheDay)
         qint64 hours;
     } cases[] = {
         {local(2026, 12, 16, 15, 30), local(2026, 12, 16), 168},
-        {local(2026, 3, 23, 15, 30), local(2026, 3, 23), 167}, // clocks go forward on the 29th
+        {local(2026, 3, 23, 15, 30), local(2026, 3, 23), 167},   // clocks go forward on the 29th
         {local(2026, 10, 19, 23, 59), local(2026, 10, 19), 169}, // and back on the 25th
     };
     for (const auto& c : cases) {
@@ -183,7 +188,8 @@ TEST_F(StoreCalendar, CreatingAnEventChecksInOrderAndReportsEachFailure)
     } cases[] = {
         {"no access at the last read", CalendarAuthorization::denied, "Lunch", "default", std::nullopt,
          "Allow calendar access before creating an event."},
-        {"blank title", CalendarAuthorization::fullAccess, " \t\n ", "default", std::nullopt, "Please enter an event title."},
+        {"blank title", CalendarAuthorization::fullAccess, " \t\n ", "default", std::nullopt,
+         "Please enter an event title."},
         {"no calendar", CalendarAuthorization::fullAccess, "Lunch", std::nullopt, std::nullopt,
          "No writable calendar is available on this Mac."},
         {"save fails", CalendarAuthorization::fullAccess, "Lunch", "default", QStringLiteral("No space left on device"),

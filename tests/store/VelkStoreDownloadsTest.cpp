@@ -1,5 +1,5 @@
-#include "support/Mapped.h"
 #include "store/StoreFixture.h"
+#include "support/Mapped.h"
 
 #include <QDirIterator>
 #include <QScopeGuard>
@@ -10,7 +10,6 @@
 #include <utime.h>
 
 namespace {
-
 
 void setModified(const QString& path, qint64 secondsSinceEpoch)
 {
@@ -51,8 +50,14 @@ TEST_F(StoreDownloads, ListsOnlyVisibleRegularFilesAndMarksPartialOnes)
         QString name;
         bool partial;
     } files[] = {
-        {"Report.PDF.CRDOWNLOAD", true}, {"crdownload", false}, {"movie.part", true}, {"a.Partial", true},
-        {"b.download", true},            {"c.partial.zip", false}, {"trailing.", false}, {"line\nbreak.part", true},
+        {"Report.PDF.CRDOWNLOAD", true},
+        {"crdownload", false},
+        {"movie.part", true},
+        {"a.Partial", true},
+        {"b.download", true},
+        {"c.partial.zip", false},
+        {"trailing.", false},
+        {"line\nbreak.part", true},
     };
     qint64 t = 1'700'000'000;
     for (const auto& f : files)

@@ -1,10 +1,9 @@
-#include "support/Mapped.h"
 #include "store/StoreFixture.h"
+#include "support/Mapped.h"
 
 #include <QSignalSpy>
 
 namespace {
-
 
 } // namespace
 
@@ -12,7 +11,10 @@ class StoreLists : public StoreFixture {
 protected:
     void SetUp() override { store = makeStore(); }
     int writes(const char* key) const { return fakes.defaults->writes.value(QString::fromLatin1(key)); }
-    QStringList storedPaths() const { return mapped(VelkFile::decodeList(fakes.defaults->data("velk.files").value()).value(), &VelkFile::path); }
+    QStringList storedPaths() const
+    {
+        return mapped(VelkFile::decodeList(fakes.defaults->data("velk.files").value()).value(), &VelkFile::path);
+    }
     QString file(const QString& name) const { return home.write(name, "x"); }
 
     std::unique_ptr<VelkStore> store;

@@ -10,14 +10,41 @@ using Scheme = platform::Appearance::Scheme;
 
 namespace {
 
-const char* const kPublished[] = {
-    "expanded", "preview", "pinned", "isReceivingFiles", "selectedTab", "files", "note", "tasks", "clipboardItems",
-    "downloads", "calendarEvents", "calendarVisibleStart", "calendarPermission", "calendarMessage", "isTimerRunning",
-    "secondsRemaining", "sessionLength", "timerFinished", "useSystemDoNotDisturb", "systemFocusMessage",
-    "systemFocusIsConnected", "systemFocusCheckingSetup", "systemFocusSetupChecked", "systemFocusOnAvailable",
-    "systemFocusOffAvailable", "systemFocusSetupError", "clipboardEnabled", "openOnHover", "showNotchActivity",
-    "appearance", "languageSelection", "compactWidth", "nativeNotchSize", "startAtLogin", "secondsSinceHover"
-};
+const char* const kPublished[] = {"expanded",
+                                  "preview",
+                                  "pinned",
+                                  "isReceivingFiles",
+                                  "selectedTab",
+                                  "files",
+                                  "note",
+                                  "tasks",
+                                  "clipboardItems",
+                                  "downloads",
+                                  "calendarEvents",
+                                  "calendarVisibleStart",
+                                  "calendarPermission",
+                                  "calendarMessage",
+                                  "isTimerRunning",
+                                  "secondsRemaining",
+                                  "sessionLength",
+                                  "timerFinished",
+                                  "useSystemDoNotDisturb",
+                                  "systemFocusMessage",
+                                  "systemFocusIsConnected",
+                                  "systemFocusCheckingSetup",
+                                  "systemFocusSetupChecked",
+                                  "systemFocusOnAvailable",
+                                  "systemFocusOffAvailable",
+                                  "systemFocusSetupError",
+                                  "clipboardEnabled",
+                                  "openOnHover",
+                                  "showNotchActivity",
+                                  "appearance",
+                                  "languageSelection",
+                                  "compactWidth",
+                                  "nativeNotchSize",
+                                  "startAtLogin",
+                                  "secondsSinceHover"};
 const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight"};
 
 // How often each computed value announced a change.
@@ -30,7 +57,8 @@ public:
     }
     std::array<int, 4> take()
     {
-        const std::array<int, 4> counts{int(activities.count()), int(size.count()), int(visible.count()), int(light.count())};
+        const std::array<int, 4> counts{int(activities.count()), int(size.count()), int(visible.count()),
+                                        int(light.count())};
         for (QSignalSpy* spy : {&activities, &size, &visible, &light})
             spy->clear();
         return counts;
@@ -95,8 +123,11 @@ TEST_F(StoreObservation, ComputedValuesAnnounceOnlyRealChangesOncePerOperation)
         {"a drop of three files", [&] { store->addFiles(drop); }, {1, 0, 0, 0}},
         {"a note, which no computed value reads", [&] { store->setNote(QStringLiteral("n")); }, {0, 0, 0, 0}},
         {"a track starts",
-         [&] { fakes.nowPlaying->answer(QVariantMap{{QStringLiteral("NowPlayingInfoTitle"), QStringLiteral("Song")},
-                                                    {QStringLiteral("NowPlayingInfoArtwork"), QImage(2, 2, QImage::Format_RGB32)}}); },
+         [&] {
+             fakes.nowPlaying->answer(
+                 QVariantMap{{QStringLiteral("NowPlayingInfoTitle"), QStringLiteral("Song")},
+                             {QStringLiteral("NowPlayingInfoArtwork"), QImage(2, 2, QImage::Format_RGB32)}});
+         },
          {1, 0, 0, 0}},
         {"the preview", [&] { store->showPreview(); }, {0, 0, 1, 0}},
         {"the preview becomes the panel", [&] { store->showTab(VelkTab::shelf); }, {0, 0, 0, 0}},
@@ -120,7 +151,8 @@ TEST_F(StoreObservation, ATickWithNothingChangedAnnouncesNothingButTheHourComing
 {
     home.write("Downloads/movie.part", "x");
     const QDateTime meeting = fakes.clock->now().addSecs(2 * 3600);
-    fakes.calendarStore->stored = {{QStringLiteral("m"), QStringLiteral("Meeting"), meeting, meeting.addSecs(1800), false, {}}};
+    fakes.calendarStore->stored = {
+        {QStringLiteral("m"), QStringLiteral("Meeting"), meeting, meeting.addSecs(1800), false, {}}};
     const auto store = makeStore();
     store->setNativeNotchSize(QSizeF(185, 32));
     ComputedSpies spies(*store);

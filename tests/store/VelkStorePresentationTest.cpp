@@ -13,7 +13,8 @@ namespace {
 
 VelkEvent event(const QDateTime& start, bool allDay = false)
 {
-    return VelkEvent{QUuid::createUuid().toString(), QStringLiteral("Meeting"), start, start.addSecs(1800), allDay, QString()};
+    return VelkEvent{
+        QUuid::createUuid().toString(), QStringLiteral("Meeting"), start, start.addSecs(1800), allDay, QString()};
 }
 
 // Records the order in which the presentation flags are written.
@@ -53,7 +54,8 @@ TEST_F(StorePresentation, PreviewTabAndDismissWriteTheFlagsInOrder)
     EXPECT_FALSE(store->panelIsVisible());
     EXPECT_TRUE(store->pinned());
 
-    EXPECT_EQ(log, (QStringList{"preview", "preview", "pinned", "selectedTab", "preview", "expanded", "preview", "expanded"}));
+    EXPECT_EQ(log, (QStringList{"preview", "preview", "pinned", "selectedTab", "preview", "expanded", "preview",
+                                "expanded"}));
 }
 
 TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
@@ -71,16 +73,19 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
     EXPECT_EQ(store->notchActivities(), QList<Activity>{Activity{Activity::music}});
 
     store->setIsTimerRunning(true);
-    store->setDownloads({{"/d/a.part", "a.part", {}, true}, {"/d/b", "b", {}, false}, {"/d/c.download", "c.download", {}, true}});
+    store->setDownloads(
+        {{"/d/a.part", "a.part", {}, true}, {"/d/b", "b", {}, false}, {"/d/c.download", "c.download", {}, true}});
     QList<VelkFile> files;
     for (int i = 0; i < 3; ++i)
         files.append(VelkFile(QUuid::createUuid(), QStringLiteral("/f%1").arg(i)));
     store->setFiles(files);
-    store->setTasks({{QUuid::createUuid(), "open", false}, {QUuid::createUuid(), "done", true}, {QUuid::createUuid(), "done", true}});
+    store->setTasks({{QUuid::createUuid(), "open", false},
+                     {QUuid::createUuid(), "done", true},
+                     {QUuid::createUuid(), "done", true}});
 
     store->setCalendarEvents({event(fakes.clock->now().addSecs(600))});
 
-    const QList<Activity> expected{{Activity::music},    {Activity::focus},   {Activity::downloads, 2},
+    const QList<Activity> expected{{Activity::music},    {Activity::focus},    {Activity::downloads, 2},
                                    {Activity::shelf, 3}, {Activity::tasks, 1}, {Activity::calendar, 1}};
     EXPECT_EQ(store->notchActivities(), expected);
 
@@ -93,11 +98,11 @@ TEST_F(StorePresentation, CalendarActivityCountsTimedEventsStartingWithinTheNext
     const auto store = makeStore();
     const QDateTime now = fakes.clock->now();
     store->setCalendarEvents({
-        event(now),                        // counts
-        event(now.addMSecs(3'599'999)),    // counts
-        event(now.addSecs(3600)),          // too late
-        event(now, true),                  // all day
-        event(now.addSecs(-60)),           // already started
+        event(now),                            // counts
+        event(now.addMSecs(3'599'999)),        // counts
+        event(now.addSecs(3600)),              // too late
+        event(now, true),                      // all day
+        event(now.addSecs(-60)),               // already started
         event(now.addSecs(600).toLocalTime()), // another zone, same instant rules
     });
     EXPECT_EQ(store->notchActivities(), (QList<Activity>{Activity{Activity::calendar, 3}}));
@@ -163,7 +168,8 @@ TEST_F(StoreClipboard, SkipsEmptyHugeAndNonTextContent)
         {"19,999 characters", QString(19'999, 'x'), true},
         {"20,000 characters", QString(20'000, 'y'), false},
         {"20,000 emoji counted as characters", QString(QStringLiteral("\U0001F600")).repeated(20'000), false},
-        {"19,999 flags of two code points each", QString(QStringLiteral("\U0001F1E9\U0001F1F0")).repeated(19'999), true},
+        {"19,999 flags of two code points each", QString(QStringLiteral("\U0001F1E9\U0001F1F0")).repeated(19'999),
+         true},
         {"one letter with 50,000 combining marks", combining, true},
     };
     for (const auto& c : cases) {

@@ -13,10 +13,7 @@ using Scheme = platform::Appearance::Scheme;
 
 namespace {
 
-QByteArray dataMember(const QByteArray& bytes)
-{
-    return "{\"data\":\"" + bytes.toBase64() + "\"}";
-}
+QByteArray dataMember(const QByteArray& bytes) { return "{\"data\":\"" + bytes.toBase64() + "\"}"; }
 
 // The raw JSON member as the file holds it, to show that a value was left untouched.
 QJsonValue rawMember(const QString& path, const QString& key)
@@ -136,9 +133,15 @@ TEST_F(StoreSettings, LanguageIsAutomaticOrExactlyOneOfTheCodes)
         QByteArray json;
         QString expected;
     } cases[] = {
-        {"\"zh-Hans\"", "zh-Hans"}, {"\"ur\"", "ur"},           {"\"Automatic\"", "Automatic"},
-        {"\"de\"", "Automatic"},    {"\"zh-hans\"", "Automatic"}, {"\"en \"", "Automatic"},
-        {"\"\"", "Automatic"},      {"\"automatic\"", "Automatic"}, {"5", "Automatic"},
+        {"\"zh-Hans\"", "zh-Hans"},
+        {"\"ur\"", "ur"},
+        {"\"Automatic\"", "Automatic"},
+        {"\"de\"", "Automatic"},
+        {"\"zh-hans\"", "Automatic"},
+        {"\"en \"", "Automatic"},
+        {"\"\"", "Automatic"},
+        {"\"automatic\"", "Automatic"},
+        {"5", "Automatic"},
         {"true", "Automatic"},
     };
     for (const auto& c : cases) {
@@ -235,7 +238,8 @@ TEST_F(StoreSettings, EveryWriteNotifiesAndStoresAgainEvenWhenUnchanged)
         {"velk.clipboard", [&] { store->setClipboardEnabled(false); }, &VelkStore::clipboardEnabledChanged},
         {"velk.hover", [&] { store->setOpenOnHover(true); }, &VelkStore::openOnHoverChanged},
         {"velk.showNotchActivity", [&] { store->setShowNotchActivity(true); }, &VelkStore::showNotchActivityChanged},
-        {"velk.useSystemDoNotDisturb", [&] { store->setUseSystemDoNotDisturb(true); }, &VelkStore::useSystemDoNotDisturbChanged},
+        {"velk.useSystemDoNotDisturb", [&] { store->setUseSystemDoNotDisturb(true); },
+         &VelkStore::useSystemDoNotDisturbChanged},
         {"velk.appearance", [&] { store->setAppearance("Automatic"); }, &VelkStore::appearanceChanged},
         {"velk.language", [&] { store->setLanguageSelection("Automatic"); }, &VelkStore::languageSelectionChanged},
         {"velk.compactWidth", [&] { store->setCompactWidth(240); }, &VelkStore::compactWidthChanged},
@@ -284,12 +288,9 @@ TEST_F(StoreSettings, AppearanceForcesLightOrDarkAndOtherwiseFollowsTheDesktop)
         std::optional<Scheme> forced;
         bool isLight;
     } cases[] = {
-        {"Light", Scheme::dark, Scheme::light, true},
-        {"Dark", Scheme::light, Scheme::dark, false},
-        {"Automatic", Scheme::dark, std::nullopt, false},
-        {"Automatic", Scheme::light, std::nullopt, true},
-        {"Sepia", Scheme::light, std::nullopt, true},
-        {"light", Scheme::dark, std::nullopt, false},
+        {"Light", Scheme::dark, Scheme::light, true},     {"Dark", Scheme::light, Scheme::dark, false},
+        {"Automatic", Scheme::dark, std::nullopt, false}, {"Automatic", Scheme::light, std::nullopt, true},
+        {"Sepia", Scheme::light, std::nullopt, true},     {"light", Scheme::dark, std::nullopt, false},
         {"Automatic", std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases) {

@@ -39,7 +39,8 @@ public:
         saved.append(event);
         if (saveError)
             return saveError;
-        stored.append({QStringLiteral("saved-%1").arg(saved.size()), event.title, event.start, event.end, false, std::nullopt});
+        stored.append(
+            {QStringLiteral("saved-%1").arg(saved.size()), event.title, event.start, event.end, false, std::nullopt});
         return std::nullopt;
     }
 

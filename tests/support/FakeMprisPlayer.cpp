@@ -60,9 +60,8 @@ FakeMprisPlayer::FakeMprisPlayer(const QString& busAddress, const QString& name)
     object_ = new FakeMprisPlayerObject;
     object_->moveToThread(&thread_);
     QDBusConnection bus = QDBusConnection::connectToBus(busAddress, connectionName_);
-    registered_ = bus.isConnected()
-                  && bus.registerVirtualObject(playerPath, object_, QDBusConnection::SingleNode)
-                  && bus.registerService(busName_);
+    registered_ = bus.isConnected() && bus.registerVirtualObject(playerPath, object_, QDBusConnection::SingleNode) &&
+                  bus.registerService(busName_);
 }
 
 FakeMprisPlayer::~FakeMprisPlayer()
@@ -98,7 +97,8 @@ void FakeMprisPlayer::setAnswering(bool answering)
 void FakeMprisPlayer::announceChange()
 {
     QDBusConnection bus(connectionName_);
-    QDBusMessage signal = QDBusMessage::createSignal(playerPath, propertiesInterface, QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(playerPath, propertiesInterface, QStringLiteral("PropertiesChanged"));
     QVariant status;
     {
         std::lock_guard lock(object_->mutex);
@@ -107,15 +107,13 @@ void FakeMprisPlayer::announceChange()
     signal << playerInterface << QVariantMap{{QStringLiteral("PlaybackStatus"), status}} << QStringList();
     bus.send(signal);
     // A round trip to the bus on the same connection: the signal has been routed once it returns.
-    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                            QStringLiteral("/org/freedesktop/DBus"),
                                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
              QDBus::Block, 5000);
 }
 
-void FakeMprisPlayer::leave()
-{
-    QDBusConnection(connectionName_).unregisterService(busName_);
-}
+void FakeMprisPlayer::leave() { QDBusConnection(connectionName_).unregisterService(busName_); }
 
 void FakeMprisPlayer::vanish()
 {

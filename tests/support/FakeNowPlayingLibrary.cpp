@@ -11,7 +11,7 @@
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-std::atomic<int> answerMode{0};  // 0: answer inside the call, 1: answer NULL, 2: answer from another thread
+std::atomic<int> answerMode{0}; // 0: answer inside the call, 1: answer NULL, 2: answer from another thread
 std::atomic<long long> lastCommand{-1};
 
 [[maybe_unused]] void answer(void* context, VelkNowPlayingHandler handler)
@@ -39,14 +39,9 @@ FAKE_EXPORT long long fake_np_last_command() { return lastCommand; }
 FAKE_EXPORT void MRMediaRemoteGetNowPlayingInfo(void* context, VelkNowPlayingHandler handler)
 {
     switch (answerMode.load()) {
-    case 1:
-        handler(context, nullptr);
-        break;
-    case 2:
-        std::thread([context, handler] { answer(context, handler); }).detach();
-        break;
-    default:
-        answer(context, handler);
+    case 1: handler(context, nullptr); break;
+    case 2: std::thread([context, handler] { answer(context, handler); }).detach(); break;
+    default: answer(context, handler);
     }
 }
 #endif

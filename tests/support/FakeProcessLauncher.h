@@ -66,8 +66,7 @@ private:
     class Ended final : public platform::Process {
     public:
         Ended(const Outcome& o, const Launch& l)
-            : status_(o.exitStatus),
-              output_(l.standardOutput == Output::pipe ? o.output : QByteArray()),
+            : status_(o.exitStatus), output_(l.standardOutput == Output::pipe ? o.output : QByteArray()),
               error_(l.standardError == Output::pipe ? o.error : QByteArray())
         {
         }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/Services.h"
+#include "platform/SystemLocale.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeCalendarStore.h"
 #include "support/FakeFilePicker.h"
 #include "support/FakeFolders.h"
 #include "support/FakeLoginItem.h"
-#include "support/FakeProcessLauncher.h"
-#include "support/FakePasteboard.h"
 #include "support/FakeNowPlaying.h"
+#include "support/FakePasteboard.h"
 #include "support/FakePlayerScripting.h"
 #include "support/FakePointer.h"
+#include "support/FakeProcessLauncher.h"
 #include "support/FakeScreens.h"
 #include "support/FakeUrlLoader.h"
 #include "support/FakeWindowSystem.h"
@@ -17,8 +19,6 @@
 #include "support/MemoryUserDefaults.h"
 #include "support/RecordingAlertSound.h"
 #include "support/RecordingWorkspace.h"
-#include "platform/Services.h"
-#include "platform/SystemLocale.h"
 
 #include <memory>
 

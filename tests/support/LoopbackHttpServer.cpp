@@ -86,8 +86,8 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
 void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
 {
     const Route route = routes_.value(path);
-    QByteArray head = "HTTP/1.0 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
-                      + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
+    QByteArray head = "HTTP/1.0 " + QByteArray::number(route.status) +
+                      " X\r\nContent-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
     if (!route.location.isEmpty())
         head += "Location: " + route.location + "\r\n";
     head += "\r\n";

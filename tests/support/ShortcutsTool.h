@@ -15,8 +15,16 @@ public:
     QString path() const { return folder_.file(QStringLiteral("shortcuts")); }
     QString file(const QString& name) const { return folder_.file(name); }
 
-    void setList(const QByteArray& body) { list_ = body; write(); }
-    void setRun(const QByteArray& body) { run_ = body; write(); }
+    void setList(const QByteArray& body)
+    {
+        list_ = body;
+        write();
+    }
+    void setRun(const QByteArray& body)
+    {
+        run_ = body;
+        write();
+    }
 
     // One entry per call: its arguments joined with '|'.
     QStringList calls() const { return read(QStringLiteral("calls.log")).split('\n', Qt::SkipEmptyParts); }
@@ -28,16 +36,21 @@ private:
     void write() const
     {
         const QByteArray dir = folder_.path().toUtf8();
-        writeShellScript(path(),
-            "dir='" + dir + "'\n"
-            "(IFS='|'; printf '%s\\n' \"$*\") >> \"$dir/calls.log\"\n"
-            "case \"$1\" in\n"
-            "list)\n" + list_ + "\n;;\n"
-            "run)\n"
-            "if [ \"$3\" = --input-path ]; then\n"
-            "  cat \"$4\" > \"$dir/input\"; stat -c %a \"$4\" > \"$dir/input.mode\"; printf '%s' \"$4\" > \"$dir/input.path\"\n"
-            "fi\n" + run_ + "\n;;\n"
-            "esac\n");
+        writeShellScript(path(), "dir='" + dir +
+                                     "'\n"
+                                     "(IFS='|'; printf '%s\\n' \"$*\") >> \"$dir/calls.log\"\n"
+                                     "case \"$1\" in\n"
+                                     "list)\n" +
+                                     list_ +
+                                     "\n;;\n"
+                                     "run)\n"
+                                     "if [ \"$3\" = --input-path ]; then\n"
+                                     "  cat \"$4\" > \"$dir/input\"; stat -c %a \"$4\" > \"$dir/input.mode\"; printf "
+                                     "'%s' \"$4\" > \"$dir/input.path\"\n"
+                                     "fi\n" +
+                                     run_ +
+                                     "\n;;\n"
+                                     "esac\n");
     }
 
     QString read(const QString& name) const

@@ -36,7 +36,8 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(extension);
 }
 
-Cert makeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, long serial, bool authority)
+Cert makeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, long serial,
+                     bool authority)
 {
     Cert cert(X509_new(), &X509_free);
     X509_set_version(cert.get(), 2);
@@ -87,7 +88,8 @@ QByteArray pem(EVP_PKEY* key)
 LoopbackTls makeLoopbackTls()
 {
     const Pkey authorityKey = ecKey();
-    const Cert authority = makeCertificate("Velk test authority", authorityKey.get(), nullptr, authorityKey.get(), 1, true);
+    const Cert authority =
+        makeCertificate("Velk test authority", authorityKey.get(), nullptr, authorityKey.get(), 1, true);
     const Pkey serverKey = ecKey();
     const Cert server = makeCertificate("127.0.0.1", serverKey.get(), authority.get(), authorityKey.get(), 2, false);
 
@@ -125,10 +127,10 @@ QByteArray TestSigningKey::sign(const QByteArray& message) const
     QByteArray out(64, '\0');
     size_t size = 64;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const bool ok = EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_->pkey.get()) == 1
-                    && EVP_DigestSign(context, reinterpret_cast<unsigned char*>(out.data()), &size,
-                                      reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
-                           == 1;
+    const bool ok =
+        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_->pkey.get()) == 1 &&
+        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(out.data()), &size,
+                       reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size())) == 1;
     EVP_MD_CTX_free(context);
     require(ok && size == 64, "Ed25519 signature");
     return out;

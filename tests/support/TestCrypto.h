@@ -23,8 +23,8 @@ public:
     TestSigningKey(const TestSigningKey&) = delete;
     TestSigningKey& operator=(const TestSigningKey&) = delete;
 
-    QByteArray publicKey() const;                      // the raw 32 bytes
-    QByteArray sign(const QByteArray& message) const;  // the raw 64 bytes
+    QByteArray publicKey() const;                     // the raw 32 bytes
+    QByteArray sign(const QByteArray& message) const; // the raw 64 bytes
 
 private:
     struct Key;

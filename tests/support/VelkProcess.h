@@ -12,7 +12,8 @@
 // session bus, unless it is given a desktop's environment to run on.
 class VelkProcess {
 public:
-    VelkProcess(const QString& executable, const QString& home, std::optional<QProcessEnvironment> desktop = std::nullopt)
+    VelkProcess(const QString& executable, const QString& home,
+                std::optional<QProcessEnvironment> desktop = std::nullopt)
     {
         QProcessEnvironment env = desktop.value_or(QProcessEnvironment::systemEnvironment());
         if (!desktop) {

@@ -80,8 +80,10 @@ std::unique_ptr<QProcess> XSession::startChild(const QString& program, const QSt
 bool XSession::startServer(QSize screen)
 {
     const QString geometry = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
-    server_ = startChild(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), geometry,
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    server_ =
+        startChild(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    geometry, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QDeadlineTimer deadline(kStartMs);
     while (!server_->canReadLine() && server_->state() != QProcess::NotRunning && !deadline.hasExpired())
         server_->waitForReadyRead(int(deadline.remainingTime()));
@@ -102,7 +104,8 @@ bool XSession::startWindowManager()
     windowManager_ = startChild(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QDeadlineTimer deadline(kStartMs);
     while (!deadline.hasExpired() && windowManager_->state() != QProcess::NotRunning) {
-        const std::optional<QByteArray> root = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        const std::optional<QByteArray> root =
+            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         if (root && root->contains("window id"))
             return true;
         QThread::msleep(50);
@@ -115,8 +118,10 @@ bool XSession::startTrayHost()
 {
     if (trayHost_)
         return false;
-    trayHost_ = startChild(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
-                                                     QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+    trayHost_ = startChild(QStringLiteral("trayer"),
+                           {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                            QStringLiteral("--height"), QStringLiteral("24")});
     return trayHost_->waitForStarted(kStartMs);
 }
 
@@ -144,7 +149,9 @@ std::optional<QByteArray> XSession::run(const QString& program, const QStringLis
 
 bool XSession::movePointer(QPoint to)
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}).has_value();
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())})
+        .has_value();
 }
 
 bool XSession::click(int button)
@@ -154,17 +161,21 @@ bool XSession::click(int button)
 
 bool XSession::type(const QString& text)
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}).has_value();
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        .has_value();
 }
 
 std::optional<QRect> XSession::geometry(quint64 window)
 {
-    const std::optional<QByteArray> info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const std::optional<QByteArray> info =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     if (!info)
         return std::nullopt;
     const QString text = QString::fromUtf8(*info);
     const auto field = [&](const char* name) {
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(text);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(text);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
     return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
@@ -174,7 +185,8 @@ QList<quint64> XSession::visibleWindows(const QString& windowClass)
 {
     QList<quint64> result;
     const std::optional<QByteArray> out =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
     if (!out)
         return result;
     for (const QByteArray& line : out->split('\n')) {
@@ -188,6 +200,7 @@ QList<quint64> XSession::visibleWindows(const QString& windowClass)
 
 QString XSession::property(quint64 window, const QString& name)
 {
-    const std::optional<QByteArray> out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name});
+    const std::optional<QByteArray> out =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name});
     return out ? QString::fromUtf8(*out).trimmed() : QString();
 }

@@ -78,4 +78,3 @@ TEST(VelkCameraManagerOnLinux, ASessionWithoutACameraFailsQuietlyAndLeavesNoThre
     EXPECT_TRUE(QTest::qWaitFor([&] { return runningThreadCount() <= threadsBefore; }, 10000))
         << runningThreadCount() << " threads, " << threadsBefore << " before";
 }
-

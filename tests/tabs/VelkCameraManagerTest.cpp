@@ -1,6 +1,6 @@
+#include "tabs/VelkCameraManager.h"
 #include "support/FakeCamera.h"
 #include "support/ThreadCount.h"
-#include "tabs/VelkCameraManager.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -25,10 +25,7 @@ struct Flags {
     bool operator==(const Flags&) const = default;
 };
 
-Flags flagsOf(const VelkCameraManager& m)
-{
-    return {m.permissionDenied(), m.cameraMissing()};
-}
+Flags flagsOf(const VelkCameraManager& m) { return {m.permissionDenied(), m.cameraMissing()}; }
 
 void PrintTo(const Flags& f, std::ostream* os)
 {
@@ -226,7 +223,9 @@ TEST(VelkCameraManager, ACameraThatVanishesWhileShownOrNeverSendsAFrameLeavesABl
 TEST(VelkCameraManager, SwitchingTabsTenTimesASecondLeavesNoSessionThreadOrRunningCamera)
 {
     auto camera = std::make_shared<FakeCamera>();
-    { VelkCameraManager firstUse(camera); } // the camera queue lives as long as the process
+    {
+        VelkCameraManager firstUse(camera);
+    } // the camera queue lives as long as the process
     const qsizetype threadsBefore = runningThreadCount();
 
     // Each showing builds its own manager, as the panel does; the clock is not needed:

@@ -1,5 +1,5 @@
-#include "support/FakeCamera.h"
 #include "tabs/VelkCameraSessionWorker.h"
+#include "support/FakeCamera.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST(VelkCameraSessionWorker, RunsStartsAndStopsInQueueOrderOnOneThreadOffMain)
     ASSERT_TRUE(session->waitForCalls(7));
 
     // Configured once; the stop stops the session the start before it started.
-    EXPECT_EQ(session->calls(), (QStringList{"configure", "isRunning", "start", "isRunning", "stop", "isRunning", "start"}));
+    EXPECT_EQ(session->calls(),
+              (QStringList{"configure", "isRunning", "start", "isRunning", "stop", "isRunning", "start"}));
     EXPECT_TRUE(session->running());
     const auto calls = session->callsWithThreads();
     for (const auto& call : calls) {

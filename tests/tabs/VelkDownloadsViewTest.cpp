@@ -60,7 +60,8 @@ TEST_F(VelkDownloadsViewTest, ListsTheScanNewestFirstWithUnfinishedOnesMarked)
     store->refreshDownloads();
     makeView();
 
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("movie.MP4.crdownload"), QStringLiteral("report.pdf"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("movie.MP4.crdownload"), QStringLiteral("report.pdf"),
+                                    QStringLiteral("notes.txt")}));
     const QList<VelkDownloadRow*> rows = view->rows();
     EXPECT_EQ(rows[0]->dateText(), QStringLiteral("30 seconds ago"));
     EXPECT_EQ(rows[1]->dateText(), QStringLiteral("5 minutes ago"));
@@ -70,7 +71,8 @@ TEST_F(VelkDownloadsViewTest, ListsTheScanNewestFirstWithUnfinishedOnesMarked)
     EXPECT_FALSE(rows[1]->download().isPartial);
     EXPECT_FALSE(emptyText()->isVisible());
     EXPECT_EQ(child<VelkIconButton>(*view, QStringLiteral("refresh"))->toolTip(), QStringLiteral("Refresh"));
-    EXPECT_EQ(child<VelkIconButton>(*view, QStringLiteral("openDownloads"))->toolTip(), QStringLiteral("Open Downloads"));
+    EXPECT_EQ(child<VelkIconButton>(*view, QStringLiteral("openDownloads"))->toolTip(),
+              QStringLiteral("Open Downloads"));
 }
 
 TEST_F(VelkDownloadsViewTest, SixteenNewestOnlyAndAMissingDateStillARow)
@@ -79,7 +81,8 @@ TEST_F(VelkDownloadsViewTest, SixteenNewestOnlyAndAMissingDateStillARow)
         file(QStringLiteral("file-%1.zip").arg(i, 2, 10, QLatin1Char('0')), 60 * (i + 1));
     store->refreshDownloads();
     QList<VelkDownload> list = store->downloads();
-    list.append(VelkDownload{downloads() + QStringLiteral("/undated.bin"), QStringLiteral("undated.bin"), QDateTime(), false});
+    list.append(
+        VelkDownload{downloads() + QStringLiteral("/undated.bin"), QStringLiteral("undated.bin"), QDateTime(), false});
     list.append(VelkDownload{downloads() + QStringLiteral("/epoch.bin"), QStringLiteral("epoch.bin"),
                              QDateTime::fromMSecsSinceEpoch(0), false});
     makeView();
@@ -96,9 +99,10 @@ TEST_F(VelkDownloadsViewTest, SixteenNewestOnlyAndAMissingDateStillARow)
 
 TEST_F(VelkDownloadsViewTest, AClickAnywhereOnACardOpensItsFile)
 {
-    const QString path = file(QStringLiteral("a long name that goes on and on and on and on and on and on and on and on and on and on "
-                                             "and on and on and on.tar.gz"),
-                              10);
+    const QString path =
+        file(QStringLiteral("a long name that goes on and on and on and on and on and on and on and on and on and on "
+                            "and on and on and on.tar.gz"),
+             10);
     file(QStringLiteral("b.txt"), 20);
     store->refreshDownloads();
     makeView();
@@ -162,7 +166,8 @@ TEST_F(VelkDownloadsViewTest, TimesAreWrittenInTheChosenLanguage)
     };
     QList<VelkDownload> list;
     for (const auto& c : cases)
-        list.append(VelkDownload{QStringLiteral("/d/%1").arg(c.secondsAgo), QStringLiteral("f"), now.addSecs(-c.secondsAgo), false});
+        list.append(VelkDownload{QStringLiteral("/d/%1").arg(c.secondsAgo), QStringLiteral("f"),
+                                 now.addSecs(-c.secondsAgo), false});
     store->setDownloads(list);
     makeView();
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fr")}) {
@@ -170,7 +175,8 @@ TEST_F(VelkDownloadsViewTest, TimesAreWrittenInTheChosenLanguage)
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(view.get(), &change);
         for (qsizetype i = 0; i < list.size(); ++i)
-            EXPECT_EQ(view->rows()[i]->dateText(), code == QLatin1String("en") ? cases[i].en : cases[i].fr) << code.toStdString();
+            EXPECT_EQ(view->rows()[i]->dateText(), code == QLatin1String("en") ? cases[i].en : cases[i].fr)
+                << code.toStdString();
     }
 }
 
@@ -181,11 +187,11 @@ TEST_F(VelkDownloadsViewTest, TheTimesAreKeptCurrentOnlyWhileTheTabIsShown)
         qint64 secondsAgo;
         qint64 wait;
     } cases[] = {
-        {0, 1000},                          // "now" until a second has passed
-        {5, 1000},                          // seconds
-        {5 * 60 + 10, 50'000},              // minutes: at the next whole minute
-        {3 * 3600 + 20 * 60, 40 * 60'000},  // hours: at the next whole hour
-        {3 * 86400, 3600'000},              // days and longer: look again within the hour
+        {0, 1000},                         // "now" until a second has passed
+        {5, 1000},                         // seconds
+        {5 * 60 + 10, 50'000},             // minutes: at the next whole minute
+        {3 * 3600 + 20 * 60, 40 * 60'000}, // hours: at the next whole hour
+        {3 * 86400, 3600'000},             // days and longer: look again within the hour
     };
     for (const auto& c : cases)
         EXPECT_EQ(relativeDateChangesIn(now.addSecs(-c.secondsAgo), now), c.wait) << c.secondsAgo;

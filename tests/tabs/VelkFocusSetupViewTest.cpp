@@ -109,7 +109,10 @@ protected:
     {
         return child<VelkSymbolImage>(*child(*sheet(), QString::fromLatin1(row)), QStringLiteral("mark"))->symbol();
     }
-    void awaitAnswer() { EXPECT_TRUE(QTest::qWaitFor([&] { return sheet()->status() != FocusSetupStatus::checking; }, 30'000)); }
+    void awaitAnswer()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet()->status() != FocusSetupStatus::checking; }, 30'000));
+    }
 
     QWidget panel;
     QPushButton* outside = nullptr;
@@ -142,9 +145,12 @@ TEST_F(VelkFocusSetupViewTest, ALookUpThroughTheToolEndsInWhatTheToolSays)
          QStringLiteral("Both shortcuts found. VELK is ready to request Do Not Disturb."), "checkmark.circle.fill",
          "checkmark.circle.fill"},
         {"one missing", "echo 'VELK - Focus On'", FocusSetupStatus::missing,
-         QStringLiteral("Missing shortcuts must be created in Apple's Shortcuts app."), "checkmark.circle.fill", "circle.dashed"},
-        {"the tool's error, verbatim", "echo 'The operation couldn’t be completed.' >&2; exit 1", FocusSetupStatus::error,
-         QStringLiteral("Could not list Apple Shortcuts: The operation couldn’t be completed."), "circle.dashed", "circle.dashed"},
+         QStringLiteral("Missing shortcuts must be created in Apple's Shortcuts app."), "checkmark.circle.fill",
+         "circle.dashed"},
+        {"the tool's error, verbatim", "echo 'The operation couldn’t be completed.' >&2; exit 1",
+         FocusSetupStatus::error,
+         QStringLiteral("Could not list Apple Shortcuts: The operation couldn’t be completed."), "circle.dashed",
+         "circle.dashed"},
     };
     // The tool answers only once the test has seen the sheet checking.
     const auto gated = [&](const QByteArray& list) {
@@ -177,14 +183,17 @@ TEST_F(VelkFocusSetupViewTest, ALookUpThroughTheToolEndsInWhatTheToolSays)
         EXPECT_EQ(sheet()->status(), c.status);
         EXPECT_EQ(statusText()->text(), c.text);
         EXPECT_FALSE(child<VelkSpinner>(*sheet(), QStringLiteral("progress"))->isVisible());
-        EXPECT_EQ(child<VelkSymbolImage>(*sheet(), QStringLiteral("statusSymbol"))->isVisible(), c.status == FocusSetupStatus::ready);
+        EXPECT_EQ(child<VelkSymbolImage>(*sheet(), QStringLiteral("statusSymbol"))->isVisible(),
+                  c.status == FocusSetupStatus::ready);
         EXPECT_EQ(mark("onRow"), QString::fromLatin1(c.onMark));
         EXPECT_EQ(mark("offRow"), QString::fromLatin1(c.offMark));
         EXPECT_TRUE(checkAgain()->isEnabled());
     }
     // The rows name the shortcuts letter for letter.
-    EXPECT_EQ(child<QLabel>(*child(*sheet(), QStringLiteral("onRow")), QStringLiteral("name"))->text(), VelkFocusShortcuts::onShortcut);
-    EXPECT_EQ(child<QLabel>(*child(*sheet(), QStringLiteral("offRow")), QStringLiteral("name"))->text(), VelkFocusShortcuts::offShortcut);
+    EXPECT_EQ(child<QLabel>(*child(*sheet(), QStringLiteral("onRow")), QStringLiteral("name"))->text(),
+              VelkFocusShortcuts::onShortcut);
+    EXPECT_EQ(child<QLabel>(*child(*sheet(), QStringLiteral("offRow")), QStringLiteral("name"))->text(),
+              VelkFocusShortcuts::offShortcut);
 }
 
 TEST_F(VelkFocusSetupViewTest, OnThisDesktopTheSheetShowsThatTheToolIsMissing)
@@ -195,7 +204,8 @@ TEST_F(VelkFocusSetupViewTest, OnThisDesktopTheSheetShowsThatTheToolIsMissing)
     awaitAnswer();
     settle();
     EXPECT_EQ(sheet()->status(), FocusSetupStatus::error);
-    EXPECT_TRUE(statusText()->text().startsWith(QStringLiteral("Cannot open Apple Shortcuts: "))) << statusText()->text().toStdString();
+    EXPECT_TRUE(statusText()->text().startsWith(QStringLiteral("Cannot open Apple Shortcuts: ")))
+        << statusText()->text().toStdString();
     EXPECT_EQ(mark("onRow"), QStringLiteral("circle.dashed"));
     QTest::mouseClick(child(*sheet(), QStringLiteral("openShortcuts")), Qt::LeftButton);
     EXPECT_EQ(fakes.workspace->applications, QStringList{QStringLiteral("/System/Applications/Shortcuts.app")});
@@ -219,7 +229,8 @@ TEST_F(VelkFocusSetupViewTest, AToolThatHangsLeavesTheSheetResponsiveUntilTheTim
     launcher->timeOut();
     awaitAnswer();
     settle();
-    EXPECT_EQ(statusText()->text(), QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again."));
+    EXPECT_EQ(statusText()->text(),
+              QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again."));
     EXPECT_TRUE(checkAgain()->isEnabled());
 }
 

@@ -29,7 +29,10 @@ protected:
     }
 
     VelkStartButton* startPause() { return child<VelkStartButton>(*view, QStringLiteral("startPause")); }
-    VelkPresetButton* preset(int minutes) { return child<VelkPresetButton>(*view, QStringLiteral("preset%1").arg(minutes)); }
+    VelkPresetButton* preset(int minutes)
+    {
+        return child<VelkPresetButton>(*view, QStringLiteral("preset%1").arg(minutes));
+    }
     QLabel* statusText() { return child<QLabel>(*view, QStringLiteral("statusText")); }
     VelkSymbolImage* statusSymbol() { return child<VelkSymbolImage>(*view, QStringLiteral("statusSymbol")); }
 
@@ -43,9 +46,9 @@ TEST(VelkFocusRingRules, ProgressTimeAndStatusWord)
         double progress;
         const char* time;
     } cases[] = {
-        {1500, 25, 1.0, "25:00"}, {750, 25, 0.5, "12:30"}, {59, 25, 59 / 1500.0, "00:59"},
+        {1500, 25, 1.0, "25:00"}, {750, 25, 0.5, "12:30"},  {59, 25, 59 / 1500.0, "00:59"},
         {0, 25, 0.0, "00:00"},    {3600, 60, 1.0, "60:00"}, {1500, 15, 1.0, "25:00"}, // more left than the length: full
-        {30, 0, 1.0, "00:30"},    {0, 0, 0.0, "00:00"},                              // a length of 0 divides by one second
+        {30, 0, 1.0, "00:30"},    {0, 0, 0.0, "00:00"}, // a length of 0 divides by one second
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
@@ -81,11 +84,28 @@ TEST(VelkFocusRingRules, ProgressTimeAndStatusWord)
 TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
 {
     const Step none = [](VelkStore&, ManualClock&) {};
-    const Step running = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(100); s.tick(); };
-    const Step paused = [=](VelkStore& s, ManualClock& c) { running(s, c); s.startPauseTimer(); };
-    const Step finished = [](VelkStore& s, ManualClock& c) { s.startPauseTimer(); c.advance(1500); s.tick(); };
-    const Step finishedThenPreset = [=](VelkStore& s, ManualClock& c) { finished(s, c); s.setSessionLength(45); };
-    const Step spent = [=](VelkStore& s, ManualClock& c) { finished(s, c); s.startPauseTimer(); };
+    const Step running = [](VelkStore& s, ManualClock& c) {
+        s.startPauseTimer();
+        c.advance(100);
+        s.tick();
+    };
+    const Step paused = [=](VelkStore& s, ManualClock& c) {
+        running(s, c);
+        s.startPauseTimer();
+    };
+    const Step finished = [](VelkStore& s, ManualClock& c) {
+        s.startPauseTimer();
+        c.advance(1500);
+        s.tick();
+    };
+    const Step finishedThenPreset = [=](VelkStore& s, ManualClock& c) {
+        finished(s, c);
+        s.setSessionLength(45);
+    };
+    const Step spent = [=](VelkStore& s, ManualClock& c) {
+        finished(s, c);
+        s.startPauseTimer();
+    };
     const struct {
         const char* name;
         Step steps;
@@ -101,7 +121,8 @@ TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
         {"running", running, "23:20", "STAY FOCUSED", "Pause", "pause.fill", false, 25, true},
         {"paused", paused, "23:20", "READY", "Start Focus", "play.fill", true, 25, true},
         {"finished", finished, "00:00", "SESSION COMPLETE", "Start Focus", "play.fill", true, 25, false},
-        {"finished, then a preset", finishedThenPreset, "45:00", "SESSION COMPLETE", "Start Focus", "play.fill", true, 45, true},
+        {"finished, then a preset", finishedThenPreset, "45:00", "SESSION COMPLETE", "Start Focus", "play.fill", true,
+         45, true},
         {"spent", spent, "00:00", "READY", "Start Focus", "play.fill", true, 25, false},
     };
     for (const auto& c : cases) {
@@ -204,7 +225,8 @@ TEST_F(VelkFocusViewTest, TheStatusLineFollowsTheSwitch)
     settle();
     EXPECT_FALSE(store->useSystemDoNotDisturb());
     EXPECT_FALSE(statusSymbol()->isVisible());
-    EXPECT_EQ(statusText()->text(), QStringLiteral("VELK timer only \u2014 the system\u2019s Do Not Disturb is unchanged."));
+    EXPECT_EQ(statusText()->text(),
+              QStringLiteral("VELK timer only \u2014 the system\u2019s Do Not Disturb is unchanged."));
     EXPECT_EQ(focusStatusLine(false, true, QStringLiteral("anything")).symbol, QString());
 
     // Set elsewhere (the Settings tab), the switch follows without writing back.
@@ -269,10 +291,14 @@ TEST_F(VelkFocusViewTest, ATickRepaintsOnlyTheRing)
     settle();
     // The switch slides off; then everything the start changed is painted, so the
     // recorder sees only the ticks.
-    const auto slides = child<VelkSwitch>(*view, QStringLiteral("useSystemDoNotDisturb"))->findChildren<QAbstractAnimation*>();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return std::none_of(slides.begin(), slides.end(), [](auto* a) { return a->state() == QAbstractAnimation::Running; });
-    }, 5'000));
+    const auto slides =
+        child<VelkSwitch>(*view, QStringLiteral("useSystemDoNotDisturb"))->findChildren<QAbstractAnimation*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(slides.begin(), slides.end(),
+                                [](auto* a) { return a->state() == QAbstractAnimation::Running; });
+        },
+        5'000));
     view->repaint();
     PaintRecorder recorder(*view);
     for (int second = 0; second < 3; ++second) {
@@ -285,8 +311,9 @@ TEST_F(VelkFocusViewTest, ATickRepaintsOnlyTheRing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.painted.isEmpty(); }, 5'000));
     settle();
     EXPECT_EQ(recorder.painted.subtracted(view->ring()->geometry()), QRegion())
-        << "painted outside the ring: " << recorder.painted.boundingRect().x() << "," << recorder.painted.boundingRect().y()
-        << " " << recorder.painted.boundingRect().width() << "x" << recorder.painted.boundingRect().height();
+        << "painted outside the ring: " << recorder.painted.boundingRect().x() << ","
+        << recorder.painted.boundingRect().y() << " " << recorder.painted.boundingRect().width() << "x"
+        << recorder.painted.boundingRect().height();
 }
 
 } // namespace

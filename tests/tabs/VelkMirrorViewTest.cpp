@@ -1,10 +1,10 @@
+#include "tabs/VelkMirrorView.h"
 #include "support/FakeCamera.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/ThreadCount.h"
 #include "tabs/TabTestHelpers.h"
 #include "tabs/VelkCameraManager.h"
-#include "tabs/VelkMirrorView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -62,8 +62,8 @@ QImage leftRedRightBlueGreenTop()
 
 bool near(QColor seen, QColor wanted)
 {
-    return qAbs(seen.red() - wanted.red()) < 40 && qAbs(seen.green() - wanted.green()) < 40
-        && qAbs(seen.blue() - wanted.blue()) < 40;
+    return qAbs(seen.red() - wanted.red()) < 40 && qAbs(seen.green() - wanted.green()) < 40 &&
+           qAbs(seen.blue() - wanted.blue()) < 40;
 }
 
 } // namespace
@@ -81,11 +81,11 @@ TEST(MirrorViewRules, StateAndAspectFill)
         QRectF placed;
     };
     const Case cases[] = {
-        {{640, 480}, {0, -14.625, 315, 236.25}},          // wider box: cropped top and bottom
-        {{1920, 1080}, {-26.5, 0, 368, 207}},             // wider picture: cropped at the sides
-        {{315, 207}, {0, 0, 315, 207}},                   // exact
-        {{480, 640}, {0, -106.5, 315, 420}},              // portrait: fills the width
-        {{0, 480}, {}},                                   // no picture
+        {{640, 480}, {0, -14.625, 315, 236.25}}, // wider box: cropped top and bottom
+        {{1920, 1080}, {-26.5, 0, 368, 207}},    // wider picture: cropped at the sides
+        {{315, 207}, {0, 0, 315, 207}},          // exact
+        {{480, 640}, {0, -106.5, 315, 420}},     // portrait: fills the width
+        {{0, 480}, {}},                          // no picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture.width());
@@ -162,8 +162,8 @@ TEST_F(MirrorViewTest, TheCameraRunsOnlyWhileTheTabIsOnScreen)
     panel.hide(); // the panel closes around the tab
     ASSERT_TRUE(session->waitForCalls(9));
     EXPECT_FALSE(session->running());
-    EXPECT_EQ(session->calls(), (QStringList{"configure", "isRunning", "start", "isRunning", "stop", "isRunning", "start",
-                                             "isRunning", "stop"}));
+    EXPECT_EQ(session->calls(), (QStringList{"configure", "isRunning", "start", "isRunning", "stop", "isRunning",
+                                             "start", "isRunning", "stop"}));
 
     panel.show(); // opened again on the same tab
     settleEvents();

@@ -1,6 +1,6 @@
+#include "tabs/VelkSettingsRows.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
-#include "tabs/VelkSettingsRows.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ TEST(SettingsTexts, NumbersFillTheirPlaceholders)
         {"%lld pt", {240}, "240 pt"},
         {"%2$lld × %1$lld", {186, 38}, "38 × 186"}, // a translation may reorder
         {"%lld%% %lld", {5, 6}, "5% 6"},
-        {"%lld %lld", {7}, "7 %lld"},       // a missing number leaves its placeholder
-        {"%@ and %", {1}, "%@ and %"},      // what is not a number placeholder stays
+        {"%lld %lld", {7}, "7 %lld"},  // a missing number leaves its placeholder
+        {"%@ and %", {1}, "%@ and %"}, // what is not a number placeholder stays
         {"%9$lld", {1}, "%9$lld"},
     };
     for (const Case& c : cases)
@@ -49,9 +49,9 @@ TEST(SettingsTexts, SlidersKeepToTheirRangeAndSteps)
         int position;
     };
     const Case cases[] = {
-        {compactWidthScale, 240, 24},    {compactWidthScale, 5, 20},   {compactWidthScale, 100000, 34},
-        {compactWidthScale, -3e18, 20},  {compactWidthScale, 246, 25}, {closeDelayScale, 0.42, 4},
-        {closeDelayScale, 0.0, 2},       {closeDelayScale, 2.0, 20},   {closeDelayScale, 1e308, 20},
+        {compactWidthScale, 240, 24},   {compactWidthScale, 5, 20},   {compactWidthScale, 100000, 34},
+        {compactWidthScale, -3e18, 20}, {compactWidthScale, 246, 25}, {closeDelayScale, 0.42, 4},
+        {closeDelayScale, 0.0, 2},      {closeDelayScale, 2.0, 20},   {closeDelayScale, 1e308, 20},
         {closeDelayScale, qQNaN(), 2},
     };
     for (const Case& c : cases)

@@ -1,3 +1,4 @@
+#include "tabs/VelkSettingsView.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -5,7 +6,6 @@
 #include "store/VelkLanguage.h"
 #include "tabs/TabTestHelpers.h"
 #include "tabs/VelkSettingsRows.h"
-#include "tabs/VelkSettingsView.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -105,8 +105,8 @@ TEST_F(SettingsViewTest, FourteenRowsInOrderWithTheirTextsAndControls)
     auto& appearance = child<QComboBox>(tab, "appearance");
     auto& language = child<QComboBox>(tab, "languageSelection");
     EXPECT_EQ(items(appearance), (QStringList{"Automatic", "Light", "Dark"}));
-    EXPECT_EQ(items(language), (QStringList{"Automatic", "English", "Dansk", "Español", "Français", "Português", "简体中文",
-                                            "हिन्दी", "বাংলা", "العربية", "اردو", "Bahasa Indonesia"}));
+    EXPECT_EQ(items(language), (QStringList{"Automatic", "English", "Dansk", "Español", "Français", "Português",
+                                            "简体中文", "हिन्दी", "বাংলা", "العربية", "اردو", "Bahasa Indonesia"}));
     EXPECT_EQ(appearance.width(), 135);
     EXPECT_EQ(language.width(), 155);
     EXPECT_EQ(child<QSlider>(tab, "compactWidth").width(), 120);
@@ -139,9 +139,10 @@ TEST_F(SettingsViewTest, EveryControlWritesTheStoreAndTheSettingsFile)
     const Case cases[] = {
         {"appearance", [&] { pick("appearance", "Dark"); }, [&] { return DefaultsValue(store->appearance()); },
          "velk.appearance", QStringLiteral("Dark")},
-        {"language", [&] { pick("languageSelection", "fr"); }, [&] { return DefaultsValue(store->languageSelection()); },
-         "velk.language", QStringLiteral("fr")},
-        {"hover", [&] { click("openOnHover"); }, [&] { return DefaultsValue(store->openOnHover()); }, "velk.hover", false},
+        {"language", [&] { pick("languageSelection", "fr"); },
+         [&] { return DefaultsValue(store->languageSelection()); }, "velk.language", QStringLiteral("fr")},
+        {"hover", [&] { click("openOnHover"); }, [&] { return DefaultsValue(store->openOnHover()); }, "velk.hover",
+         false},
         {"wings", [&] { click("showNotchActivity"); }, [&] { return DefaultsValue(store->showNotchActivity()); },
          "velk.showNotchActivity", false},
         {"do not disturb", [&] { click("useSystemDoNotDisturb"); },
@@ -150,8 +151,8 @@ TEST_F(SettingsViewTest, EveryControlWritesTheStoreAndTheSettingsFile)
          "velk.clipboard", true},
         {"compact width", [&] { slide("compactWidth", 30); }, [&] { return DefaultsValue(store->compactWidth()); },
          "velk.compactWidth", qint64(300)},
-        {"close delay", [&] { slide("secondsSinceHover", 7); }, [&] { return DefaultsValue(store->secondsSinceHover()); },
-         nullptr, 0.7},
+        {"close delay", [&] { slide("secondsSinceHover", 7); },
+         [&] { return DefaultsValue(store->secondsSinceHover()); }, nullptr, 0.7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +174,8 @@ TEST_F(SettingsViewTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
     ScopedEnvironment xdgConfig{"XDG_CONFIG_HOME", configHome.path()};
     const QString entry = platform::linux_::XdgAutostartLoginItem::standardPath();
     platform::Services services = fakes.services();
-    services.loginItem =
-        std::make_shared<platform::linux_::XdgAutostartLoginItem>(entry, QStringLiteral("/usr/bin/velk"), QStringLiteral("Velk"));
+    services.loginItem = std::make_shared<platform::linux_::XdgAutostartLoginItem>(
+        entry, QStringLiteral("/usr/bin/velk"), QStringLiteral("Velk"));
     store = std::make_unique<VelkStore>(services);
     VelkSettingsView& tab = openTab();
     auto& toggle = child<VelkSwitch>(tab, "startAtLogin");
@@ -222,7 +223,7 @@ TEST_F(SettingsViewTest, TheCompactWidthSliderKeepsToItsRangeAndSteps)
         qint64 written;
     };
     const Case cases[] = {
-        {240, 24, Qt::Key_PageUp, 250}, {5, 20, Qt::Key_Home, 5}, {5, 20, Qt::Key_End, 340},
+        {240, 24, Qt::Key_PageUp, 250},    {5, 20, Qt::Key_Home, 5},        {5, 20, Qt::Key_End, 340},
         {100000, 34, Qt::Key_End, 100000}, {100000, 34, Qt::Key_Home, 200}, {255, 26, Qt::Key_PageDown, 250},
     };
     for (const Case& c : cases) {
@@ -252,8 +253,8 @@ TEST_F(SettingsViewTest, TheCloseDelayReadsOneDecimalAndMovesInTenths)
     EXPECT_EQ(text.text(), QStringLiteral("0.4 s")); // 0.42 at start
     EXPECT_EQ(slider.value(), 4);
 
-    for (auto [key, seconds, shown] : {std::tuple{Qt::Key_PageUp, 0.5, "0.5 s"}, {Qt::Key_Home, 0.2, "0.2 s"},
-                                       {Qt::Key_End, 2.0, "2.0 s"}}) {
+    for (auto [key, seconds, shown] :
+         {std::tuple{Qt::Key_PageUp, 0.5, "0.5 s"}, {Qt::Key_Home, 0.2, "0.2 s"}, {Qt::Key_End, 2.0, "2.0 s"}}) {
         QTest::keyClick(&slider, key);
         settleEvents();
         EXPECT_EQ(store->secondsSinceHover(), seconds);

@@ -4,9 +4,6 @@
 
 namespace platform::linux_ {
 
-void ApplicationAlertSound::beep()
-{
-    QApplication::beep();
-}
+void ApplicationAlertSound::beep() { QApplication::beep(); }
 
 } // namespace platform::linux_

@@ -7,7 +7,8 @@
 namespace platform::linux_ {
 
 CursorPointer::CursorPointer(bool knownOnlyOverOwnWindows, Reader read, QObject* parent)
-    : QObject(parent), read_(read ? std::move(read) : Reader([] { return QCursor::pos(); })), watching_(knownOnlyOverOwnWindows)
+    : QObject(parent), read_(read ? std::move(read) : Reader([] { return QCursor::pos(); })),
+      watching_(knownOnlyOverOwnWindows)
 {
     if (watching_)
         QCoreApplication::instance()->installEventFilter(this);
@@ -34,17 +35,12 @@ bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Leave:
-    case QEvent::DragLeave:
-        outside_ = true;
-        break;
+    case QEvent::DragLeave: outside_ = true; break;
     case QEvent::Enter:
     case QEvent::MouseMove:
     case QEvent::DragEnter:
-    case QEvent::DragMove:
-        outside_ = false;
-        break;
-    default:
-        break;
+    case QEvent::DragMove: outside_ = false; break;
+    default: break;
     }
     return false;
 }

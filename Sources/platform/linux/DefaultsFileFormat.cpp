@@ -16,28 +16,26 @@ namespace {
 std::optional<DefaultsValue> typed(const QJsonValue& json)
 {
     switch (json.type()) {
-    case QJsonValue::Bool:
-        return json.toBool();
+    case QJsonValue::Bool: return json.toBool();
     case QJsonValue::Double: {
         const QVariant v = json.toVariant();
         if (v.typeId() == QMetaType::LongLong)
             return v.toLongLong();
         return json.toDouble();
     }
-    case QJsonValue::String:
-        return json.toString();
+    case QJsonValue::String: return json.toString();
     case QJsonValue::Object: {
         const QJsonObject o = json.toObject();
         const QJsonValue data = o.value(QStringLiteral("data"));
         if (o.size() != 1 || !data.isString())
             return std::nullopt;
-        auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         return *decoded;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -200,7 +198,8 @@ private:
         QString text(stop - run, Qt::Uninitialized); // never more code units than bytes
         preferHugePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
         QChar* out = text.data();
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         for (const char* q = run; q < stop; ++q) {
             const auto c = static_cast<unsigned char>(*q);
             if (c >= 0x20 && c != '\\')
@@ -236,8 +235,7 @@ private:
                 q += 4;
                 break;
             }
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
             }
             ++q;
             run = q + 1;
@@ -315,7 +313,8 @@ private:
                     p_ = close;
                     skipSpace();
                     if (take('}')) {
-                        if (auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors)) {
+                        if (auto decoded =
+                                QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors)) {
                             put(contents, key, *decoded);
                             return true;
                         }
@@ -333,7 +332,8 @@ private:
         if (!stop || stop == p_)
             return false;
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson("[" + QByteArrayView(p_, stop - p_).toByteArray() + "]", &error);
+        const QJsonDocument doc =
+            QJsonDocument::fromJson("[" + QByteArrayView(p_, stop - p_).toByteArray() + "]", &error);
         if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
             return false;
         add(contents, key, doc.array().first());
@@ -403,7 +403,11 @@ private:
         qsizetype bytes = 2;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            bytes += u < 0x20 || QChar::isSurrogate(u) || u == 0xfeff ? 6 : u == u'"' || u == u'\\' ? 2 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            bytes += u < 0x20 || QChar::isSurrogate(u) || u == 0xfeff ? 6
+                     : u == u'"' || u == u'\\'                        ? 2
+                     : u < 0x80                                       ? 1
+                     : u < 0x800                                      ? 2
+                                                                      : 3;
         }
         return bytes;
     }
@@ -426,9 +430,9 @@ private:
             // Half a surrogate pair has no UTF-8 form: written as is it would come back
             // as U+FFFD, so it is written escaped, which reads back as the same text. So
             // is U+FEFF, which a reader drops when it opens a string.
-            const bool lone = QChar::isHighSurrogate(c) ? (p + 1 == text.end() || !(p + 1)->isLowSurrogate())
-                            : QChar::isLowSurrogate(c)  ? (p == text.begin() || !(p - 1)->isHighSurrogate())
-                                                        : false;
+            const bool lone = QChar::isHighSurrogate(c)  ? (p + 1 == text.end() || !(p + 1)->isLowSurrogate())
+                              : QChar::isLowSurrogate(c) ? (p == text.begin() || !(p - 1)->isHighSurrogate())
+                                                         : false;
             if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0xfeff && !lone)
                 continue;
             w = encoder_.appendToBuffer(w, QStringView(run, p));

@@ -33,7 +33,7 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, QObject* parent) : QOb
     // The slot's argument type must be known before the first D-Bus call of the process.
     qRegisterMetaType<QDBusVariant>();
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(settingChanged(QString,QString,QDBusVariant)));
+                 SLOT(settingChanged(QString, QString, QDBusVariant)));
     readPreference();
     applyPalette();
 }
@@ -49,7 +49,8 @@ std::optional<Appearance::Scheme> DesktopAppearance::fromPortalValue(uint value)
 
 void DesktopAppearance::readPreference()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("Read"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("Read"));
     call << kAppearanceGroup << kColorSchemeKey;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, kPortalTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

@@ -21,8 +21,8 @@ public:
     void accept() override
     {
         const QStringList chosen = selectedFiles();
-        const bool allExist = !chosen.isEmpty() &&
-                              std::all_of(chosen.cbegin(), chosen.cend(), [](const QString& p) { return QFileInfo::exists(p); });
+        const bool allExist = !chosen.isEmpty() && std::all_of(chosen.cbegin(), chosen.cend(),
+                                                               [](const QString& p) { return QFileInfo::exists(p); });
         if (allExist)
             QDialog::accept();
         else

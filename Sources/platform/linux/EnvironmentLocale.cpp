@@ -13,7 +13,8 @@ QString withChineseScript(const QString& locale)
     if (!match.hasMatch())
         return locale;
     const QString region = match.captured(1).toUpper();
-    const bool traditional = region == QLatin1String("TW") || region == QLatin1String("HK") || region == QLatin1String("MO");
+    const bool traditional =
+        region == QLatin1String("TW") || region == QLatin1String("HK") || region == QLatin1String("MO");
     return QStringLiteral("zh-%1-%2").arg(traditional ? QStringLiteral("Hant") : QStringLiteral("Hans"), region);
 }
 
@@ -31,8 +32,8 @@ QString languageOf(QString locale)
 
 } // namespace
 
-QStringList EnvironmentLocale::fromEnvironment(const QString& language, const QString& lcAll,
-                                               const QString& lcMessages, const QString& lang)
+QStringList EnvironmentLocale::fromEnvironment(const QString& language, const QString& lcAll, const QString& lcMessages,
+                                               const QString& lang)
 {
     // The first of LC_ALL, LC_MESSAGES, LANG that is set decides the locale; glibc only
     // honours LANGUAGE when that locale is not "C".

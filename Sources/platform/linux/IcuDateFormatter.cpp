@@ -92,9 +92,9 @@ struct CachedFormat {
 // calls (the zone, the generator's internals), so one lock guards them all.
 struct IcuDateFormatter::Cache {
     std::mutex mutex;
-    QHash<QString, icu::Locale> locales;                     // id as given -> resolved locale
+    QHash<QString, icu::Locale> locales; // id as given -> resolved locale
     std::unordered_map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>> generators;
-    QHash<QString, QString> patterns;                        // locale + skeleton or styles -> pattern
+    QHash<QString, QString> patterns;                         // locale + skeleton or styles -> pattern
     std::unordered_map<std::u16string, CachedFormat> formats; // locale + pattern
     std::unordered_map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>> relative;
 

@@ -19,7 +19,8 @@ JsonFileDefaults::JsonFileDefaults(QString path, std::chrono::milliseconds write
     writer_ = std::thread([this] { runWriter(); });
     if (auto* app = QCoreApplication::instance()) {
         quitHook_ = std::make_unique<QObject>();
-        QObject::connect(app, &QCoreApplication::aboutToQuit, quitHook_.get(), [this] { flush(); }, Qt::DirectConnection);
+        QObject::connect(
+            app, &QCoreApplication::aboutToQuit, quitHook_.get(), [this] { flush(); }, Qt::DirectConnection);
     }
 }
 
@@ -90,7 +91,8 @@ void JsonFileDefaults::load()
 bool JsonFileDefaults::setAside(QString* aside, QString* reason) const
 {
     for (int i = 0; i < kCorruptCopies; ++i) {
-        const QString candidate = path_ + QStringLiteral(".corrupt") + (i == 0 ? QString() : QStringLiteral(".%1").arg(i));
+        const QString candidate =
+            path_ + QStringLiteral(".corrupt") + (i == 0 ? QString() : QStringLiteral(".%1").arg(i));
         const QFileInfo info(candidate);
         if (info.exists() || info.isSymLink())
             continue;
@@ -105,7 +107,9 @@ bool JsonFileDefaults::setAside(QString* aside, QString* reason) const
         *reason = file.errorString();
         return false;
     }
-    *reason = QStringLiteral("%1.corrupt to .corrupt.%2 hold earlier ones").arg(QFileInfo(path_).fileName()).arg(kCorruptCopies - 1);
+    *reason = QStringLiteral("%1.corrupt to .corrupt.%2 hold earlier ones")
+                  .arg(QFileInfo(path_).fileName())
+                  .arg(kCorruptCopies - 1);
     return false;
 }
 

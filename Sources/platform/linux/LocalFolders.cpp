@@ -45,10 +45,7 @@ void readProperties(int folder, std::vector<Entry>& entries, std::size_t from, s
 
 } // namespace
 
-QString LocalFolders::home() const
-{
-    return QDir::homePath();
-}
+QString LocalFolders::home() const { return QDir::homePath(); }
 
 // Reads the directory itself rather than building a file-info object per item, and a
 // large folder has its items' properties read by a few threads at once (one stat
@@ -78,8 +75,8 @@ std::optional<QList<Folders::File>> LocalFolders::regularFiles(const QString& fo
     }
     if (!failed) {
         constexpr std::size_t kPerThread = 2'000;
-        const std::size_t threads =
-            std::clamp<std::size_t>(entries.size() / kPerThread, 1, std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+        const std::size_t threads = std::clamp<std::size_t>(
+            entries.size() / kPerThread, 1, std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
         std::vector<std::thread> helpers;
         for (std::size_t t = 1; t < threads; ++t) {
             const std::size_t from = entries.size() * t / threads, to = entries.size() * (t + 1) / threads;

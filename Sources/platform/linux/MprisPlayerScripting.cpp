@@ -1,7 +1,7 @@
 #include "platform/linux/MprisPlayerScripting.h"
 
-#include "platform/linux/nowplaying/MprisPlayers.h"
 #include "platform/PlayerScripts.h"
+#include "platform/linux/nowplaying/MprisPlayers.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -87,7 +87,8 @@ private:
             return;
         listing_ = true;
         changedWhileListing_.clear();
-        const QDBusMessage call = QDBusMessage::createMethodCall(dbusService, dbusPath, dbusService, QStringLiteral("ListNames"));
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(dbusService, dbusPath, dbusService, QStringLiteral("ListNames"));
         auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
             w->deleteLater();
@@ -122,7 +123,8 @@ MprisPlayerScripting::~MprisPlayerScripting()
     // a close of the connection on its own thread never walks one that is being freed.
     for (const QPointer<QObject>& relay : std::as_const(relays_))
         if (relay)
-            bus_.disconnect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay, fireSlot);
+            bus_.disconnect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay,
+                            fireSlot);
 }
 
 QStringList MprisPlayerScripting::runningApplications()

@@ -90,7 +90,8 @@ public:
             return work();
         std::packaged_task<std::invoke_result_t<Work&>()> task(std::move(work));
         auto result = task.get_future();
-        QMetaObject::invokeMethod(root_, [&task] { task(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            root_, [&task] { task(); }, Qt::QueuedConnection);
         return result.get();
     }
 
@@ -254,10 +255,7 @@ bool MultimediaCamera::hasDefaultDevice()
     return thread_->hasDefaultDevice();
 }
 
-std::shared_ptr<CameraSession> MultimediaCamera::makeSession()
-{
-    return std::make_shared<MultimediaSession>(thread_);
-}
+std::shared_ptr<CameraSession> MultimediaCamera::makeSession() { return std::make_shared<MultimediaSession>(thread_); }
 
 void MultimediaCamera::openPrivacySettings()
 {
@@ -270,9 +268,6 @@ void MultimediaCamera::openPrivacySettings()
         QProcess::startDetached(settings, {QStringLiteral("camera")});
 }
 
-QThread* MultimediaCamera::workThread() const
-{
-    return thread_.get();
-}
+QThread* MultimediaCamera::workThread() const { return thread_.get(); }
 
 } // namespace platform::linux_

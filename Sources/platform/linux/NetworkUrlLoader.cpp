@@ -15,7 +15,8 @@ NetworkUrlLoader::NetworkUrlLoader(qint64 maxBytes) : maxBytes_(maxBytes) {}
 void NetworkUrlLoader::load(const QUrl& url, int timeoutMs, Completion completion)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
         postToMain([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }

@@ -32,18 +32,14 @@
 extern "C" {
 #endif
 
-enum VelkNowPlayingValueKind {
-    VelkNowPlayingText = 1,
-    VelkNowPlayingNumber = 2,
-    VelkNowPlayingData = 3
-};
+enum VelkNowPlayingValueKind { VelkNowPlayingText = 1, VelkNowPlayingNumber = 2, VelkNowPlayingData = 3 };
 
 typedef struct VelkNowPlayingEntry {
     const char* key;
-    int kind;           /* a VelkNowPlayingValueKind */
-    double number;      /* VelkNowPlayingNumber */
-    const char* bytes;  /* VelkNowPlayingText and VelkNowPlayingData */
-    size_t length;      /* number of bytes at `bytes` */
+    int kind;          /* a VelkNowPlayingValueKind */
+    double number;     /* VelkNowPlayingNumber */
+    const char* bytes; /* VelkNowPlayingText and VelkNowPlayingData */
+    size_t length;     /* number of bytes at `bytes` */
 } VelkNowPlayingEntry;
 
 typedef struct VelkNowPlayingInfo {

@@ -26,10 +26,7 @@ constexpr milliseconds terminateGrace{2000};
 // Without a pidfd (old kernels) the wait looks at the child this often.
 constexpr int reapPollMs = 10;
 
-QString describe(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
+QString describe(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
 void closeFd(int& fd)
 {

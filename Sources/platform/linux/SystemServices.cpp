@@ -36,8 +36,8 @@ Services makeSystemServices()
 
     s.pasteboard = std::make_shared<ClipboardPasteboard>(QGuiApplication::clipboard());
     s.filePicker = std::make_shared<DialogFilePicker>();
-    s.loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::standardPath(),
-                                                          QCoreApplication::applicationFilePath(), QStringLiteral("Velk"));
+    s.loginItem = std::make_shared<XdgAutostartLoginItem>(
+        XdgAutostartLoginItem::standardPath(), QCoreApplication::applicationFilePath(), QStringLiteral("Velk"));
     s.appearance = std::make_shared<DesktopAppearance>();
 
     s.processLauncher = std::make_shared<SpawnProcessLauncher>();

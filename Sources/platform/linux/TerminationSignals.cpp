@@ -42,8 +42,7 @@ void quitOnTerminationSignals()
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
     QObject::connect(notifier, &QSocketNotifier::activated, app, [notifier] {
         char bytes[16];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
         notifier->setEnabled(false);
         // Quitting may wait for a write; a second signal must still be able to end it.
         setHandler(SIG_DFL);

@@ -47,16 +47,13 @@ struct FileStamp {
 
     bool operator==(const FileStamp& o) const
     {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
-            && changed.tv_nsec == o.changed.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
     }
 };
 
-FileStamp stampOf(const struct stat& st)
-{
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
+FileStamp stampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
 
 enum class TimeKind { date, floating, zoned };
 
@@ -234,8 +231,9 @@ struct CachedEvent {
     }
     bool excluded(const icaltimetype& t, qint64 key) const
     {
-        return std::binary_search(excludedKeys.begin(), excludedKeys.end(), key)
-            || (!excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), dateOf(t).toJulianDay()));
+        return std::binary_search(excludedKeys.begin(), excludedKeys.end(), key) ||
+               (!excludedDays.empty() &&
+                std::binary_search(excludedDays.begin(), excludedDays.end(), dateOf(t).toJulianDay()));
     }
 };
 
@@ -263,17 +261,14 @@ namespace {
 void collectEvents(icalcomponent* c, std::vector<icalcomponent*>& out)
 {
     switch (icalcomponent_isa(c)) {
-    case ICAL_VEVENT_COMPONENT:
-        out.push_back(c);
-        return;
+    case ICAL_VEVENT_COMPONENT: out.push_back(c); return;
     case ICAL_VCALENDAR_COMPONENT:
     case ICAL_XROOT_COMPONENT:
         for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
              child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
             collectEvents(child, out);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -321,8 +316,8 @@ std::optional<CachedEvent> cache(icalcomponent* component)
     // An overriding occurrence stands alone; its series leaves that slot out.
     if (icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY))
         return e;
-    e.recurring = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)
-        || icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+    e.recurring = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
+                  icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
     if (!e.recurring)
         return e;
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
@@ -470,10 +465,10 @@ public:
     // False when the rule cannot be read this way; it then adds no occurrence.
     bool init(const icalrecurrencetype& r, const icaltimetype& dtstart)
     {
-        unit_ = r.freq == ICAL_SECONDLY_RECURRENCE ? 1
-            : r.freq == ICAL_MINUTELY_RECURRENCE   ? 60
-            : r.freq == ICAL_HOURLY_RECURRENCE     ? 3600
-                                                   : kDay;
+        unit_ = r.freq == ICAL_SECONDLY_RECURRENCE   ? 1
+                : r.freq == ICAL_MINUTELY_RECURRENCE ? 60
+                : r.freq == ICAL_HOURLY_RECURRENCE   ? 3600
+                                                     : kDay;
         if ((dtstart.is_date && unit_ != kDay) || !partValues(r.by_week_no).empty())
             return false;
         period_ = unit_ * std::max<qint64>(1, r.interval);
@@ -507,7 +502,8 @@ public:
         if (unit_ == 1)
             secondLimit_ = partValues(r.by_second);
         for (int m : partValues(r.by_month))
-            months_.push_back(icalrecurrencetype_month_is_leap(short(m)) ? 0 : icalrecurrencetype_month_month(short(m)));
+            months_.push_back(icalrecurrencetype_month_is_leap(short(m)) ? 0
+                                                                         : icalrecurrencetype_month_month(short(m)));
         for (int d : partValues(r.by_day))
             weekdays_.push_back(int(icalrecurrencetype_day_day_of_week(short(d))));
         monthDays_ = partValues(r.by_month_day);
@@ -555,7 +551,8 @@ public:
         if (r.count == 0 || !filtered) {
             period = std::max<qint64>(0, -floorDiv(-(lowFields - base - unit_ + 1), period_));
             if (period > 0) {
-                const qint64 fromStart = std::count_if(offsets_.begin(), offsets_.end(), [&](qint64 o) { return base + o >= start; });
+                const qint64 fromStart =
+                    std::count_if(offsets_.begin(), offsets_.end(), [&](qint64 o) { return base + o >= start; });
                 number = fromStart + (period - 1) * perPeriod;
             }
         }
@@ -589,8 +586,8 @@ public:
 private:
     bool hasLimits() const
     {
-        return !hourLimit_.empty() || !minuteLimit_.empty() || !secondLimit_.empty() || !months_.empty()
-            || !weekdays_.empty() || !monthDays_.empty() || !yearDays_.empty() || !setPositions_.empty();
+        return !hourLimit_.empty() || !minuteLimit_.empty() || !secondLimit_.empty() || !months_.empty() ||
+               !weekdays_.empty() || !monthDays_.empty() || !yearDays_.empty() || !setPositions_.empty();
     }
 
     static bool within(const std::vector<int>& set, int value)
@@ -601,18 +598,20 @@ private:
     bool matches(qint64 fields) const
     {
         const qint64 second = floorMod(fields, kDay);
-        if (!within(hourLimit_, int(second / 3600)) || !within(minuteLimit_, int(second / 60 % 60))
-            || !within(secondLimit_, int(second % 60)))
+        if (!within(hourLimit_, int(second / 3600)) || !within(minuteLimit_, int(second / 60 % 60)) ||
+            !within(secondLimit_, int(second % 60)))
             return false;
         if (months_.empty() && weekdays_.empty() && monthDays_.empty() && yearDays_.empty())
             return true;
         const QDate date = dateOfFields(fields);
         const auto dayIn = [](const std::vector<int>& set, int day, int length) {
-            return set.empty() || std::any_of(set.begin(), set.end(), [&](int v) { return v == day || v == day - length - 1; });
+            return set.empty() ||
+                   std::any_of(set.begin(), set.end(), [&](int v) { return v == day || v == day - length - 1; });
         };
         // libical counts weekdays from Sunday = 1.
-        return within(months_, date.month()) && within(weekdays_, date.dayOfWeek() % 7 + 1)
-            && dayIn(monthDays_, date.day(), date.daysInMonth()) && dayIn(yearDays_, date.dayOfYear(), date.daysInYear());
+        return within(months_, date.month()) && within(weekdays_, date.dayOfWeek() % 7 + 1) &&
+               dayIn(monthDays_, date.day(), date.daysInMonth()) &&
+               dayIn(yearDays_, date.dayOfYear(), date.daysInYear());
     }
 
     // BYSETPOS picks among each period's matches.
@@ -704,11 +703,8 @@ void expandRule(CachedEvent& e, size_t ruleIndex, const icalrecurrencetype& recu
     }
     case ICAL_WEEKLY_RECURRENCE:
     case ICAL_MONTHLY_RECURRENCE:
-    case ICAL_YEARLY_RECURRENCE:
-        expandIterated(e, ruleIndex, recur, low, high, allowance, out);
-        return;
-    default:
-        return;
+    case ICAL_YEARLY_RECURRENCE: expandIterated(e, ruleIndex, recur, low, high, allowance, out); return;
+    default: return;
     }
 }
 
@@ -730,7 +726,8 @@ std::vector<Occurrence> expand(CachedEvent& e, qint64 low, qint64 high, Allowanc
         allowance.spend(given, left);
     }
     for (icalproperty* p = icalcomponent_get_first_property(e.component, ICAL_RDATE_PROPERTY);
-         p && allowance.steps > 0 && allowance.occurrences > 0; p = icalcomponent_get_next_property(e.component, ICAL_RDATE_PROPERTY)) {
+         p && allowance.steps > 0 && allowance.occurrences > 0;
+         p = icalcomponent_get_next_property(e.component, ICAL_RDATE_PROPERTY)) {
         --allowance.steps;
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
         Occurrence o{value.time, 0, std::nullopt};
@@ -751,8 +748,10 @@ std::vector<Occurrence> expand(CachedEvent& e, qint64 low, qint64 high, Allowanc
             --allowance.occurrences;
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.key < b.key; });
-    found.erase(std::unique(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.key == b.key; }),
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.key < b.key; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Occurrence& a, const Occurrence& b) { return a.key == b.key; }),
                 found.end());
     std::erase_if(found, [&](const Occurrence& o) { return e.excluded(o.start, o.key); });
     return found;
@@ -783,10 +782,7 @@ std::string nativePath(const QString& path) { return QFile::encodeName(path).toS
 
 bool isHidden(const char* name) { return name[0] == '.'; }
 
-bool endsWithIcs(const std::string& name)
-{
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0;
-}
+bool endsWithIcs(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0; }
 
 } // namespace
 
@@ -943,7 +939,8 @@ std::optional<QString> VdirCalendarStore::defaultCalendarForNewEvents()
 
 std::optional<QString> VdirCalendarStore::save(const NewCalendarEvent& event)
 {
-    if (event.calendar.isEmpty() || event.calendar.contains(QLatin1Char('/')) || event.calendar.startsWith(QLatin1Char('.')))
+    if (event.calendar.isEmpty() || event.calendar.contains(QLatin1Char('/')) ||
+        event.calendar.startsWith(QLatin1Char('.')))
         return QStringLiteral("The calendar “%1” does not exist.").arg(event.calendar);
     if (!event.start.isValid() || !event.end.isValid())
         return QStringLiteral("The event has no valid date.");
@@ -965,8 +962,10 @@ std::optional<QString> VdirCalendarStore::save(const NewCalendarEvent& event)
     icalcomponent* vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     icalcomponent_add_property(vevent, icalproperty_new_uid(uid.toUtf8().constData()));
     icalcomponent_add_property(vevent, icalproperty_new_dtstamp(icaltime_current_time_with_zone(utc)));
-    icalcomponent_add_property(vevent, icalproperty_new_dtstart(icaltime_from_timet_with_zone(time_t(event.start.toSecsSinceEpoch()), 0, utc)));
-    icalcomponent_add_property(vevent, icalproperty_new_dtend(icaltime_from_timet_with_zone(time_t(event.end.toSecsSinceEpoch()), 0, utc)));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstart(icaltime_from_timet_with_zone(
+                                           time_t(event.start.toSecsSinceEpoch()), 0, utc)));
+    icalcomponent_add_property(
+        vevent, icalproperty_new_dtend(icaltime_from_timet_with_zone(time_t(event.end.toSecsSinceEpoch()), 0, utc)));
     icalcomponent_add_property(vevent, icalproperty_new_summary(event.title.toUtf8().constData()));
     icalcomponent_add_component(calendar, vevent);
     char* text = icalcomponent_as_ical_string_r(calendar);

@@ -35,15 +35,12 @@ std::optional<QVariantMap> copyInfo(const VelkNowPlayingInfo* info)
             if (hasBytes)
                 copy.insert(key, QString::fromUtf8(e.bytes, qsizetype(e.length)));
             break;
-        case VelkNowPlayingNumber:
-            copy.insert(key, e.number);
-            break;
+        case VelkNowPlayingNumber: copy.insert(key, e.number); break;
         case VelkNowPlayingData:
             if (hasBytes)
                 copy.insert(key, QByteArray(e.bytes, qsizetype(e.length)));
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return copy;
@@ -87,7 +84,8 @@ QString VelkMediaBridge::libraryPath(const QString& executableFolder)
     if (QFileInfo::exists(beside))
         return beside;
     // The build writes the install's library folder as seen from its program folder.
-    return QDir::cleanPath(executableFolder + QLatin1Char('/') + QStringLiteral(VELK_NOWPLAYING_FROM_BINDIR) + QLatin1Char('/') + name);
+    return QDir::cleanPath(executableFolder + QLatin1Char('/') + QStringLiteral(VELK_NOWPLAYING_FROM_BINDIR) +
+                           QLatin1Char('/') + name);
 }
 
 VelkMediaBridge::VelkMediaBridge(const QString& path)
@@ -98,7 +96,8 @@ VelkMediaBridge::VelkMediaBridge(const QString& path)
     library_ = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!library_)
         return;
-    getInfo_ = reinterpret_cast<MRMediaRemoteGetNowPlayingInfoFunction>(dlsym(library_, "MRMediaRemoteGetNowPlayingInfo"));
+    getInfo_ =
+        reinterpret_cast<MRMediaRemoteGetNowPlayingInfoFunction>(dlsym(library_, "MRMediaRemoteGetNowPlayingInfo"));
     sendCommand_ = reinterpret_cast<MRMediaRemoteSendCommandFunction>(dlsym(library_, "MRMediaRemoteSendCommand"));
 }
 

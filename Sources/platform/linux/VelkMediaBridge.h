@@ -2,8 +2,8 @@
 
 #include "platform/linux/LinuxOnly.h"
 
-#include "platform/linux/NowPlayingAbi.h"
 #include "platform/NowPlayingLibrary.h"
+#include "platform/linux/NowPlayingAbi.h"
 
 #include <QString>
 #include <memory>

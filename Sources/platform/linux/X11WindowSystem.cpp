@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace platform::linux_ {
 namespace {
@@ -20,7 +20,8 @@ xcb_connection_t* connection()
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return result;
@@ -50,10 +51,7 @@ int screenNumber()
 
 } // namespace
 
-bool X11WindowSystem::onX11()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+bool X11WindowSystem::onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // A dock window: window managers keep it above normal windows, out of the taskbar, off
 // their placement and struts, and do not let the user move it (openbox even refuses a
@@ -71,7 +69,8 @@ void X11WindowSystem::preparePanel(QWindow& window)
              {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     // Sticky as most managers spell it: on every virtual desktop.
     const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
     xcb_flush(c);
 }
 
@@ -85,7 +84,8 @@ bool X11WindowSystem::composites() const
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber());
         compositorSelection_ = atom(c, name.constData());
     }
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), nullptr);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), nullptr);
     const bool owned = reply && reply->owner != XCB_NONE;
     std::free(reply);
     return owned;
@@ -97,9 +97,6 @@ void preferXWaylandUnderWayland()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-bool runsUnderXWayland()
-{
-    return X11WindowSystem::onX11() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
+bool runsUnderXWayland() { return X11WindowSystem::onX11() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
 
 } // namespace platform::linux_

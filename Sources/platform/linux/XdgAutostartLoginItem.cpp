@@ -55,10 +55,7 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString desktopFile, QString execut
 {
 }
 
-QString XdgAutostartLoginItem::standardPath()
-{
-    return xdgConfigHome() + QStringLiteral("/autostart/velk.desktop");
-}
+QString XdgAutostartLoginItem::standardPath() { return xdgConfigHome() + QStringLiteral("/autostart/velk.desktop"); }
 
 QString XdgAutostartLoginItem::execArgument(const QString& argument)
 {

@@ -36,6 +36,7 @@ QLabel* label(QWidget* parent, const QString& text, int px, QColor c, QFont::Wei
 class SymbolSheet : public QWidget {
 public:
     using QWidget::QWidget;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -72,7 +73,11 @@ VELK_SNAPSHOT_SCENE("controls", "every shared control and symbol")
     window->findChildren<VelkSectionHeading*>().first()->setGeometry(30, 20, 320, 50);
 
     int x = 400;
-    for (auto [sym, active] : {std::pair{"pin.fill", true}, {"chevron.up", false}, {"arrow.clockwise", false}, {"folder", false}, {"plus", true}}) {
+    for (auto [sym, active] : {std::pair{"pin.fill", true},
+                               {"chevron.up", false},
+                               {"arrow.clockwise", false},
+                               {"folder", false},
+                               {"plus", true}}) {
         auto* b = new VelkIconButton(sym, active, "Refresh", window);
         b->move(x, 24);
         x += 44;
@@ -83,10 +88,12 @@ VELK_SNAPSHOT_SCENE("controls", "every shared control and symbol")
         auto* w = new QWidget(window);
         w->setGeometry(cx, 90, 96, 30);
         velkLiquidSurface(w, 10, sel);
-        auto* t = label(w, sel ? "Music" : "Shelf", 10, sel ? VelkPalette::paleGold() : VelkPalette::muted(), QFont::DemiBold);
+        auto* t = label(w, sel ? "Music" : "Shelf", 10, sel ? VelkPalette::paleGold() : VelkPalette::muted(),
+                        QFont::DemiBold);
         t->move(36, 8);
         QLabel* icon = new QLabel(w);
-        icon->setPixmap(VelkSymbols::pixmap(sel ? "music.note" : "tray.full", 13, sel ? VelkPalette::paleGold() : VelkPalette::muted(), 2));
+        icon->setPixmap(VelkSymbols::pixmap(sel ? "music.note" : "tray.full", 13,
+                                            sel ? VelkPalette::paleGold() : VelkPalette::muted(), 2));
         icon->move(16, 8);
         cx += 104;
     }
@@ -144,7 +151,9 @@ VELK_SNAPSHOT_SCENE("controls", "every shared control and symbol")
     auto* sheet = new SymbolSheet(window);
     sheet->setGeometry(8, 340, 690, 600);
 
-    for (auto* a : eq2->findChildren<QAbstractAnimation*>()) a->setCurrentTime(480);
-    for (auto* a : eq3->findChildren<QAbstractAnimation*>()) a->setCurrentTime(700);
+    for (auto* a : eq2->findChildren<QAbstractAnimation*>())
+        a->setCurrentTime(480);
+    for (auto* a : eq3->findChildren<QAbstractAnimation*>())
+        a->setCurrentTime(700);
     return window;
 }

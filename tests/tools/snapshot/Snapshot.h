@@ -22,7 +22,10 @@ struct SnapshotContext {
 
     QString option(const QString& key, const QString& fallback = {}) const { return options.value(key, fallback); }
     bool flag(const QString& key) const { return options.contains(key) && options.value(key) != QLatin1String("0"); }
-    int number(const QString& key, int fallback) const { return options.contains(key) ? options.value(key).toInt() : fallback; }
+    int number(const QString& key, int fallback) const
+    {
+        return options.contains(key) ? options.value(key).toInt() : fallback;
+    }
 };
 
 // A scene builds the widget to render, sized as it will be shown, and returns it; the
@@ -36,10 +39,10 @@ struct SceneRegistration {
 // Registers a scene from its own file: VELK_SNAPSHOT_SCENE("pill", "the compact pill") { ... }
 #define VELK_SNAPSHOT_CONCAT_(a, b) a##b
 #define VELK_SNAPSHOT_CONCAT(a, b) VELK_SNAPSHOT_CONCAT_(a, b)
-#define VELK_SNAPSHOT_SCENE(name, description)                                                                      \
-    static QWidget* VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)(SnapshotContext & context);                      \
-    static const SceneRegistration VELK_SNAPSHOT_CONCAT(snapshotRegistration_, __LINE__){                           \
-        name, description, VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)};                                         \
+#define VELK_SNAPSHOT_SCENE(name, description)                                                                         \
+    static QWidget* VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)(SnapshotContext & context);                         \
+    static const SceneRegistration VELK_SNAPSHOT_CONCAT(snapshotRegistration_, __LINE__){                              \
+        name, description, VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)};                                            \
     static QWidget* VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)([[maybe_unused]] SnapshotContext & context)
 
 // A drawn stand-in for album artwork of any size, and "WxH" read as a size.

@@ -98,15 +98,18 @@ int main(int argc, char* argv[])
     FakeServices fakes;
     // The real appearance, so the application palette (and with it VelkPalette) follows;
     // no bus, so the desktop's preference plays no part.
-    auto appearance = std::make_shared<platform::linux_::DesktopAppearance>(QDBusConnection(QStringLiteral("velk-no-bus")));
+    auto appearance =
+        std::make_shared<platform::linux_::DesktopAppearance>(QDBusConnection(QStringLiteral("velk-no-bus")));
     platform::Services services = fakes.services();
     services.appearance = appearance;
     // Dates as ICU writes them, with the system locale of a desktop in the chosen language.
-    services.dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(QString(language).replace(QLatin1Char('-'), QLatin1Char('_')));
+    services.dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(
+        QString(language).replace(QLatin1Char('-'), QLatin1Char('_')));
     ScopedLanguageEnvironment languageEnvironment{fakes.defaults, fakes.locale};
     fakes.defaults->setString(QStringLiteral("velk.language"), language);
-    fakes.defaults->setString(QStringLiteral("velk.appearance"),
-                              appearanceName == QLatin1String("light") ? QStringLiteral("Light") : QStringLiteral("Dark"));
+    fakes.defaults->setString(QStringLiteral("velk.appearance"), appearanceName == QLatin1String("light")
+                                                                     ? QStringLiteral("Light")
+                                                                     : QStringLiteral("Dark"));
 
     VelkStore store(services);
     SnapshotContext context{store, fakes, home.path(), options};

@@ -13,10 +13,10 @@
 
 #include "controls/VelkPalette.h"
 #include "shell/VelkExpandedBands.h"
-#include "shell/VelkTabBar.h"
 #include "shell/VelkExpandedView.h"
 #include "shell/VelkPreviewView.h"
 #include "shell/VelkRootView.h"
+#include "shell/VelkTabBar.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
 
@@ -93,6 +93,7 @@ VELK_SNAPSHOT_SCENE("expanded", "the expanded panel: tab=TITLE scroll=N, and the
     context.store.showTab(tab.value_or(VelkTab::media));
     QWidget* shot = hang(context, QSize(VelkExpandedView::panelWidth, VelkExpandedView::panelHeight));
     if (auto* bar = shot->findChild<VelkTabBar*>())
-        bar->horizontalScrollBar()->setValue(context.number(QStringLiteral("scroll"), bar->horizontalScrollBar()->value()));
+        bar->horizontalScrollBar()->setValue(
+            context.number(QStringLiteral("scroll"), bar->horizontalScrollBar()->value()));
     return shot;
 }

@@ -74,17 +74,20 @@ VELK_SNAPSHOT_SCENE("tab:tasks", "To-dos tab; --set state=some|empty|long|many")
 {
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("some"));
     QList<VelkTask> tasks;
-    const auto task = [&](const QString& title, bool done) { tasks.append(VelkTask{QUuid::createUuid(), title, done}); };
+    const auto task = [&](const QString& title, bool done) {
+        tasks.append(VelkTask{QUuid::createUuid(), title, done});
+    };
     if (state == QLatin1String("some") || state == QLatin1String("long")) {
         task(QStringLiteral("Reply to Ana about the offsite agenda"), false);
         task(QStringLiteral("Book the dentist"), true);
         task(QStringLiteral("Draft the roadmap for the third quarter"), false);
     }
     if (state == QLatin1String("long"))
-        tasks.prepend(VelkTask{QUuid::createUuid(),
-                               QStringLiteral("Collect every receipt from the trip, scan them, name each file by date and "
-                                              "amount, and send the lot to accounting before the end of the month"),
-                               false});
+        tasks.prepend(
+            VelkTask{QUuid::createUuid(),
+                     QStringLiteral("Collect every receipt from the trip, scan them, name each file by date and "
+                                    "amount, and send the lot to accounting before the end of the month"),
+                     false});
     if (state == QLatin1String("many"))
         for (int i = 1; i <= 1000; ++i)
             task(QStringLiteral("To-do number %1").arg(i), i % 4 == 0);
@@ -140,7 +143,8 @@ VELK_SNAPSHOT_SCENE("tab:downloads", "Downloads tab; --set state=some|empty|many
     return place(tabStage(), new VelkDownloadsView(context.store));
 }
 
-VELK_SNAPSHOT_SCENE("sheet:focus-setup", "Do Not Disturb sheet over the panel; --set state=checking|found|missing|error|no-tool")
+VELK_SNAPSHOT_SCENE("sheet:focus-setup",
+                    "Do Not Disturb sheet over the panel; --set state=checking|found|missing|error|no-tool")
 {
     VelkStore& store = context.store;
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("no-tool"));
@@ -149,7 +153,8 @@ VELK_SNAPSHOT_SCENE("sheet:focus-setup", "Do Not Disturb sheet over the panel; -
     else if (state == QLatin1String("missing"))
         answerListing(context.fakes, "VELK - Focus On\n");
     else if (state == QLatin1String("error"))
-        answerListing(context.fakes, {}, 1, "The operation couldn\u2019t be completed. (WFBackgroundShortcutRunnerError error 1.)");
+        answerListing(context.fakes, {}, 1,
+                      "The operation couldn\u2019t be completed. (WFBackgroundShortcutRunnerError error 1.)");
     lookUp(store);
     if (state == QLatin1String("checking"))
         store.setSystemFocusCheckingSetup(true); // held there, as while the tool is slow to answer

@@ -8,8 +8,8 @@
 // gives that answer when the worker is held up longer (connecting to a bus that
 // accepts but never replies blocks for as long as the bus stays silent).
 
-#include "platform/linux/nowplaying/MprisPlayers.h"
 #include "platform/linux/NowPlayingAbi.h"
+#include "platform/linux/nowplaying/MprisPlayers.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -134,8 +134,8 @@ private:
         QCoreApplication::sendPostedEvents(&tracker_);
         const mpris::PlayerState* best = nullptr;
         for (const auto& p : players) {
-            if (!best || std::pair(p.isPlaying(), tracker_.recency(p.owner))
-                             > std::pair(best->isPlaying(), tracker_.recency(best->owner)))
+            if (!best || std::pair(p.isPlaying(), tracker_.recency(p.owner)) >
+                             std::pair(best->isPlaying(), tracker_.recency(best->owner)))
                 best = &p;
         }
         if (!best)
@@ -157,7 +157,8 @@ private:
         text("NowPlayingInfoTitle", player.title);
         text("NowPlayingInfoArtist", player.artist);
         text("NowPlayingInfoAlbum", player.album);
-        entries.push_back({"NowPlayingInfoPlaybackRate", VelkNowPlayingNumber, player.isPlaying() ? 1.0 : 0.0, nullptr, 0});
+        entries.push_back(
+            {"NowPlayingInfoPlaybackRate", VelkNowPlayingNumber, player.isPlaying() ? 1.0 : 0.0, nullptr, 0});
         if (player.artUrl) {
             const QByteArray image = readArtwork(*player.artUrl);
             if (!image.isEmpty()) {
@@ -268,11 +269,11 @@ __attribute__((visibility("default"))) void MRMediaRemoteGetNowPlayingInfo(void*
     const Workers* w = workers();
     const auto pending = std::make_shared<PendingAnswer>(context, handler);
     const QDeadlineTimer answerBy(answerWithinMs);
-    if (!w
-        || !QMetaObject::invokeMethod(w->guard, [g = w->guard, pending, answerBy] { g->watch(pending, answerBy); },
-                                      Qt::QueuedConnection)
-        || !QMetaObject::invokeMethod(w->engine, [e = w->engine, pending, answerBy] { e->query(answerBy, pending); },
-                                      Qt::QueuedConnection))
+    if (!w ||
+        !QMetaObject::invokeMethod(
+            w->guard, [g = w->guard, pending, answerBy] { g->watch(pending, answerBy); }, Qt::QueuedConnection) ||
+        !QMetaObject::invokeMethod(
+            w->engine, [e = w->engine, pending, answerBy] { e->query(answerBy, pending); }, Qt::QueuedConnection))
         pending->give(nullptr);
 }
 
@@ -282,8 +283,8 @@ __attribute__((visibility("default"))) int MRMediaRemoteSendCommand(uint32_t com
     if (!w || (command != 2 && command != 4 && command != 5))
         return 0;
     const QDeadlineTimer sendBy(answerWithinMs);
-    return QMetaObject::invokeMethod(w->engine, [e = w->engine, sendBy, command] { e->command(sendBy, command); },
-                                     Qt::QueuedConnection)
+    return QMetaObject::invokeMethod(
+               w->engine, [e = w->engine, sendBy, command] { e->command(sendBy, command); }, Qt::QueuedConnection)
                ? 1
                : 0;
 }

@@ -77,18 +77,15 @@ PlayerState stateFromReply(const QString& service, const QDBusMessage& reply)
     return state;
 }
 
-int remainingMs(const QDeadlineTimer& deadline)
-{
-    return int(std::max<qint64>(1, deadline.remainingTime()));
-}
+int remainingMs(const QDeadlineTimer& deadline) { return int(std::max<qint64>(1, deadline.remainingTime())); }
 
 std::optional<QStringList> listPlayers(const QDBusConnection& bus, const QDeadlineTimer& deadline)
 {
     if (!bus.isConnected() || deadline.hasExpired())
         return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
     const QDBusMessage reply = bus.call(call, QDBus::Block, remainingMs(deadline));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
@@ -108,9 +105,8 @@ std::vector<PlayerState> readPlayers(const QDBusConnection& bus, const QStringLi
         return states;
     std::vector<std::pair<QString, QDBusPendingCall>> calls;
     for (const QString& service : services) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath,
-                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("GetAll"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         call << playerInterface;
         calls.emplace_back(service, bus.asyncCall(call, remainingMs(deadline)));
     }

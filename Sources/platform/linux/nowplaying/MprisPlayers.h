@@ -21,11 +21,11 @@ inline const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 inline const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 struct PlayerState {
-    QString service;   // well-known name
-    QString owner;     // unique name of the connection that answered
-    QString status;    // "Playing", "Paused", "Stopped", or empty when not a text
+    QString service; // well-known name
+    QString owner;   // unique name of the connection that answered
+    QString status;  // "Playing", "Paused", "Stopped", or empty when not a text
     std::optional<QString> title;
-    std::optional<QString> artist;  // a list of artists is joined with ", "
+    std::optional<QString> artist; // a list of artists is joined with ", "
     std::optional<QString> album;
     std::optional<QString> artUrl;
 

@@ -116,7 +116,8 @@ QString UpdateCheck::saveName() const
     return candidate;
 }
 
-void UpdateCheck::fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, void (UpdateCheck::*then)(const QByteArray&))
+void UpdateCheck::fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout,
+                        void (UpdateCheck::*then)(const QByteArray&))
 {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
         setState(State::failed, Problem::insecureAddress);
@@ -177,8 +178,8 @@ void UpdateCheck::fetch(const QUrl& url, qint64 maxBytes, bool idleTimeout, void
             self->setState(State::failed, Problem::timedOut);
         else if (transfer->tooLarge)
             self->setState(State::failed, Problem::tooLarge);
-        else if (reply->error() == QNetworkReply::InsecureRedirectError
-                 || reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        else if (reply->error() == QNetworkReply::InsecureRedirectError ||
+                 reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
             self->setState(State::failed, Problem::insecureAddress);
         else if (status >= 400)
             self->setState(State::failed, Problem::serverError);
@@ -193,16 +194,11 @@ QString UpdateCheck::heading() const
 {
     switch (state_) {
     case State::idle:
-    case State::checking:
-        return text("Checking for updates…");
-    case State::upToDate:
-        return text("Tavrholm Velk is up to date.");
-    case State::updateAvailable:
-        return text("A new version of Tavrholm Velk is available.");
-    case State::downloading:
-        return text("Downloading the update…");
-    case State::saved:
-        return text("The update is in your Downloads folder.");
+    case State::checking: return text("Checking for updates…");
+    case State::upToDate: return text("Tavrholm Velk is up to date.");
+    case State::updateAvailable: return text("A new version of Tavrholm Velk is available.");
+    case State::downloading: return text("Downloading the update…");
+    case State::saved: return text("The update is in your Downloads folder.");
     case State::failed:
         return failedDownloading_ ? text("Could not download the update.") : text("Could not check for updates.");
     }
@@ -213,42 +209,29 @@ QString UpdateCheck::detail() const
 {
     switch (state_) {
     case State::idle:
-    case State::checking:
-        return {};
-    case State::upToDate:
-        return text("Version %1 is the newest version.").arg(options_.currentVersion);
+    case State::checking: return {};
+    case State::upToDate: return text("Version %1 is the newest version.").arg(options_.currentVersion);
     case State::updateAvailable:
     case State::downloading:
         return text("Version %1 is available; you have version %2.").arg(newest_->versionText, options_.currentVersion);
     case State::saved:
-        return text("Its signature is valid and it was saved as %1. Tavrholm Velk does not install updates: open it when you are ready.")
+        return text("Its signature is valid and it was saved as %1. Tavrholm Velk does not install updates: open it "
+                    "when you are ready.")
             .arg(QFileInfo(savedPath_).fileName());
-    case State::failed:
-        break;
+    case State::failed: break;
     }
     switch (problem_) {
-    case Problem::none:
-        return {};
-    case Problem::insecureAddress:
-        return text("Only secure (https) addresses are used for updates.");
-    case Problem::timedOut:
-        return text("The update server did not answer in time.");
-    case Problem::unreachable:
-        return text("The update server could not be reached.");
-    case Problem::serverError:
-        return text("The update server answered with an error.");
-    case Problem::tooLarge:
-        return text("The update server sent more than the allowed size.");
-    case Problem::feedUnreadable:
-        return text("The update feed could not be read.");
-    case Problem::noUsableVersion:
-        return text("The update feed lists no usable version.");
-    case Problem::invalidKey:
-        return text("The update signing key of this build is not valid.");
-    case Problem::badSignature:
-        return text("The download's signature is not valid, so nothing was saved.");
-    case Problem::notSaved:
-        return text("The update could not be saved in the Downloads folder.");
+    case Problem::none: return {};
+    case Problem::insecureAddress: return text("Only secure (https) addresses are used for updates.");
+    case Problem::timedOut: return text("The update server did not answer in time.");
+    case Problem::unreachable: return text("The update server could not be reached.");
+    case Problem::serverError: return text("The update server answered with an error.");
+    case Problem::tooLarge: return text("The update server sent more than the allowed size.");
+    case Problem::feedUnreadable: return text("The update feed could not be read.");
+    case Problem::noUsableVersion: return text("The update feed lists no usable version.");
+    case Problem::invalidKey: return text("The update signing key of this build is not valid.");
+    case Problem::badSignature: return text("The download's signature is not valid, so nothing was saved.");
+    case Problem::notSaved: return text("The update could not be saved in the Downloads folder.");
     }
     return {};
 }

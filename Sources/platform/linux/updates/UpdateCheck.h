@@ -26,7 +26,7 @@ public:
         insecureAddress, // not https, or redirected to something else
         timedOut,
         unreachable,
-        serverError,     // an HTTP error status
+        serverError, // an HTTP error status
         tooLarge,
         feedUnreadable,
         noUsableVersion,

@@ -65,8 +65,8 @@ void UpdateDialog::refresh()
     const QString notes = check_.releaseNotes();
     notes_->setPlainText(notes);
     notes_->setVisible(!notes.isEmpty());
-    const bool offered = check_.state() == UpdateCheck::State::updateAvailable
-                         || check_.state() == UpdateCheck::State::downloading;
+    const bool offered =
+        check_.state() == UpdateCheck::State::updateAvailable || check_.state() == UpdateCheck::State::downloading;
     download_->setVisible(offered);
     download_->setEnabled(check_.canDownload());
     adjustSize();
