@@ -18,6 +18,8 @@ packages=(
   libical-dev libssl-dev
   # dates in the locale's own patterns, relative dates (the ICU Qt already runs on)
   libicu-dev
+  # file icons by type where the desktop names no icon theme
+  adwaita-icon-theme
   # camera: Qt Multimedia's GStreamer backend with the V4L2 source and video converters
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # fonts for every language the panel speaks (Devanagari, Bengali, Arabic, Urdu, Chinese)

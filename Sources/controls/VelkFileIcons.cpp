@@ -1,40 +1,66 @@
 #include "controls/VelkFileIcons.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
 namespace {
 
-// Without a desktop session (offscreen, a bare X server) Qt knows no icon theme and
-// looks for none in the XDG data folders; the desktop's usual theme stands in.
-void findTheIcons()
+const QString kFallbackTheme = QStringLiteral("Adwaita");
+
+// Without a desktop session Qt names no theme (or only the bare "hicolor", which holds
+// no file icons) and may not even look in the system's icon folders.
+void ensureTheme()
 {
     static const bool done = [] {
-        if (QIcon::themeName().isEmpty()) {
-            QStringList paths = QIcon::themeSearchPaths();
-            for (const QString& folder :
-                 QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
-                if (!paths.contains(folder))
-                    paths.append(folder);
-            QIcon::setThemeSearchPaths(paths);
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        const QString named = QIcon::themeName();
+        if (!named.isEmpty() && named != QLatin1String("hicolor"))
+            return true;
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                             QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+        for (const QString& folder : system) {
+            if (!paths.contains(folder))
+                paths << folder;
         }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(kFallbackTheme);
         return true;
     }();
     (void)done;
 }
 
+QIcon fromTheme(const QString& name) { return name.isEmpty() ? QIcon() : QIcon::fromTheme(name); }
+
 } // namespace
+
+QIcon VelkFileIcons::generic()
+{
+    ensureTheme();
+    for (const QString& name : {QStringLiteral("text-x-generic"), QStringLiteral("application-x-generic")}) {
+        const QIcon found = fromTheme(name);
+        if (!found.isNull())
+            return found;
+    }
+    return QFileIconProvider().icon(QAbstractFileIconProvider::File);
+}
 
 QIcon VelkFileIcons::icon(const QString& path)
 {
-    findTheIcons();
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
-    return icon;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return generic();
+    ensureTheme();
+
+    static const QMimeDatabase mimeDatabase;
+    // By name first; the contents are read only when the name does not tell.
+    const QMimeType type = mimeDatabase.mimeTypeForFile(info);
+    for (const QString& name : {type.iconName(), type.genericIconName()}) {
+        const QIcon found = fromTheme(name);
+        if (!found.isNull())
+            return found;
+    }
+    const QIcon platform = QFileIconProvider().icon(info);
+    return platform.isNull() ? generic() : platform;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -13,6 +14,9 @@ public:
     virtual bool open(const QUrl& url) = 0;
     // Shows the item selected in the file manager.
     virtual bool reveal(const QString& path) = 0;
+    // Brings the file manager forward showing these items selected, in this order; an
+    // empty list shows nothing. Returns at once: the file manager answers later, or not.
+    virtual void revealFiles(const QList<QUrl>& urls) = 0;
     // Starts the application at `path`; a path that does not exist opens nothing.
     virtual bool openApplication(const QString& path) = 0;
 };

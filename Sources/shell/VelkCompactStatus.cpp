@@ -2,6 +2,12 @@
 
 using Activity = VelkStore::NotchActivity;
 
+QString focusClockText(int secondsRemaining)
+{
+    // Minutes are not capped: an hour left reads 60:00.
+    return QString::asprintf("%02d:%02d", secondsRemaining / 60, secondsRemaining % 60);
+}
+
 QString compactStatusSymbol(const Activity& activity)
 {
     switch (activity.kind) {
@@ -24,8 +30,7 @@ QString compactStatusLabel(const Activity& activity, bool isPlaying, int seconds
     case Activity::calendar: return QString::number(activity.count) + QStringLiteral(" soon");
     case Activity::music: return isPlaying ? QStringLiteral("Playing") : QStringLiteral("Paused");
     case Activity::focus:
-        // Minutes are not capped: an hour left reads 60:00.
-        return QString::asprintf("%02d:%02d", secondsRemaining / 60, secondsRemaining % 60);
+        return focusClockText(secondsRemaining);
     }
     return {};
 }

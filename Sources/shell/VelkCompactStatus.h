@@ -8,6 +8,9 @@
 // What the pill shows for one activity: its symbol and its label, built at run time
 // and shown verbatim (never looked up in the language tables). Music shows the
 // artwork in place of its symbol when there is one.
+// The focus time left as minutes and seconds, "%02d:%02d" (the pill and the preview).
+QString focusClockText(int secondsRemaining);
+
 QString compactStatusSymbol(const VelkStore::NotchActivity& activity);
 QString compactStatusLabel(const VelkStore::NotchActivity& activity, bool isPlaying, int secondsRemaining);
 

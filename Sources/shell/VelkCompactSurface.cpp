@@ -3,14 +3,15 @@
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"
-#include "controls/VelkRoundedShape.h"
 #include "controls/VelkSymbols.h"
 #include "controls/VelkTopAttachedShape.h"
 #include "shell/VelkOneLineText.h"
+#include "shell/VelkSurfaceParts.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -101,39 +102,6 @@ private:
     QPixmap artwork_;
     QPixmap pixmap_;
 };
-
-// The artwork as the pill shows it: the middle square of the image, 16 points a side,
-// clipped to a rounded square. The square is read straight out of the image, never
-// copied, and a huge one is first sampled down to eight times the size it is shown at.
-QPixmap artworkIcon(const QImage& image, qreal dpr)
-{
-    const int side = std::min(image.width(), image.height());
-    if (side <= 0)
-        return {};
-    const int device = int(std::ceil(kArtworkSide * dpr));
-    const QRect square((image.width() - side) / 2, (image.height() - side) / 2, side, side);
-    const int reducedSide = std::min(side, 8 * device);
-    QImage reduced(reducedSide, reducedSide, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&reduced);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(reduced.rect(), image, square);
-    }
-    const QImage scaled = reduced.scaled(device, device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QImage out(device, device, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    {
-        QPainter p(&out);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setClipPath(VelkRoundedShape(kArtworkRadius * dpr).path(QRectF(0, 0, device, device)));
-        p.drawImage(0, 0, scaled);
-    }
-    QPixmap pixmap = QPixmap::fromImage(std::move(out));
-    pixmap.setDevicePixelRatio(dpr);
-    return pixmap;
-}
 
 } // namespace
 
@@ -340,7 +308,7 @@ void VelkCompactSurface::prepareArtwork()
         return;
     artworkKey_ = image->cacheKey();
     artworkRatio_ = dpr;
-    artwork_ = artworkIcon(*image, dpr);
+    artwork_ = velkArtworkTile(*image, kArtworkSide, kArtworkRadius, dpr);
 }
 
 bool VelkCompactSurface::hits(const QPointF& point) const { return outline_.contains(point); }
@@ -377,6 +345,15 @@ void VelkCompactSurface::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     store_.showPreview();
+}
+
+void VelkCompactSurface::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!hits(event->pos())) {
+        event->ignore();
+        return;
+    }
+    emit contextMenuRequested(event->globalPos());
 }
 
 void VelkCompactSurface::resizeEvent(QResizeEvent* event)

@@ -35,7 +35,12 @@ public:
     // Whether `point` (in this widget's coordinates) lies inside the outline.
     bool hits(const QPointF& point) const;
 
+signals:
+    // A context-menu click inside the outline, at this global position.
+    void contextMenuRequested(const QPoint& globalPosition);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -3,8 +3,7 @@
 #include "platform/Services.h"
 #include "platform/linux/SystemServices.h"
 #include "platform/linux/X11WindowSystem.h"
-#include "shell/VelkWindowController.h"
-#include "store/VelkStore.h"
+#include "shell/VelkAppDelegate.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -23,24 +22,18 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
-    // A menu-bar utility: closing a window never ends it, only Quit does.
-    QApplication::setQuitOnLastWindowClosed(false);
     platform::installSystemServices(&platform::linux_::makeSystemServices);
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();
-
-    // The store lives until the process ends and is never torn down: every setting is
-    // saved as it changes (the file itself on quit at the latest), and a Focus request
-    // still waiting on its tool must not hold up quitting.
-    auto* store = new VelkStore;
 
     // The Mirror tab's camera, started now so that its device list is ready when the tab
     // first asks; it and its thread end before the application does.
     const auto camera = std::make_shared<platform::linux_::MultimediaCamera>();
     platform::setDefaultCameraFactory([camera = std::weak_ptr(camera)] { return camera.lock(); });
 
-    // The pill at the top centre; its windows go before the application does.
-    VelkWindowController windowController(*store);
-
+    // Launching has finished once the event loop runs. The delegate's windows go before
+    // the camera and the application do.
+    VelkAppDelegate delegate;
+    QMetaObject::invokeMethod(&delegate, &VelkAppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
     return app.exec();
 }

@@ -173,6 +173,8 @@ public:
 
     MediaService& media() const { return *media_; }
     platform::CalendarStore& eventStore() const { return *services_.calendarStore; }
+    // The desktop's open and reveal, for views that hand files to the file manager.
+    platform::Workspace& workspace() const { return *services_.workspace; }
     const platform::DateFormatter* dateFormatter() const { return services_.dateFormatter.get(); } // null: QLocale formats
     const platform::Services& services() const { return services_; }
 

@@ -1,20 +1,16 @@
-#include "platform/Clock.h"
-#include "platform/linux/CursorPointer.h"
-#include "platform/linux/DesktopScreens.h"
-#include "platform/linux/X11WindowSystem.h"
+#include "e2e/DesktopServices.h"
 #include "shell/VelkFileDropHostingView.h"
 #include "shell/VelkPanel.h"
 #include "shell/VelkWindowController.h"
 #include "store/VelkStore.h"
-#include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
+#include "support/VelkProcess.h"
 #include "support/XSession.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -29,13 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(XSession::current, nullptr);
-        platform::Services s = fakes.services();
-        s.clock = std::make_shared<platform::SystemClock>();
-        s.screens = std::make_shared<platform::linux_::DesktopScreens>();
-        s.pointer = std::make_shared<platform::linux_::CursorPointer>(false);
-        s.windowSystem = std::make_shared<platform::linux_::X11WindowSystem>();
         x().movePointer({756, 700});
-        store = std::make_unique<VelkStore>(s);
+        store = std::make_unique<VelkStore>(desktopServices(fakes));
     }
 
     static XSession& x() { return *XSession::current; }
@@ -101,14 +92,8 @@ TEST_F(PanelOnX11, ThePillOpensOnHoverClosesAwayAndItsTextFieldsTakeTheKeyboard)
 TEST(VelkOnX11, ShowsThePillAtTheTopCentre)
 {
     TempFolder home;
-    QProcessEnvironment env = XSession::current->environment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.file(".config"));
-    env.insert("XDG_DATA_HOME", home.file(".local/share"));
-    QProcess velk;
-    velk.setProcessEnvironment(env);
-    velk.start(VELK_EXECUTABLE, {});
-    ASSERT_TRUE(velk.waitForStarted(kWaitMs));
+    VelkProcess velk(VELK_EXECUTABLE, home.path(), XSession::current->environment());
+    ASSERT_TRUE(velk.running());
     QList<quint64> windows;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -116,10 +101,5 @@ TEST(VelkOnX11, ShowsThePillAtTheTopCentre)
             return !windows.isEmpty() && XSession::current->geometry(windows.first()) == QRect(636, 0, 240, 40);
         },
         20000))
-        << windows.size() << " windows; " << qPrintable(velk.readAllStandardError());
-    velk.terminate();
-    if (!velk.waitForFinished(5000)) {
-        velk.kill();
-        velk.waitForFinished(5000);
-    }
+        << windows.size() << " windows; " << qPrintable(velk.process().readAllStandardError());
 }

@@ -135,3 +135,12 @@ TEST(DesktopAppearance, NoPortalOnTheBusFallsBackQuickly)
 }
 
 #include "DesktopAppearanceTest.moc"
+
+TEST(DesktopAppearancePalette, DisabledTextReadsApartFromEnabledText)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QPalette p = DesktopAppearance::palette(scheme);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            EXPECT_NE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, role)) << int(scheme) << " " << int(role);
+    }
+}

@@ -18,6 +18,7 @@ public:
         revealed.append(path);
         return succeeds;
     }
+    void revealFiles(const QList<QUrl>& urls) override { revealedFiles.append(urls); }
     bool openApplication(const QString& path) override
     {
         applications.append(path);
@@ -27,5 +28,6 @@ public:
     bool succeeds = true;
     QList<QUrl> opened;
     QStringList revealed;
+    QList<QList<QUrl>> revealedFiles; // one list per call
     QStringList applications;
 };

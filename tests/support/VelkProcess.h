@@ -5,22 +5,26 @@
 #include <QProcess>
 #include <QString>
 #include <memory>
+#include <optional>
 
-// A real velk process started offscreen in a private home (config, data and session
-// folders inside it) with no session bus, stopped when the object goes.
+// A real velk process in a private home (config and data folders inside it), stopped
+// when the object goes. Started offscreen, with its session folder in the home and no
+// session bus, unless it is given a desktop's environment to run on.
 class VelkProcess {
 public:
-    VelkProcess(const QString& executable, const QString& home)
+    VelkProcess(const QString& executable, const QString& home, std::optional<QProcessEnvironment> desktop = std::nullopt)
     {
-        QDir().mkpath(home + "/run");
-        QFile::setPermissions(home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = desktop.value_or(QProcessEnvironment::systemEnvironment());
+        if (!desktop) {
+            QDir().mkpath(home + "/run");
+            QFile::setPermissions(home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert("XDG_RUNTIME_DIR", home + "/run");
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/run/no-bus");
+        }
         env.insert("HOME", home);
-        env.insert("XDG_RUNTIME_DIR", home + "/run");
         env.insert("XDG_CONFIG_HOME", home + "/.config");
         env.insert("XDG_DATA_HOME", home + "/.local/share");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/run/no-bus");
         process_.setProcessEnvironment(env);
         process_.start(executable, {});
         process_.waitForStarted(10000);

@@ -45,7 +45,7 @@ XSession::XSession(Options options)
 
 XSession::~XSession()
 {
-    for (auto* child : {windowManager_.get(), server_.get()}) {
+    for (auto* child : {trayHost_.get(), windowManager_.get(), server_.get()}) {
         if (child && child->state() != QProcess::NotRunning) {
             child->terminate();
             if (!child->waitForFinished(5000)) {
@@ -109,6 +109,15 @@ bool XSession::startWindowManager()
     }
     error_ = QStringLiteral("openbox did not start");
     return false;
+}
+
+bool XSession::startTrayHost()
+{
+    if (trayHost_)
+        return false;
+    trayHost_ = startChild(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
+                                                     QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+    return trayHost_->waitForStarted(kStartMs);
 }
 
 QProcessEnvironment XSession::environment() const

@@ -39,6 +39,10 @@ public:
     // The environment a program started on this desktop gets.
     QProcessEnvironment environment() const;
 
+    // Starts a system tray host (trayer, an XEmbed tray) on this desktop, for as long as
+    // the session lives.
+    bool startTrayHost();
+
     bool movePointer(QPoint to);
     bool click(int button = 1);
     bool type(const QString& text);
@@ -66,6 +70,7 @@ private:
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
+    std::unique_ptr<QProcess> trayHost_;
     std::unique_ptr<PrivateBus> bus_;
     QByteArray previousDisplay_;
     QByteArray previousRuntime_;

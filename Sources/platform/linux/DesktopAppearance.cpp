@@ -130,6 +130,12 @@ QPalette DesktopAppearance::palette(Scheme scheme)
     p.setColor(QPalette::Highlight, highlight);
     p.setColor(QPalette::HighlightedText, QColor(Qt::white));
     p.setColor(QPalette::Link, highlight);
+    // Disabled items (a menu command that cannot run) must not read as enabled ones.
+    const QColor disabled = light ? QColor(0xA1, 0xA1, 0xA6) : QColor(0x6E, 0x6E, 0x73);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    // The style etches disabled text with the light colour: flat, as the rest of the look.
+    p.setColor(QPalette::Disabled, QPalette::Light, window);
     return p;
 }
 

@@ -22,31 +22,6 @@
 
 namespace {
 
-QImage sampleArtwork(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(214, 92, 60));
-    g.setColorAt(1, QColor(40, 70, 150));
-    p.fillRect(image.rect(), g);
-    p.setBrush(QColor(245, 210, 120));
-    p.setPen(Qt::NoPen);
-    const qreal r = std::min(size.width(), size.height()) / 3.0;
-    p.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), r, r);
-    return image;
-}
-
-std::optional<QSize> parseSize(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    bool okW = false, okH = false;
-    const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
-    if (parts.size() != 2 || !okW || !okH || w <= 0 || h <= 0)
-        return std::nullopt;
-    return QSize(w, h);
-}
-
 // Puts the store into the state the options name.
 void applyActivities(SnapshotContext& context)
 {
@@ -92,23 +67,54 @@ void applyActivities(SnapshotContext& context)
 
 } // namespace
 
+QImage snapshotSampleArtwork(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(214, 92, 60));
+    g.setColorAt(1, QColor(40, 70, 150));
+    p.fillRect(image.rect(), g);
+    p.setBrush(QColor(245, 210, 120));
+    p.setPen(Qt::NoPen);
+    const qreal r = std::min(size.width(), size.height()) / 3.0;
+    p.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), r, r);
+    return image;
+}
+
+std::optional<QSize> snapshotSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
+    if (parts.size() != 2 || !okW || !okH || w <= 0 || h <= 0)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+std::optional<QImage> snapshotArtwork(const QString& option)
+{
+    if (option == QLatin1String("sample"))
+        return snapshotSampleArtwork(QSize(600, 600));
+    if (const auto size = snapshotSize(option))
+        return snapshotSampleArtwork(*size);
+    if (!option.isEmpty())
+        return QImage(option);
+    return std::nullopt;
+}
+
 VELK_SNAPSHOT_SCENE("pill",
                     "the compact pill: notch=WxH activities=music,focus,shelf:3 playing title artwork focus desk")
 {
     VelkStore& store = context.store;
     MediaService& media = store.media();
-    if (const auto notch = parseSize(context.option(QStringLiteral("notch"))))
+    if (const auto notch = snapshotSize(context.option(QStringLiteral("notch"))))
         store.setNativeNotchSize(QSizeF(*notch));
     store.setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
     media.setTitle(context.option(QStringLiteral("title"), QStringLiteral("Blue in Green")));
     media.setIsPlaying(context.flag(QStringLiteral("playing")));
-    const QString artwork = context.option(QStringLiteral("artwork"));
-    if (artwork == QLatin1String("sample"))
-        media.setArtwork(sampleArtwork(QSize(600, 600)));
-    else if (const auto size = parseSize(artwork))
-        media.setArtwork(sampleArtwork(*size));
-    else if (!artwork.isEmpty())
-        media.setArtwork(QImage(artwork));
+    if (const auto artwork = snapshotArtwork(context.option(QStringLiteral("artwork"))))
+        media.setArtwork(*artwork);
     applyActivities(context);
 
     const QSize pill(int(std::ceil(store.compactSize().width())), int(std::ceil(store.compactSize().height())));

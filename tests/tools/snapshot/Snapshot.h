@@ -2,9 +2,12 @@
 
 #include "support/FakeServices.h"
 
+#include <QImage>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class VelkStore;
@@ -38,3 +41,9 @@ struct SceneRegistration {
     static const SceneRegistration VELK_SNAPSHOT_CONCAT(snapshotRegistration_, __LINE__){                           \
         name, description, VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)};                                         \
     static QWidget* VELK_SNAPSHOT_CONCAT(snapshotScene_, __LINE__)([[maybe_unused]] SnapshotContext & context)
+
+// A drawn stand-in for album artwork of any size, and "WxH" read as a size.
+QImage snapshotSampleArtwork(QSize size);
+std::optional<QSize> snapshotSize(const QString& text);
+// The artwork an "artwork" option names: "sample", "WxH" (a drawn one) or a file.
+std::optional<QImage> snapshotArtwork(const QString& option);

@@ -1,0 +1,241 @@
+#include "shell/VelkAppDelegate.h"
+
+#include "controls/VelkAssets.h"
+#include "controls/VelkSymbols.h"
+#include "platform/UpdaterController.h"
+#include "shell/VelkCompactSurface.h"
+#include "shell/VelkFileDropHostingView.h"
+#include "shell/VelkPanel.h"
+#include "shell/VelkRootView.h"
+#include "shell/VelkUpdateSupport.h"
+#include "shell/VelkWindowController.h"
+#include "store/VelkLanguage.h"
+#include "store/VelkStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr QSizeF kStatusIconSize(18, 18);
+
+VelkAppDelegate::Parts systemParts()
+{
+    return {
+        // Never torn down: every setting and list is saved as it changes, and a Focus
+        // request still waiting on its tool must not hold up quitting.
+        [] { return std::shared_ptr<VelkStore>(new VelkStore, [](VelkStore*) {}); },
+        [] { return VelkUpdateSupport::makeController(); },
+    };
+}
+
+// The slot of the focused text widget that carries out an editing command.
+const char* editingSlot(VelkMenuItem::Action action)
+{
+    using Action = VelkMenuItem::Action;
+    switch (action) {
+    case Action::undo: return "undo";
+    case Action::redo: return "redo";
+    case Action::cut: return "cut";
+    case Action::copy: return "copy";
+    case Action::paste: return "paste";
+    case Action::selectAll: return "selectAll";
+    case Action::none:
+    case Action::terminate: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+VelkAppDelegate::VelkAppDelegate() : VelkAppDelegate(systemParts()) {}
+
+VelkAppDelegate::VelkAppDelegate(Parts parts) : parts_(std::move(parts)) {}
+
+VelkAppDelegate::~VelkAppDelegate()
+{
+    // The panel and its views go before the store they read.
+    windowController_.reset();
+    delete statusMenu_.data();
+}
+
+QMenu* VelkAppDelegate::statusMenu() const { return statusMenu_; }
+
+void VelkAppDelegate::applicationDidFinishLaunching()
+{
+    setAccessoryPolicy();
+    // Linux has no application menu bar: the rule's menu exists as data, and its
+    // commands become the panel's shortcuts once the panel exists.
+    mainMenu_ = VelkMainMenuModel::applyLaunchRule(std::nullopt);
+    if (!statusItem_) {
+        createStatusItem();
+        configureStatusMenu();
+    }
+    startApplication();
+}
+
+// No taskbar entry (the panel is a tool window that skips it) and no window whose closing
+// ends the application: only Quit does.
+void VelkAppDelegate::setAccessoryPolicy()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void VelkAppDelegate::createStatusItem()
+{
+    statusItem_ = std::make_unique<QSystemTrayIcon>();
+    statusItem_->setToolTip(QStringLiteral("Tavrholm Velk"));
+    tintStatusIcon();
+    // Shown even without a tray: the icon appears when a tray host starts later.
+    statusItem_->show();
+}
+
+// A template image takes the colour of the application's text, which follows the light or
+// dark look the desktop (or the user) chose, as the tray does.
+void VelkAppDelegate::tintStatusIcon()
+{
+    const QColor tint = QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    statusItem_->setIcon(statusIcon(VelkAssets::statusIcon(), tint));
+}
+
+QIcon VelkAppDelegate::statusIcon(const QString& assetPath, const QColor& tint)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap = VelkSymbols::tinted(assetPath, kStatusIconSize, tint, ratio);
+        if (pixmap.isNull())
+            pixmap = VelkSymbols::pixmap(QStringLiteral("circle.hexagongrid"), kStatusIconSize.width(), tint, ratio);
+        if (!pixmap.isNull())
+            icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void VelkAppDelegate::startApplication()
+{
+    if (!updaterController_ && parts_.makeUpdater)
+        updaterController_ = parts_.makeUpdater();
+    if (windowController_) {
+        configureStatusMenu();
+        return;
+    }
+    setAccessoryPolicy();
+
+    auto store = parts_.makeStore();
+    if (updaterController_) {
+        store->checkForUpdates = [updater = updaterController_] { updater->checkForUpdates(); };
+    }
+    store->onLanguageChanged = [self = QPointer<VelkAppDelegate>(this)] {
+        if (self)
+            self->configureStatusMenu();
+    };
+    store_ = std::move(store);
+    // The store has set the application's look; the icon follows it from here.
+    if (statusItem_)
+        tintStatusIcon();
+    connect(store_.get(), &VelkStore::isLightChanged, this, [this] {
+        if (statusItem_)
+            tintStatusIcon();
+    });
+
+    windowController_ = std::make_unique<VelkWindowController>(*store_);
+    installMainMenuCommands();
+    if (auto* root = qobject_cast<VelkRootView*>(windowController_->hosting().rootView()))
+        connect(root->compactSurface(), &VelkCompactSurface::contextMenuRequested, this,
+                &VelkAppDelegate::openStatusMenuAt);
+
+    configureStatusMenu();
+}
+
+void VelkAppDelegate::configureStatusMenu()
+{
+    if (!statusItem_)
+        return;
+    auto* menu = new QMenu;
+    menu->setObjectName(QStringLiteral("statusMenu"));
+    // A window of its own, outside the root view: it takes the language's direction here.
+    menu->setLayoutDirection(VelkLanguage::isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto add = [&](const char* title, const char* name, const char* shortcut) {
+        QAction* action = menu->addAction(VelkLanguage::text(QString::fromUtf8(title)));
+        action->setObjectName(QString::fromLatin1(name));
+        if (shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+            action->setShortcutVisibleInContextMenu(true);
+        }
+        return action;
+    };
+    connect(add("Open VELK", "openVelk", "Ctrl+O"), &QAction::triggered, this, &VelkAppDelegate::openVelk);
+    connect(add("Settings…", "openSettings", "Ctrl+,"), &QAction::triggered, this, &VelkAppDelegate::openSettings);
+    QAction* update = add("Check for Updates…", "checkForUpdates", nullptr);
+    if (updaterController_) {
+        connect(update, &QAction::triggered, this, [updater = updaterController_] { updater->checkForUpdates(); });
+    } else {
+        update->setEnabled(false);
+    }
+    menu->addSeparator();
+    connect(add("Quit Tavrholm Velk", "quit", "Ctrl+Q"), &QAction::triggered, this, &VelkAppDelegate::quit);
+
+    statusItem_->setContextMenu(menu);
+    // The old menu may be the one whose command changed the language: let it finish first.
+    if (statusMenu_)
+        statusMenu_->deleteLater();
+    statusMenu_ = menu;
+}
+
+// The main menu's commands as shortcuts of the panel: the editing commands go to the
+// focused text widget, the application's Quit ends the application.
+void VelkAppDelegate::installMainMenuCommands()
+{
+    VelkPanel& panel = windowController_->panel();
+    for (const VelkMenuItem& top : mainMenu_.items) {
+        if (!top.submenu)
+            continue;
+        for (const VelkMenuItem& item : top.submenu->items) {
+            if (item.separator || item.action == VelkMenuItem::Action::none)
+                continue;
+            auto* action = new QAction(item.title, &panel);
+            action->setShortcut(item.shortcut());
+            action->setShortcutContext(Qt::WindowShortcut);
+            connect(action, &QAction::triggered, this, [this, command = item.action] { perform(command); });
+            panel.addAction(action);
+        }
+    }
+}
+
+void VelkAppDelegate::perform(VelkMenuItem::Action action)
+{
+    if (action == VelkMenuItem::Action::terminate) {
+        quit();
+        return;
+    }
+    const char* slot = editingSlot(action);
+    if (QWidget* focused = QApplication::focusWidget(); slot && focused)
+        QMetaObject::invokeMethod(focused, slot);
+}
+
+// Without a tray the status menu opens from the pill, or nobody could quit.
+void VelkAppDelegate::openStatusMenuAt(const QPoint& globalPosition)
+{
+    if (statusMenu_ && !QSystemTrayIcon::isSystemTrayAvailable())
+        statusMenu_->popup(globalPosition);
+}
+
+void VelkAppDelegate::openVelk()
+{
+    if (windowController_)
+        windowController_->toggle();
+}
+
+void VelkAppDelegate::openSettings()
+{
+    if (windowController_)
+        windowController_->showSettings();
+}
+
+void VelkAppDelegate::quit()
+{
+    QCoreApplication::quit();
+}

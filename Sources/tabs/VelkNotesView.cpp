@@ -1,0 +1,96 @@
+#include "tabs/VelkNotesView.h"
+
+#include "controls/VelkFont.h"
+#include "controls/VelkPalette.h"
+#include "controls/VelkSectionHeading.h"
+#include "store/RefreshCoalescer.h"
+#include "store/VelkLanguage.h"
+#include "store/VelkStore.h"
+#include "tabs/VelkTabParts.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPlainTextEdit>
+
+VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), refresh_(new RefreshCoalescer([this] { refresh(); }, this))
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new VelkSectionHeading(
+        QStringLiteral("Quick Notes"), QStringLiteral("Type an idea. It's saved automatically on this Mac."), this));
+    header->addStretch(1);
+    badge_ = new VelkClampedText(
+        VelkFont::system(9, QFont::Bold, 1.1), [] { return VelkPalette::gold(); }, 1, this);
+    badge_->setObjectName(QStringLiteral("autosaved"));
+    header->addWidget(badge_);
+    root->addLayout(header);
+
+    auto* card = new VelkOverlayCard(
+        16, false, 1, [] { return VelkPalette::withOpacity(VelkPalette::contrast(), 0.075); }, this);
+    card->setObjectName(QStringLiteral("editorCard"));
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(10, 10, 10, 10);
+    editor_ = new QPlainTextEdit(card);
+    editor_->setObjectName(QStringLiteral("editor"));
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->setFont(VelkFont::system(12));
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The card shows through: no background of the editor's own.
+    editor_->setAutoFillBackground(false);
+    editor_->viewport()->setAutoFillBackground(false);
+    editor_->document()->setDocumentMargin(2);
+    // A scroll bar of its own width: laid over the text, it would hide the ends of lines.
+    editor_->setVerticalScrollBar(new VelkScrollBar(editor_));
+    cardLayout->addWidget(editor_);
+    root->addWidget(card, 1);
+
+    connect(editor_, &QPlainTextEdit::textChanged, this, &VelkNotesView::edited);
+    refresh_->watch(&store_, &VelkStore::noteChanged);
+    badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
+    recolour();
+    refresh();
+}
+
+void VelkNotesView::edited()
+{
+    if (writing_)
+        return;
+    shown_ = editor_->toPlainText();
+    store_.setNote(shown_);
+}
+
+void VelkNotesView::refresh()
+{
+    // The echo of the editor's own edit: nothing to write.
+    if (store_.note() == shown_)
+        return;
+    shown_ = store_.note();
+    writing_ = true;
+    editor_->setPlainText(shown_);
+    writing_ = false;
+}
+
+void VelkNotesView::recolour()
+{
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, VelkPalette::ivory());
+    palette.setColor(QPalette::PlaceholderText, VelkPalette::muted());
+    editor_->setPalette(palette);
+}
+
+void VelkNotesView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
+    else if (VelkPalette::changedBy(event))
+        recolour();
+}

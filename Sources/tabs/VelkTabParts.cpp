@@ -1,0 +1,496 @@
+#include "tabs/VelkTabParts.h"
+
+#include "controls/VelkLiquidCardModifier.h"
+#include "controls/VelkPalette.h"
+#include "controls/VelkRoundedShape.h"
+#include "controls/VelkSymbols.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kEllipsis = QStringLiteral("\u2026");
+
+// `line` with an ellipsis that fits in `width`: cut back whole characters until it does.
+QString withEllipsis(QString line, const QFontMetricsF& metrics, qreal width)
+{
+    while (!line.isEmpty() && metrics.horizontalAdvance(line + kEllipsis) > width) {
+        line.chop(line.size() >= 2 && line.back().isLowSurrogate() ? 2 : 1);
+    }
+    // Spaces before the ellipsis would push it away from the text.
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line + kEllipsis;
+}
+
+bool hasVisibleText(const QString& text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (!text.at(i).isSpace())
+            return true;
+    }
+    return false;
+}
+
+// Letters of joined scripts must touch: spaced apart, their words fall to pieces.
+bool joinsLetters(const QString& text)
+{
+    const qsizetype end = std::min<qsizetype>(text.size(), 256);
+    for (qsizetype i = 0; i < end; ++i) {
+        switch (text.at(i).script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mongolian:
+        case QChar::Script_Devanagari:
+        case QChar::Script_Bengali:
+        case QChar::Script_Gurmukhi:
+        case QChar::Script_Gujarati: return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+// A pre-rendered symbol is drawn anew when the appearance changes or the widget lands
+// on pixels of another density.
+bool symbolStale(const QWidget* widget, const QEvent* event, const QPixmap& pixmap)
+{
+    return VelkPalette::changedBy(event) ||
+           ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
+            pixmap.devicePixelRatio() != widget->devicePixelRatioF());
+}
+
+// Centred on whole device pixels, so the symbol stays crisp.
+void drawCentred(QPainter& painter, const QWidget* widget, const QPixmap& pixmap)
+{
+    if (pixmap.isNull())
+        return;
+    const QSizeF logical = pixmap.deviceIndependentSize();
+    const qreal dpr = pixmap.devicePixelRatio();
+    painter.drawPixmap(QPointF(std::round((widget->width() - logical.width()) / 2 * dpr) / dpr,
+                               std::round((widget->height() - logical.height()) / 2 * dpr) / dpr),
+                       pixmap);
+}
+
+} // namespace
+
+// --- VelkClampedText ---
+
+VelkClampedText::VelkClampedText(const QFont& font, VelkColorRole color, int maxLines, QWidget* parent)
+    : QWidget(parent), font_(font), colorRole_(std::move(color)), maxLines_(std::max(1, maxLines))
+{
+    setFont(font);
+    color_ = colorRole_();
+    // Several lines take the height their width needs: a fixed height would hold them
+    // to what the unwrapped text needs.
+    QSizePolicy policy(QSizePolicy::Preferred, maxLines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(maxLines_ > 1);
+    setSizePolicy(policy);
+}
+
+void VelkClampedText::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    setAccessibleName(text_.left(200));
+    QFont shown = font_;
+    if (font_.letterSpacing() != 0 && joinsLetters(text_))
+        shown.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    if (shown != font())
+        setFont(shown);
+    relayout();
+    updateGeometry();
+}
+
+void VelkClampedText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+QStringList VelkClampedText::clampLines(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    QStringList lines;
+    if (maxLines < 1 || width <= 0)
+        return lines;
+    const QFontMetricsF metrics(font);
+    // About the most characters `maxLines` lines can hold at this width: longer
+    // paragraphs are cut before layout. (Text of mostly zero-width marks may then end
+    // its last line early, with the ellipsis.)
+    const qreal narrowest =
+        std::max<qreal>(1, 0.75 * std::min({metrics.horizontalAdvance(u' '), metrics.horizontalAdvance(u'i'),
+                                            metrics.horizontalAdvance(u'.')}));
+    const qsizetype cap = qsizetype(maxLines * std::ceil(width / narrowest)) + 16;
+
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const bool lastParagraph = end < 0;
+        if (lastParagraph)
+            end = text.size();
+        const qsizetype length = std::min(end - start, cap);
+        QString paragraph = text.mid(start, length);
+        if (paragraph.endsWith(u'\r'))
+            paragraph.chop(1);
+        const qsizetype after = start + length; // the first character not in `paragraph`
+
+        if (paragraph.isEmpty()) {
+            // An empty paragraph still takes its line.
+            lines << QString();
+        } else {
+            QTextLayout layout(paragraph, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                if (lines.size() + 1 < maxLines) {
+                    lines << paragraph.mid(line.textStart(), line.textLength());
+                    continue;
+                }
+                // The last line that shows is filled to the width and cut at its end
+                // when more follows; only a little more than the line is measured.
+                const qsizetype lineEnd = line.textStart() + line.textLength();
+                if (lineEnd < paragraph.size() || hasVisibleText(text, after)) {
+                    QString cut = metrics.elidedText(paragraph.mid(line.textStart(), line.textLength() + 32),
+                                                     Qt::ElideRight, width);
+                    if (cut.endsWith(kEllipsis))
+                        cut.chop(1);
+                    lines << withEllipsis(cut, metrics, width);
+                } else {
+                    lines << paragraph.mid(line.textStart(), line.textLength());
+                }
+                break;
+            }
+            layout.endLayout();
+        }
+        if (lines.size() >= maxLines) {
+            // Cut after an empty line: the ellipsis says there is more, unless all that
+            // follows is blank.
+            if (lines.size() == maxLines && lines.last().isEmpty() && hasVisibleText(text, after))
+                lines.last() = kEllipsis;
+            break;
+        }
+        if (lastParagraph)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+int VelkClampedText::lineHeight() const { return int(std::ceil(QFontMetricsF(font()).lineSpacing())); }
+
+QSize VelkClampedText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    // The natural width of the first line; long texts ask for no more than a screen's worth.
+    const QString first = text_.left(text_.indexOf(u'\n') < 0 ? 400 : std::min<qsizetype>(400, text_.indexOf(u'\n')));
+    const int width = int(std::ceil(std::min<qreal>(metrics.horizontalAdvance(first), 2000))) + 1;
+    const int lines = maxLines_ > 1 ? std::max<int>(1, int(clampLines(text_, font(), width, maxLines_).size())) : 1;
+    return {width, lines * lineHeight()};
+}
+
+QSize VelkClampedText::minimumSizeHint() const { return {0, lineHeight()}; }
+
+int VelkClampedText::heightForWidth(int width) const
+{
+    const int lines = std::max<int>(1, int(clampLines(text_, font(), width, maxLines_).size()));
+    return lines * lineHeight();
+}
+
+void VelkClampedText::relayout()
+{
+    // Given less height than its lines need, it shows the lines that fit, the last cut.
+    const int fitting = std::clamp(height() / std::max(1, lineHeight()), 1, maxLines_);
+    lines_ = clampLines(text_, font(), width(), fitting);
+    update();
+}
+
+void VelkClampedText::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (VelkPalette::changedBy(event)) {
+        color_ = colorRole_();
+        update();
+    } else if (event->type() == QEvent::FontChange) {
+        relayout();
+        updateGeometry();
+    }
+}
+
+void VelkClampedText::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void VelkClampedText::paintEvent(QPaintEvent*)
+{
+    if (lines_.isEmpty())
+        return;
+    QPainter p(this);
+    p.setPen(color_);
+    p.setFont(font());
+    const int h = lineHeight();
+    // Lines sit at the top; a single line is centred in whatever height it was given.
+    qreal y = maxLines_ == 1 ? (height() - h) / 2.0 : 0;
+    for (const QString& line : lines_) {
+        p.drawText(QRectF(0, y, width(), h),
+                   QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignVCenter | Qt::TextSingleLine,
+                   line);
+        y += h;
+    }
+}
+
+// --- VelkSymbolBox ---
+
+VelkSymbolBox::VelkSymbolBox(const QString& symbol, qreal side, VelkColorRole color, QSize box, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), side_(side), colorRole_(std::move(color))
+{
+    setFixedSize(box);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    prepare();
+}
+
+void VelkSymbolBox::setSymbol(const QString& symbol)
+{
+    if (symbol == symbol_)
+        return;
+    symbol_ = symbol;
+    prepare();
+}
+
+void VelkSymbolBox::prepare()
+{
+    pixmap_ = VelkSymbols::pixmap(symbol_, side_, colorRole_(), devicePixelRatioF());
+    update();
+}
+
+bool VelkSymbolBox::event(QEvent* event)
+{
+    if (symbolStale(this, event, pixmap_))
+        prepare();
+    return QWidget::event(event);
+}
+
+void VelkSymbolBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    drawCentred(p, this, pixmap_);
+}
+
+// --- VelkDot ---
+
+VelkDot::VelkDot(qreal diameter, VelkColorRole color, QWidget* parent) : QWidget(parent), colorRole_(std::move(color))
+{
+    const int side = int(std::ceil(diameter));
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    color_ = colorRole_();
+}
+
+void VelkDot::setColorRole(VelkColorRole color)
+{
+    colorRole_ = std::move(color);
+    const QColor next = colorRole_();
+    if (next != color_) {
+        color_ = next;
+        update();
+    }
+}
+
+void VelkDot::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (VelkPalette::changedBy(event)) {
+        color_ = colorRole_();
+        update();
+    }
+}
+
+void VelkDot::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawEllipse(QRectF(rect()));
+}
+
+// --- VelkTransportButton ---
+
+VelkTransportButton::VelkTransportButton(const QString& symbol, int symbolPixelSize, VelkColorRole color, int box,
+                                         VelkColorRole circle, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), symbolPixelSize_(symbolPixelSize), colorRole_(std::move(color)),
+      circleRole_(std::move(circle))
+{
+    setFixedSize(box, box);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    prepare();
+}
+
+void VelkTransportButton::setSymbol(const QString& symbol)
+{
+    if (symbol == symbol_)
+        return;
+    symbol_ = symbol;
+    prepare();
+}
+
+void VelkTransportButton::prepare()
+{
+    pixmap_ = VelkSymbols::pixmap(symbol_, VelkSymbols::side(symbolPixelSize_), colorRole_(), devicePixelRatioF());
+    circle_ = circleRole_ ? circleRole_() : QColor();
+    update();
+}
+
+bool VelkTransportButton::event(QEvent* event)
+{
+    if (symbolStale(this, event, pixmap_))
+        prepare();
+    return QAbstractButton::event(event);
+}
+
+void VelkTransportButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.6);
+    if (circle_.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(circle_);
+        p.drawEllipse(QRectF(rect()));
+    }
+    drawCentred(p, this, pixmap_);
+}
+
+// --- VelkOverlayCard ---
+
+VelkOverlayCard::VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColorRole strokeColor,
+                                 QWidget* parent)
+    : QWidget(parent), radius_(radius), strokeWidth_(strokeWidth), strokeRole_(std::move(strokeColor))
+{
+    velkLiquidSurface(this, radius, selected);
+    stroke_ = strokeRole_();
+}
+
+void VelkOverlayCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (VelkPalette::changedBy(event)) {
+        stroke_ = strokeRole_();
+        update();
+    }
+}
+
+void VelkOverlayCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Stroked inside the edge: the line's outer side lies on the outline.
+    const qreal inset = strokeWidth_ / 2;
+    path_ = VelkRoundedShape(std::max<qreal>(0, radius_ - inset))
+                .path(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+}
+
+void VelkOverlayCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(stroke_, strokeWidth_));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path_);
+}
+
+// --- VelkScrollBar, VelkScrollIndicator ---
+
+VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) { restyle(); }
+
+void VelkScrollBar::changeEvent(QEvent* event)
+{
+    QScrollBar::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        restyle();
+}
+
+void VelkScrollBar::restyle()
+{
+    const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.28);
+    const QString rgba = QStringLiteral("rgba(%1,%2,%3,%4)")
+                             .arg(handle.red())
+                             .arg(handle.green())
+                             .arg(handle.blue())
+                             .arg(handle.alpha());
+    setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: %2px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px;"
+                       " margin: 2px 2px 2px 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(rgba)
+            .arg(thickness));
+}
+
+VelkScrollIndicator::VelkScrollIndicator(QAbstractScrollArea* area) : VelkScrollBar(area), area_(area)
+{
+    setObjectName(QStringLiteral("scrollIndicator"));
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area's own bar keeps the range and the position; this one mirrors it.
+    QScrollBar* inner = area_->verticalScrollBar();
+    const auto follow = [this, inner] {
+        setRange(inner->minimum(), inner->maximum());
+        setPageStep(inner->pageStep());
+        setSingleStep(inner->singleStep());
+        setValue(inner->value());
+        setVisible(inner->maximum() > inner->minimum());
+        raise();
+    };
+    connect(inner, &QScrollBar::rangeChanged, this, follow);
+    connect(inner, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
+    connect(this, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    area_->installEventFilter(this);
+    follow();
+    place();
+}
+
+bool VelkScrollIndicator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        place();
+    return VelkScrollBar::eventFilter(watched, event);
+}
+
+void VelkScrollIndicator::place()
+{
+    const QRect edge(area_->width() - thickness, 0, thickness, area_->height());
+    setGeometry(QStyle::visualRect(area_->layoutDirection(), area_->rect(), edge));
+}
+
+// --- VelkIndicatorScrollArea ---
+
+VelkIndicatorScrollArea::VelkIndicatorScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    new VelkScrollIndicator(this);
+}
+
+void VelkIndicatorScrollArea::setContent(QWidget* content)
+{
+    setWidget(content);
+    content->setAutoFillBackground(false);
+}

@@ -1,0 +1,96 @@
+#include "e2e/DesktopServices.h"
+#include "shell/VelkAppDelegate.h"
+#include "shell/VelkPanel.h"
+#include "shell/VelkWindowController.h"
+#include "store/VelkStore.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedLanguageEnvironment.h"
+#include "support/TempFolder.h"
+#include "support/VelkProcess.h"
+#include "support/XSession.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+XSession& x() { return *XSession::current; }
+
+// The application's delegate on this desktop's screens, pointer and window system, with
+// the rest of the store on fakes.
+class StartupOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(XSession::current, nullptr); }
+
+    void launch()
+    {
+        delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Parts{
+            [this] { return std::make_shared<VelkStore>(desktopServices(fakes)); },
+            [] { return nullptr; },
+        });
+        delegate->applicationDidFinishLaunching();
+    }
+
+    TempFolder home;
+    ScopedEnvironment homeVariable{"HOME", home.path()};
+    FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
+    std::unique_ptr<VelkAppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTray)
+{
+    ASSERT_TRUE(x().movePointer({756, 700}));
+    launch();
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    ASSERT_NE(delegate->windowController(), nullptr);
+
+    // A right-click on the pill, as a person would.
+    const quint64 panel = delegate->windowController()->panel().winId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x().geometry(panel) == QRect(636, 0, 240, 40); }, kWaitMs));
+    ASSERT_TRUE(x().movePointer({756, 20}));
+    ASSERT_TRUE(x().click(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->statusMenu()->isVisible(); }, kWaitMs));
+    EXPECT_FALSE(delegate->store()->preview());
+    delegate->statusMenu()->hide();
+
+    // A tray host that starts later gets the icon.
+    ASSERT_TRUE(x().startTrayHost());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem()->geometry().width() > 0; }, kWaitMs));
+}
+
+// The application itself on a desktop with a tray: the icon comes first, then the pill.
+TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
+{
+    ASSERT_TRUE(x().startTrayHost());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWaitMs));
+    TempFolder home;
+    VelkProcess velk(VELK_EXECUTABLE, home.path(), x().environment());
+    ASSERT_TRUE(velk.running());
+
+    // Two windows: the icon inside the tray and the pill at the top centre.
+    const QRect pillFrame(636, 0, 240, 40);
+    QList<quint64> windows;
+    const bool both = QTest::qWaitFor(
+        [&] {
+            windows = x().visibleWindows(QStringLiteral("velk"));
+            return windows.size() == 2 && x().geometry(windows.last()) == pillFrame;
+        },
+        20000);
+    EXPECT_TRUE(both) << windows.size() << " windows; " << qPrintable(velk.process().readAllStandardError());
+    if (both) {
+        // One client's window ids grow in the order it makes them.
+        EXPECT_LT(windows.first(), windows.last());
+        const std::optional<QRect> icon = x().geometry(windows.first());
+        ASSERT_TRUE(icon.has_value());
+        EXPECT_GT(icon->top(), 900) << "not in the tray at the bottom edge";
+        EXPECT_LE(icon->width(), 64);
+    }
+}

@@ -1,0 +1,188 @@
+#include "shell/RootViewFixture.h"
+
+#include "controls/VelkDateText.h"
+#include "controls/VelkIconButton.h"
+#include "platform/Camera.h"
+#include "shell/VelkExpandedBands.h"
+#include "shell/VelkTabBar.h"
+#include "shell/VelkExpandedView.h"
+#include "store/VelkLanguage.h"
+#include "support/FakeCamera.h"
+#include "tabs/VelkDownloadsView.h"
+#include "tabs/VelkFocusView.h"
+#include "tabs/VelkMirrorView.h"
+#include "tabs/VelkSettingsView.h"
+#include "tabs/VelkTasksView.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class ExpandedViewTest : public RootViewFixture {
+protected:
+    void SetUp() override
+    {
+        RootViewFixture::SetUp();
+        platform::setDefaultCameraFactory([camera = camera] { return camera; });
+    }
+    void TearDown() override
+    {
+        root.reset();
+        platform::setDefaultCameraFactory({});
+    }
+
+    VelkExpandedView& open(VelkTab tab = VelkTab::media)
+    {
+        store->showTab(tab);
+        showRoot();
+        return find<VelkExpandedView>(QStringLiteral("expandedSurface"));
+    }
+    QWidget* tabView() { return find<VelkExpandedView>(QStringLiteral("expandedSurface")).tabView(); }
+    void click(const QString& path) { QTest::mouseClick(&find(path), Qt::LeftButton); }
+    QString footerText() { return text(QStringLiteral("footer/status")); }
+    QString footerSymbol() { return find<VelkSymbolImage>(QStringLiteral("footer/statusSymbol")).symbol(); }
+
+    std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
+};
+
+TEST_F(ExpandedViewTest, TheBandsFillTheirBudgetInsideTheFixedSurface)
+{
+    VelkExpandedView& panel = open();
+    EXPECT_EQ(panel.size(), QSize(684, 435));
+    EXPECT_EQ(find(QStringLiteral("header")).geometry(), QRect(0, 0, 684, 70));
+    EXPECT_EQ(find(QStringLiteral("tabBar")).geometry(), QRect(0, 70, 684, 38));
+    EXPECT_EQ(find(QStringLiteral("divider")).geometry(), QRect(22, 115, 640, 1));
+    EXPECT_EQ(find(QStringLiteral("tabHost")).geometry(), QRect(22, 130, 640, 263));
+    EXPECT_EQ(find(QStringLiteral("footer")).geometry(), QRect(0, 403, 684, 32));
+}
+
+TEST_F(ExpandedViewTest, TheTabBarHoldsTheTenTabsInOrderAndFollowsTheSelection)
+{
+    VelkExpandedView& panel = open();
+    const QList<VelkTabButton*> buttons = panel.tabBar()->buttons();
+    ASSERT_EQ(buttons.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const VelkTab tab = VelkTab::allCases()[i];
+        EXPECT_EQ(buttons[i]->tab(), tab);
+        EXPECT_EQ(buttons[i]->toolTip(), tab.rawValue()) << "the English title, as it is";
+        EXPECT_EQ(buttons[i]->selected(), tab == VelkTab::media);
+    }
+    // In the row, in order from the leading edge.
+    for (int i = 1; i < 10; ++i)
+        EXPECT_GT(buttons[i]->x(), buttons[i - 1]->x());
+    // Wider than the panel: the row scrolls in its band, with no bar to show for it.
+    EXPECT_GT(find(QStringLiteral("navigation")).width(), 684);
+    EXPECT_FALSE(panel.tabBar()->horizontalScrollBar()->isVisible());
+
+    click(QStringLiteral("tab.To-dos"));
+    settle();
+    EXPECT_EQ(store->selectedTab(), VelkTab::tasks);
+    EXPECT_TRUE(buttons[4]->selected());
+    EXPECT_FALSE(buttons[0]->selected());
+    EXPECT_TRUE(store->expanded()) << "choosing a tab keeps the panel open";
+}
+
+TEST_F(ExpandedViewTest, EachTabsViewIsMadeWhenSelectedAndGoesWhenItLeaves)
+{
+    open(VelkTab::media);
+    const struct {
+        VelkTab tab;
+        const char* view;
+    } cases[] = {
+        {VelkTab::media, "VelkMusicView"},         {VelkTab::shelf, "VelkShelfView"},
+        {VelkTab::clipboard, "VelkClipboardView"}, {VelkTab::notes, "VelkNotesView"},
+        {VelkTab::tasks, "VelkTasksView"},         {VelkTab::focus, "VelkFocusView"},
+        {VelkTab::calendar, "VelkCalendarView"},   {VelkTab::downloads, "VelkDownloadsView"},
+        {VelkTab::mirror, "VelkMirrorView"},       {VelkTab::settings, "VelkSettingsView"},
+    };
+    QPointer<QWidget> previous;
+    for (const auto& c : cases) {
+        store->setSelectedTab(c.tab);
+        settle();
+        QWidget* view = tabView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->property("tab").toString(), c.tab.rawValue());
+        EXPECT_STREQ(view->metaObject()->className(), c.view);
+        EXPECT_EQ(view->size(), QSize(640, 263));
+        if (previous && previous != view)
+            ADD_FAILURE() << "the view of the tab before is still there";
+        previous = view;
+    }
+    // The same tab again keeps its view as it is.
+    store->setSelectedTab(VelkTab::settings);
+    settle();
+    EXPECT_EQ(tabView(), previous.data());
+}
+
+TEST_F(ExpandedViewTest, LeavingTheMirrorTabGivesTheCameraBack)
+{
+    open(VelkTab::mirror);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera->liveSessions() > 0; }, 10'000));
+    click(QStringLiteral("tab.Music"));
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera->liveSessions() == 0; }, 10'000));
+}
+
+TEST_F(ExpandedViewTest, PinTogglesThePinOnlyAndMinimiseUnpinsAndCloses)
+{
+    open();
+    auto& pin = find<VelkIconButton>(QStringLiteral("header/pin"));
+    EXPECT_EQ(pin.symbol(), "pin");
+    EXPECT_EQ(pin.toolTip(), VelkLanguage::text(QStringLiteral("Keep VELK open")));
+    QTest::mouseClick(&pin, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(store->pinned());
+    EXPECT_TRUE(store->expanded());
+    EXPECT_EQ(pin.symbol(), "pin.fill");
+    EXPECT_TRUE(pin.active());
+
+    click(QStringLiteral("header/minimize"));
+    settle();
+    EXPECT_FALSE(store->pinned()) << "the next hover opens and closes as usual";
+    EXPECT_FALSE(store->expanded());
+    EXPECT_FALSE(store->preview());
+}
+
+TEST_F(ExpandedViewTest, TheFooterSwitchesAtOnceWhenPlaybackStarts)
+{
+    open();
+    EXPECT_EQ(footerText(), "Ready");
+    EXPECT_EQ(footerSymbol(), "circle.dotted");
+    EXPECT_EQ(text(QStringLiteral("footer/maker")), "SOFTWARE BY TAVRHOLM");
+    playTrack(QStringLiteral("So What"));
+    settle();
+    EXPECT_EQ(footerText(), "Music playing");
+    EXPECT_EQ(footerSymbol(), "waveform");
+    EXPECT_TRUE(shown(QStringLiteral("footer/dot")));
+}
+
+TEST_F(ExpandedViewTest, TextsFollowTheLanguageAndAnUnknownOneReadsEnglish)
+{
+    const struct {
+        const char* choice;
+        const char* code;
+        const char* music;
+        const char* ready;
+    } cases[] = {
+        {"fr", "fr", "Musique", "Prêt"},
+        {"ar", "ar", "الموسيقى", "جاهز"},
+        {"xx", "en", "Music", "Ready"},
+    };
+    open();
+    for (const auto& c : cases) {
+        store->setLanguageSelection(QString::fromLatin1(c.choice));
+        settle();
+        auto& music = find<VelkTabButton>(QStringLiteral("tab.Music"));
+        EXPECT_EQ(music.title(), QString::fromUtf8(c.music)) << c.choice;
+        EXPECT_EQ(music.toolTip(), "Music") << c.choice;
+        EXPECT_EQ(footerText(), QString::fromUtf8(c.ready)) << c.choice;
+        EXPECT_EQ(text(QStringLiteral("header/date")),
+                  VelkDateText::headerDate(store->dateFormatter(), fakes.clock->now(), QString::fromLatin1(c.code)))
+            << c.choice;
+    }
+}
+
+} // namespace
