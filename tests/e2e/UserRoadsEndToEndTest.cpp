@@ -1,6 +1,7 @@
 #include "platform/linux/VdirCalendarStore.h"
 #include "shell/VelkRootView.h"
 #include "shell/VelkTabBar.h"
+#include "store/MediaService.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -63,18 +64,21 @@ public:
         return centre(kPanel, path, prepare);
     }
 
-    // The button of `tab` while the panel shows `current`.
-    QPoint tabButton(VelkTab tab, VelkTab current)
+    // The button of `tab` on screen, the tab row scrolled to its start or its end.
+    QRect tabButtonFrame(VelkTab tab, bool atEnd)
     {
-        store->showTab(current);
-        QPoint at;
+        store->showTab(VelkTab::shelf);
+        QRect frame;
         centre(kPanel, QStringLiteral("expandedSurface"), [&](QWidget& root) {
-            for (VelkTabButton* button : root.findChild<VelkTabBar*>()->buttons())
+            auto* bar = root.findChild<VelkTabBar*>();
+            bar->horizontalScrollBar()->setValue(atEnd ? bar->horizontalScrollBar()->maximum() : 0);
+            for (VelkTabButton* button : bar->buttons())
                 if (button->tab() == tab)
-                    at = kPanel.topLeft() + button->mapTo(&root, button->rect().center());
+                    frame = QRect(kPanel.topLeft() + button->mapTo(&root, QPoint()), button->size());
         });
-        return at;
+        return frame;
     }
+    QPoint tabButton(VelkTab tab, bool atEnd) { return tabButtonFrame(tab, atEnd).center(); }
 
     FakeServices fakes;
     std::unique_ptr<VelkStore> store;
@@ -185,16 +189,29 @@ protected:
     static bool key(const QString& keys) { return x().run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value(); }
 
     // Hovering the notch opens the preview; its shelf card opens the panel on the Shelf
-    // tab; a tab button moves to `tab`.
-    void openPanel(VelkTab tab)
+    // tab; a tab button moves to `tab`. Where they are follows the language.
+    void openPanel(VelkTab tab, const QString& language = QString())
     {
         ASSERT_TRUE(x().movePointer({756, 10}));
         ASSERT_TRUE(shows(kPreview)) << qPrintable(seen());
-        ASSERT_TRUE(click(Layout().inPreview(QStringLiteral("shelfCard"))));
+        ASSERT_TRUE(click(Layout(language).inPreview(QStringLiteral("shelfCard"))));
         ASSERT_TRUE(shows(kPanel)) << qPrintable(seen());
-        if (tab != VelkTab::shelf)
-            ASSERT_TRUE(click(Layout().tabButton(tab, VelkTab::shelf)));
+        if (tab != VelkTab::shelf) {
+            ASSERT_TRUE(clickTab(tab, language));
+        }
     }
+
+    // The row of tabs turned with the wheel to its start or its end (whichever shows
+    // `tab` whole), the position of `tab` there.
+    static QPoint scrollTabsTo(VelkTab tab, const QString& language = QString())
+    {
+        const bool atEnd = VelkTab::Case(tab) >= VelkTab::focus;
+        x().movePointer({kPanel.center().x(), 89});
+        for (int i = 0; i < 8; ++i)
+            x().click(atEnd ? 5 : 4);
+        return Layout(language).tabButton(tab, atEnd);
+    }
+    static bool clickTab(VelkTab tab, const QString& language = QString()) { return click(scrollTabsTo(tab, language)); }
 
     // The settings file as velk wrote it; an empty object while it does not parse.
     QJsonObject settings() const
@@ -229,7 +246,7 @@ protected:
         if (!icon || !click(icon->center(), 3))
             return std::nullopt;
         std::optional<QRect> menu;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (quint64 w : x().visibleWindows(QStringLiteral("velk")))
                     if (!before.contains(w))
@@ -255,30 +272,32 @@ protected:
     std::unique_ptr<QProcess> player;
 };
 
-// Pixel rows of `image` in `area` with text (pixels far from the area's background):
-// on the left of its middle only, on the right only, and anywhere.
-struct InkRows {
-    int leftOnly = 0;
-    int rightOnly = 0;
-    int any = 0;
-};
-InkRows inkRows(const QImage& image, QRect area)
+// Where `area` of `image` has text: the bounds of the pixels far from its commonest grey
+// (the background), a frame of a pixel or two left out.
+QRect inkBounds(const QImage& image, QRect area)
 {
-    InkRows rows;
-    if (area.isEmpty())
-        return rows;
-    const QRgb background = image.pixel(area.left() + 1, area.top() + area.height() / 2);
-    const auto ink = [&](int px, int py) { return std::abs(qGray(image.pixel(px, py)) - qGray(background)) > 80; };
-    for (int py = area.top() + 2; py < area.bottom() - 2; ++py) {
-        bool inLeft = false;
-        bool inRight = false;
-        for (int px = area.left() + 4; px < area.right() - 4; ++px)
-            (px < area.center().x() ? inLeft : inRight) |= ink(px, py);
-        rows.leftOnly += inLeft && !inRight;
-        rows.rightOnly += inRight && !inLeft;
-        rows.any += inLeft || inRight;
-    }
-    return rows;
+    area = area.adjusted(3, 3, -3, -3).intersected(image.rect());
+    std::array<int, 256> greys{};
+    for (int py = area.top(); py <= area.bottom(); ++py)
+        for (int px = area.left(); px <= area.right(); ++px)
+            ++greys[size_t(qGray(image.pixel(px, py)))];
+    const int background = int(std::max_element(greys.begin(), greys.end()) - greys.begin());
+    QRect bounds;
+    for (int py = area.top(); py <= area.bottom(); ++py)
+        for (int px = area.left(); px <= area.right(); ++px)
+            if (std::abs(qGray(image.pixel(px, py)) - background) > 80)
+                bounds |= QRect(px, py, 1, 1);
+    return bounds;
+}
+
+// Pixels of `area` in the selected tab's pale gold, set apart from the muted titles.
+int goldPixels(const QImage& image, QRect area)
+{
+    int n = 0;
+    for (int py = area.top(); py <= area.bottom(); ++py)
+        for (int px = area.left(); px <= area.right(); ++px)
+            n += qRed(image.pixel(px, py)) - qBlue(image.pixel(px, py)) > 40 && qGray(image.pixel(px, py)) > 150;
+    return n;
 }
 
 } // namespace
@@ -287,15 +306,22 @@ TEST_F(UserRoads, FromTheShelfCardANoteAndAToDoAndTheNoteOutlivesAQuitThroughThe
 {
     startVelk();
     openPanel(VelkTab::shelf);
+    // The Shelf tab is the one in gold.
+    scrollTabsTo(VelkTab::shelf);
+    Layout bar;
+    const QImage panel = screen();
+    for (VelkTab tab : {VelkTab::media, VelkTab::clipboard, VelkTab::notes})
+        EXPECT_GT(goldPixels(panel, bar.tabButtonFrame(VelkTab::shelf, false)), 2 * goldPixels(panel, bar.tabButtonFrame(tab, false)) + 5)
+            << qPrintable(tab.rawValue()) << "; " << qPrintable(screenshot(QStringLiteral("-shelf")));
 
     // The note, written as it is typed.
-    ASSERT_TRUE(click(Layout().tabButton(VelkTab::notes, VelkTab::shelf)));
+    ASSERT_TRUE(clickTab(VelkTab::notes));
     ASSERT_TRUE(click(Layout().inPanel(VelkTab::notes, QStringLiteral("editor"))));
     ASSERT_TRUE(x().type(QStringLiteral("Velk remembers")));
     EXPECT_TRUE(settingSays("velk.note", "Velk remembers")) << qPrintable(settingsText());
 
     // A to-do added, checked and deleted.
-    ASSERT_TRUE(click(Layout().tabButton(VelkTab::tasks, VelkTab::notes)));
+    ASSERT_TRUE(clickTab(VelkTab::tasks));
     ASSERT_TRUE(click(Layout().inPanel(VelkTab::tasks, QStringLiteral("newTask"))));
     ASSERT_TRUE(x().type(QStringLiteral("Buy milk")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
@@ -331,14 +357,16 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
 {
     player = std::make_unique<QProcess>();
     player->setProcessEnvironment(x().environment());
+    startVelk();
+    ASSERT_TRUE(shows(kPill)) << qPrintable(seen());
+    QTest::qWait(500); // the pill's fade-in, so that the idle pill is taken whole
+    const QImage idle = screen().copy(kPill);
+
+    // Playing, the pill (as wide as before: no notch here) shows the music instead.
     player->start(VELK_FAKE_PLAYER, {QStringLiteral("velkroads"), QStringLiteral("So What")});
     ASSERT_TRUE(player->waitForReadyRead(kWaitMs)) << player->readAllStandardError().constData();
-    startVelk();
-
-    // The music wing makes the pill wider, still centred.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame() && frame()->width() > kPill.width(); }, kWaitMs)) << qPrintable(seen());
-    const QRect pill = *frame();
-    EXPECT_EQ(pill.center().x(), kPill.center().x()) << qPrintable(seen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) != idle; }, kWaitMs)) << qPrintable(screenshot("-pill"));
+    EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
 
     openPanel(VelkTab::media);
     // The title is drawn where the Music tab shows it.
@@ -351,7 +379,7 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
         QWidget* label = root.findChild<QWidget*>(QStringLiteral("tabView"))->findChild<QWidget*>(QStringLiteral("title"));
         title = QRect(kPanel.topLeft() + label->mapTo(&root, QPoint()), label->size());
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inkRows(screen(), title).any > 3; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inkBounds(screen(), title).width() > 10; }, kWaitMs))
         << "no title at " << title.x() << "," << title.y() << " " << title.width() << "x" << title.height();
 
     ASSERT_TRUE(click(music.inPanel(VelkTab::media, QStringLiteral("playPause"))));
@@ -364,11 +392,12 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
         kWaitMs))
         << said.constData();
 
-    // The player dies mid-track: velk goes on, and the pill loses its wing.
+    // The player dies mid-track: velk goes on, and the pill is idle again.
     player->kill();
     ASSERT_TRUE(player->waitForFinished(kWaitMs));
     ASSERT_TRUE(x().movePointer({756, 700}));
-    EXPECT_TRUE(shows(kPill, 20000)) << qPrintable(seen());
+    EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) == idle; }, 20000)) << qPrintable(screenshot("-idle"));
     EXPECT_TRUE(velk->running());
 }
 
@@ -393,7 +422,7 @@ TEST_F(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
     platform::linux_::VdirCalendarStore reader(calendars);
     const QDateTime now = QDateTime::currentDateTime();
     QStringList titles;
-    for (const CalendarEvent& e : reader.events(now.addDays(-30), now.addDays(30)))
+    for (const platform::CalendarEvent& e : reader.events(now.addDays(-30), now.addDays(30)))
         titles << e.title.value_or(QString());
     EXPECT_TRUE(titles.contains(QStringLiteral("Dentist"))) << qPrintable(titles.join(", "));
 
@@ -408,37 +437,45 @@ TEST_F(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
 TEST_F(UserRoads, ArabicLaysThePanelAndTheTrayMenuOutRightToLeftAndTwoSecondsKeepThePreview)
 {
     startVelk();
+    // The tray menu in English first, to set the Arabic one against.
+    auto menu = openTrayMenu();
+    ASSERT_TRUE(menu.has_value()) << "no tray menu";
+    const QRect english = inkBounds(screen(), *menu);
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(x().movePointer({756, 700}));
     openPanel(VelkTab::settings);
 
     // Arabic, picked from the language list with the keyboard.
     ASSERT_TRUE(click(Layout().inPanel(VelkTab::settings, QStringLiteral("languageSelection"))));
-    const int arabic = int(VelkSettingsView::languageOptions().indexOf(QStringLiteral("ar")));
-    ASSERT_GT(arabic, 0);
-    for (int i = 0; i < arabic; ++i)
+    const int arabicIndex = int(VelkSettingsView::languageOptions().indexOf(QStringLiteral("ar")));
+    ASSERT_GT(arabicIndex, 0);
+    for (int i = 0; i < arabicIndex; ++i)
         ASSERT_TRUE(key(QStringLiteral("Down")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(settingSays(VelkLanguage::defaultsKey, "ar")) << qPrintable(settingsText());
 
     // The tab bar runs right to left now: the Notes tab is where the Arabic layout has it.
     Layout rtl(QStringLiteral("ar"));
-    const QPoint notes = rtl.tabButton(VelkTab::notes, VelkTab::settings);
-    EXPECT_GT(std::abs(notes.x() - Layout().tabButton(VelkTab::notes, VelkTab::settings).x()), 40);
+    const QPoint notes = scrollTabsTo(VelkTab::notes, QStringLiteral("ar"));
+    EXPECT_GT(std::abs(notes.x() - Layout().tabButton(VelkTab::notes, false).x()), 40);
     ASSERT_TRUE(click(notes));
     ASSERT_TRUE(click(rtl.inPanel(VelkTab::notes, QStringLiteral("editor"))));
     ASSERT_TRUE(x().type(QStringLiteral("rtl")));
     EXPECT_TRUE(settingSays("velk.note", "rtl")) << qPrintable(settingsText());
 
-    // The tray menu's items start at its right edge.
-    const auto menu = openTrayMenu();
+    // The tray menu is mirrored: its shortcuts, at the trailing edge, moved to the left.
+    menu = openTrayMenu();
     ASSERT_TRUE(menu.has_value()) << "no tray menu";
-    const QString shot = screenshot(QStringLiteral("-menu"));
-    const InkRows rows = inkRows(screen(), *menu);
-    EXPECT_GT(rows.rightOnly, rows.leftOnly) << "rows with text on the left only: " << rows.leftOnly
-                                             << ", on the right only: " << rows.rightOnly << "; " << qPrintable(shot);
+    const QRect arabic = inkBounds(screen(), *menu);
+    EXPECT_LT(arabic.left() - menu->left() + 8, english.left() - menu->left())
+        << "text from " << english.left() - menu->left() << " in English, from " << arabic.left() - menu->left()
+        << " in Arabic; " << qPrintable(screenshot(QStringLiteral("-menu")));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(x().movePointer({756, 700}));
+    ASSERT_TRUE(shows(kPill)) << qPrintable(seen());
 
     // Close delay 2.0 s: the card scrolled to its end, the slider clicked, then its end key.
-    ASSERT_TRUE(click(rtl.tabButton(VelkTab::settings, VelkTab::notes)));
+    openPanel(VelkTab::settings, QStringLiteral("ar"));
     const auto scrolled = [](QWidget& root) {
         QScrollBar* bar = root.findChild<QScrollArea*>(QStringLiteral("scroll"))->verticalScrollBar();
         bar->setValue(bar->maximum());
