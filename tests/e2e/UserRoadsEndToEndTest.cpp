@@ -84,6 +84,15 @@ public:
     std::unique_ptr<VelkStore> store;
 
 private:
+    // The coalesced refreshes run and the views they make laid out.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+    }
+
     static QWidget* find(QWidget& root, const QString& path)
     {
         QWidget* at = &root;
@@ -100,10 +109,10 @@ private:
         root.setAttribute(Qt::WA_DontShowOnScreen);
         root.resize(window.size());
         root.show();
-        QTest::qWait(400); // fades and coalesced refreshes of a view no one sees
+        settle();
         if (prepare) {
             prepare(root);
-            QTest::qWait(200);
+            settle();
         }
         QWidget* widget = find(root, path);
         if (!widget) {
