@@ -420,10 +420,13 @@ TEST_F(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
     const auto opened = [](QWidget& root) {
         QTest::mouseClick(root.findChild<QAbstractButton*>(QStringLiteral("newEventToggle")), Qt::LeftButton);
     };
-    ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("newEventToggle"))));
-    ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("eventTitle"), opened)));
-    ASSERT_TRUE(x().type(QStringLiteral("Dentist")));
-    ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("saveEventButton"), opened)));
+    const auto create = [&](const QString& title) {
+        ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("newEventToggle"))));
+        ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("eventTitle"), opened)));
+        ASSERT_TRUE(x().type(title));
+        ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("saveEventButton"), opened)));
+    };
+    create(QStringLiteral("Dentist"));
 
     const QDir folder(calendars + QStringLiteral("/default"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return folder.entryList({"*.ics"}, QDir::Files).size() == 3; }, kWaitMs))
@@ -435,10 +438,13 @@ TEST_F(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
         titles << e.title.value_or(QString());
     EXPECT_TRUE(titles.contains(QStringLiteral("Dentist"))) << qPrintable(titles.join(", "));
 
-    // The folder goes while the tab shows it; a refresh finds nothing and velk goes on.
+    // The folder goes while the tab shows it: a refresh makes it again, empty, and the
+    // next event goes into it.
     ASSERT_TRUE(QDir(calendars).removeRecursively());
     ASSERT_TRUE(click(Layout().inPanel(VelkTab::calendar, QStringLiteral("refreshButton"))));
-    QTest::qWait(500); // the refresh reads the folder on the main thread; give it its turn
+    create(QStringLiteral("Dentist again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.entryList({"*.ics"}, QDir::Files).size() == 1; }, kWaitMs))
+        << qPrintable(QDir(calendars).entryList().join(' '));
     EXPECT_TRUE(velk->running());
     EXPECT_TRUE(shows(kPanel)) << qPrintable(seen());
 }
