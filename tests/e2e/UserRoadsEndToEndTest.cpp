@@ -24,6 +24,9 @@
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -160,18 +163,12 @@ protected:
             + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     }
 
-    // Started, with the pill on screen (wider when it has wings).
+    // Started, with the pill on screen.
     void startVelk()
     {
         velk = std::make_unique<VelkProcess>(VELK_EXECUTABLE, home.path(), x().environment());
         ASSERT_TRUE(velk->running());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const auto f = frame();
-                return f && f->top() == 0 && f->height() == 40;
-            },
-            kStartMs))
-            << qPrintable(seen());
+        ASSERT_TRUE(shows(kPill, kStartMs)) << qPrintable(seen());
     }
 
     // velk's window at the top of the screen: the pill, the preview or the panel.
@@ -367,9 +364,16 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
     player = std::make_unique<QProcess>();
     player->setProcessEnvironment(x().environment());
     startVelk();
-    ASSERT_TRUE(shows(kPill)) << qPrintable(seen());
-    QTest::qWait(500); // the pill's fade-in, so that the idle pill is taken whole
-    const QImage idle = screen().copy(kPill);
+    // The idle pill once it has faded in: the same in two looks a moment apart.
+    QImage idle;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage before = screen().copy(kPill);
+            QTest::qWait(150);
+            idle = screen().copy(kPill);
+            return idle == before;
+        },
+        kWaitMs));
 
     // Playing, the pill (as wide as before: no notch here) shows the music instead.
     player->start(VELK_FAKE_PLAYER, {QStringLiteral("velkroads"), QStringLiteral("So What")});
@@ -502,7 +506,7 @@ TEST_F(UserRoads, ArabicLaysThePanelAndTheTrayMenuOutRightToLeftAndTwoSecondsKee
     ASSERT_TRUE(x().click());
     ASSERT_TRUE(key(QStringLiteral("End")));
 
-    // Leaving the panel, then the preview: each stays two seconds.
+    // The preview, left, stays two seconds.
     ASSERT_TRUE(x().movePointer({756, 700}));
     ASSERT_TRUE(shows(kPill)) << qPrintable(seen());
     ASSERT_TRUE(x().movePointer({756, 10}));
