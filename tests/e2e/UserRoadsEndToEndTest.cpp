@@ -158,9 +158,9 @@ protected:
     static QByteArray event(const char* uid, const char* title, QDate day)
     {
         const QByteArray date = day.toString("yyyyMMdd").toLatin1();
-        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//velk//roads//EN\r\nBEGIN:VEVENT\r\nUID:") + uid
-            + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + date + "T100000\r\nDTEND:" + date + "T110000\r\nSUMMARY:" + title
-            + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//velk//roads//EN\r\nBEGIN:VEVENT\r\nUID:") + uid +
+               "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + date + "T100000\r\nDTEND:" + date +
+               "T110000\r\nSUMMARY:" + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     }
 
     // Started, with the pill on screen.
@@ -187,12 +187,19 @@ protected:
     QString seen()
     {
         const auto f = frame();
-        return f ? QStringLiteral("velk's window at %1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height())
+        return f ? QStringLiteral("velk's window at %1,%2 %3x%4")
+                       .arg(f->x())
+                       .arg(f->y())
+                       .arg(f->width())
+                       .arg(f->height())
                  : QStringLiteral("no velk window at the top");
     }
 
     static bool click(QPoint at, int button = 1) { return x().movePointer(at) && x().click(button); }
-    static bool key(const QString& keys) { return x().run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value(); }
+    static bool key(const QString& keys)
+    {
+        return x().run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value();
+    }
 
     // Hovering the notch opens the preview; its shelf card opens the panel on the Shelf
     // tab; a tab button moves to `tab`. Where they are follows the language.
@@ -217,7 +224,10 @@ protected:
             x().click(atEnd ? 5 : 4);
         return Layout(language).tabButton(tab, atEnd);
     }
-    static bool clickTab(VelkTab tab, const QString& language = QString()) { return click(scrollTabsTo(tab, language)); }
+    static bool clickTab(VelkTab tab, const QString& language = QString())
+    {
+        return click(scrollTabsTo(tab, language));
+    }
 
     // The settings file as velk wrote it; an empty object while it does not parse.
     QJsonObject settings() const
@@ -228,7 +238,8 @@ protected:
     QString settingsText() const
     {
         QFile file(home.file(".config/velk/defaults.json"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(no settings file)");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                              : QStringLiteral("(no settings file)");
     }
     bool settingSays(const QString& key, const QString& value)
     {
@@ -237,7 +248,8 @@ protected:
     // The stored to-dos (kept as data, base64 in the file).
     QList<VelkTask> tasks() const
     {
-        const QByteArray data = QByteArray::fromBase64(settings().value("velk.tasks").toObject().value("data").toString().toLatin1());
+        const QByteArray data =
+            QByteArray::fromBase64(settings().value("velk.tasks").toObject().value("data").toString().toLatin1());
         return VelkTask::decodeList(data).value_or(QList<VelkTask>());
     }
 
@@ -268,7 +280,8 @@ protected:
     QString screenshot(const QString& suffix = QString())
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1%2.png").arg(QString::fromLatin1(info->name()), suffix));
+        const QString path = QDir::current().absoluteFilePath(
+            QStringLiteral("e2e-%1%2.png").arg(QString::fromLatin1(info->name()), suffix));
         screen().save(path);
         return path;
     }
@@ -317,7 +330,8 @@ TEST_F(UserRoads, FromTheShelfCardANoteAndAToDoAndTheNoteOutlivesAQuitThroughThe
     Layout bar;
     const QImage panel = screen();
     for (VelkTab tab : {VelkTab::media, VelkTab::clipboard, VelkTab::notes})
-        EXPECT_GT(goldPixels(panel, bar.tabButtonFrame(VelkTab::shelf, false)), 2 * goldPixels(panel, bar.tabButtonFrame(tab, false)) + 5)
+        EXPECT_GT(goldPixels(panel, bar.tabButtonFrame(VelkTab::shelf, false)),
+                  2 * goldPixels(panel, bar.tabButtonFrame(tab, false)) + 5)
             << qPrintable(tab.rawValue()) << "; " << qPrintable(screenshot(QStringLiteral("-shelf")));
 
     // The note, written as it is typed.
@@ -378,7 +392,8 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
     // Playing, the pill (as wide as before: no notch here) shows the music instead.
     player->start(VELK_FAKE_PLAYER, {QStringLiteral("velkroads"), QStringLiteral("So What")});
     ASSERT_TRUE(player->waitForReadyRead(kWaitMs)) << player->readAllStandardError().constData();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) != idle; }, kWaitMs)) << qPrintable(screenshot("-pill"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) != idle; }, kWaitMs))
+        << qPrintable(screenshot("-pill"));
     EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
 
     openPanel(VelkTab::media);
@@ -389,7 +404,8 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
     music.store->media().setIsPlaying(true);
     QRect title;
     music.inPanel(VelkTab::media, QStringLiteral("title"), [&](QWidget& root) {
-        QWidget* label = root.findChild<QWidget*>(QStringLiteral("tabView"))->findChild<QWidget*>(QStringLiteral("title"));
+        QWidget* label =
+            root.findChild<QWidget*>(QStringLiteral("tabView"))->findChild<QWidget*>(QStringLiteral("title"));
         title = QRect(kPanel.topLeft() + label->mapTo(&root, QPoint()), label->size());
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return inkBounds(screen(), title).width() > 10; }, kWaitMs))
@@ -410,7 +426,8 @@ TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndIts
     ASSERT_TRUE(player->waitForFinished(kWaitMs));
     ASSERT_TRUE(x().movePointer({756, 700}));
     EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) == idle; }, 20000)) << qPrintable(screenshot("-idle"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) == idle; }, 20000))
+        << qPrintable(screenshot("-idle"));
     EXPECT_TRUE(velk->running());
 }
 
@@ -527,7 +544,8 @@ TEST_F(UserRoads, SigtermWhileTypingANoteLeavesAWholeSettingsFile)
     const QString text = QStringLiteral("the quick brown fox jumps over the lazy dog");
     QProcess typing;
     typing.setProcessEnvironment(x().environment());
-    typing.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), text});
+    typing.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), text});
     const int afterMs = 200 + int(QRandomGenerator::global()->bounded(900));
     QTest::qWait(afterMs);
     velk->process().terminate();
