@@ -26,10 +26,19 @@ int main(int argc, char* argv[])
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();
 
-    // The Mirror tab's camera, started now so that its device list is ready when the tab
-    // first asks; it and its thread end before the application does.
-    const auto camera = std::make_shared<platform::linux_::MultimediaCamera>();
-    platform::setDefaultCameraFactory([camera = std::weak_ptr(camera)] { return camera.lock(); });
+    // The Mirror tab's camera. With a video device it starts now, so that its device list
+    // is ready when the tab first asks and the tab never waits for it; without one it is
+    // made only if the tab is opened, sparing every start the media framework's thread and
+    // memory. It and its thread end before the application does.
+    using platform::linux_::MultimediaCamera;
+    std::shared_ptr<MultimediaCamera> camera;
+    if (MultimediaCamera::machineHasVideoDevices())
+        camera = std::make_shared<MultimediaCamera>();
+    platform::setDefaultCameraFactory([&camera]() -> std::shared_ptr<platform::Camera> {
+        if (!camera)
+            camera = std::make_shared<MultimediaCamera>();
+        return camera;
+    });
 
     // Launching has finished once the event loop runs. The delegate's windows go before
     // the camera and the application do.

@@ -255,6 +255,8 @@ bool MultimediaCamera::hasDefaultDevice()
     return thread_->hasDefaultDevice();
 }
 
+bool MultimediaCamera::machineHasVideoDevices() { return !videoNodes().isEmpty(); }
+
 std::shared_ptr<CameraSession> MultimediaCamera::makeSession() { return std::make_shared<MultimediaSession>(thread_); }
 
 void MultimediaCamera::openPrivacySettings()

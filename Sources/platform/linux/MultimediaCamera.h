@@ -39,6 +39,10 @@ public:
     // The thread the sessions' Qt objects live on and block on.
     QThread* workThread() const;
 
+    // Whether the machine has a video device node at all; without one there is nothing
+    // for the media framework to list.
+    static bool machineHasVideoDevices();
+
 private:
     std::shared_ptr<CameraThread> thread_;
 };
