@@ -190,7 +190,9 @@ TEST_F(AppDelegateTest, EditCommandsGoToTheFocusedTextWidget)
     }
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    for (const auto& [field, text] : fields) {
+    for (const auto& entry : fields) {
+        QWidget* field = entry.first;
+        const auto& text = entry.second;
         SCOPED_TRACE(field->metaObject()->className());
         field->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
