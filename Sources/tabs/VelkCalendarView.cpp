@@ -166,6 +166,14 @@ VelkCalendarEventForm& VelkCalendarView::form()
     return *form_;
 }
 
+VelkCalendarView::~VelkCalendarView()
+{
+    // Hiding the children while QWidget tears them down moves the focus out of the form's
+    // title field; its signal must not reach this view, which is gone by then.
+    if (form_)
+        form_->disconnect(this);
+}
+
 VelkCalendarAccessCard& VelkCalendarView::permissionView()
 {
     if (permissionView_)

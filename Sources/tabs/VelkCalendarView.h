@@ -30,6 +30,7 @@ class VelkCalendarView : public QWidget {
     Q_OBJECT
 public:
     explicit VelkCalendarView(VelkStore& store, QWidget* parent = nullptr);
+    ~VelkCalendarView() override;
 
     // --- view state ---
     const QDateTime& selectedDay() const { return selectedDay_; }
