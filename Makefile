@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build run test bench clean sanitize-build test-sanitize fuzz
+.PHONY: all bootstrap build run test bench snapshot clean sanitize-build test-sanitize fuzz
 
 all: build
 
@@ -46,9 +46,14 @@ test-sanitize: sanitize-build
 fuzz: sanitize-build
 	bash scripts/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS)
 
+# Benchmarks and the snapshot tool are not part of `build`: CTest runs neither.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target velk_bench
 	$(BUILD)/velk_bench
 	bash tests/bench/app-on-x11.sh $(BUILD)
+
+snapshot: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target velk_snapshot
 
 clean:
 	rm -rf $(BUILD)

@@ -10,8 +10,8 @@ if [ -z "${VELK_BOOTSTRAP_LOCKED:-}" ] && command -v flock >/dev/null 2>&1; then
 fi
 
 packages=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config
+  # toolchain (ccache: one compiler cache for every checkout and tree on the machine)
+  build-essential cmake ninja-build pkg-config ccache
   # Qt 6: Core, Gui, Widgets, Network, DBus, Test (base), Svg, Multimedia
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
   # calendar files and update-feed signatures

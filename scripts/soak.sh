@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-10}
 build=$(cd "${2:-build}" && pwd)
+cmake --build "$build" --target velk velk_fake_player velk_drag_source >/dev/null
 source tests/bench/x-session.sh
 
 # The open panel's frame and where its tab row is (one button per tab, evenly spaced).
