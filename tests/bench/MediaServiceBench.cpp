@@ -3,6 +3,7 @@
 
 #include "platform/linux/VelkMediaBridge.h"
 #include "store/MediaService.h"
+#include "support/BuildPaths.h"
 #include "support/FakeMprisPlayer.h"
 #include "support/FakeServices.h"
 #include "support/PrivateBus.h"

@@ -3,6 +3,7 @@
 #include "shell/VelkPanel.h"
 #include "shell/VelkWindowController.h"
 #include "store/VelkStore.h"
+#include "support/BuildPaths.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"

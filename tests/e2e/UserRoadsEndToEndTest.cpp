@@ -4,6 +4,7 @@
 #include "store/MediaService.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
+#include "support/BuildPaths.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"

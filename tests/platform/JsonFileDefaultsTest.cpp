@@ -1,4 +1,5 @@
 #include "platform/linux/JsonFileDefaults.h"
+#include "support/BuildPaths.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 

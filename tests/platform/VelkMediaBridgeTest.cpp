@@ -1,4 +1,5 @@
 #include "platform/linux/VelkMediaBridge.h"
+#include "support/BuildPaths.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/TempFolder.h"
 #include "support/VelkProcess.h"
 

@@ -1,5 +1,6 @@
 #include "shell/VelkUpdateSupport.h"
 #include "platform/BundleInfo.h"
+#include "support/BuildPaths.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
