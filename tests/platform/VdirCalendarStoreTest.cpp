@@ -1,4 +1,5 @@
 #include "platform/linux/VdirCalendarStore.h"
+#include "support/BuildPaths.h"
 #include "support/Mapped.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TempFolder.h"
@@ -21,7 +22,7 @@ QString identifierOf(const CalendarEvent& e) { return e.identifier.value_or(QStr
 
 QByteArray fixture(const QString& name)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("calendar/") + name));
+    QFile f(QStringLiteral(VELK_SOURCE_DIR "/tests/platform/calendar/") + name);
     if (!f.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing fixture " << name.toStdString();
     return f.readAll();
