@@ -60,6 +60,8 @@ const Services& systemServices();
 
 // Makes SIGTERM, SIGINT and SIGHUP quit the application's event loop the normal way, so
 // that what is held for writing (settings) reaches the disk before the process ends.
+// When that has not happened within two seconds (the loop not running yet, or stuck),
+// what is pending is written and the process ends with status 128 + the signal.
 // A second such signal ends the process at once. Call once, after the QApplication exists.
 void quitOnTerminationSignals();
 

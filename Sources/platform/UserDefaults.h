@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <variant>
+
+class QObject;
 
 namespace platform {
 
@@ -23,6 +26,18 @@ public:
     virtual std::optional<DefaultsValue> value(const QString& key) const = 0;
     virtual void setValue(const QString& key, const DefaultsValue& value) = 0;
     virtual void remove(const QString& key) = 0;
+
+    // Whether the values set so far can reach lasting storage: `ok` while they do (or are
+    // about to), else why the last attempt failed. Values are kept in memory either way.
+    enum class SaveState { ok, diskFull, readOnly, failed };
+    virtual SaveState saveState() const { return SaveState::ok; }
+    // Calls `changed` on `context`'s thread after saveState() has changed, for as long as
+    // `context` lives. A store that always saves never calls it.
+    virtual void observeSaveState(QObject* context, std::function<void()> changed)
+    {
+        (void)context;
+        (void)changed;
+    }
 
     // Typed reads.
     std::optional<QByteArray> data(const QString& key) const;

@@ -1,8 +1,10 @@
 #include "platform/linux/JsonFileDefaults.h"
 #include "support/BuildPaths.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -132,21 +135,153 @@ TEST(JsonFileDefaults, WritesByItselfOnceTheDelayHasPassed)
     EXPECT_TRUE(readAll(path).contains("unasked"));
 }
 
-TEST(JsonFileDefaults, TerminationSignalsQuitNormallyAndSaveWhatIsPending)
+// Every end of the process but a crash writes what is pending: a signal in the event
+// loop quits it normally; one before it (a start-up that is stuck) ends the process at
+// once, after writing; so does exit() from inside the loop (Qt's own when the X
+// connection is lost).
+TEST(JsonFileDefaults, EveryEndOfTheProcessSavesWhatIsPending)
 {
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    const struct {
+        const char* mode;
+        int signal;
+        int exitCode;
+    } cases[] = {
+        {"", SIGTERM, 0},
+        {"", SIGINT, 0},
+        {"", SIGHUP, 0},
+        {"before-loop", SIGTERM, 128 + SIGTERM},
+        {"before-loop", SIGINT, 128 + SIGINT},
+        {"exit", 0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.mode) + " " + std::to_string(c.signal);
         TempFolder tmp;
         const QString path = tmp.file("velk/defaults.json");
+        QStringList arguments{path, QStringLiteral("written before the end")};
+        if (*c.mode)
+            arguments << QString::fromLatin1(c.mode);
         QProcess child;
-        child.start(QStringLiteral(DEFAULTS_WRITER), {path, QStringLiteral("written before the signal")});
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << number;
+        child.start(QStringLiteral(DEFAULTS_WRITER), arguments);
+        ASSERT_TRUE(child.waitForReadyRead(10000)) << name;
         ASSERT_EQ(child.readAllStandardOutput().trimmed(), "ready");
-        ::kill(pid_t(child.processId()), number);
-        ASSERT_TRUE(child.waitForFinished(10000)) << number;
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << number;
-        EXPECT_EQ(child.exitCode(), 0) << number;
-        EXPECT_EQ(JsonFileDefaults(path).string("velk.note"), QStringLiteral("written before the signal")) << number;
+        if (c.signal)
+            ::kill(pid_t(child.processId()), c.signal);
+        ASSERT_TRUE(child.waitForFinished(10000)) << name;
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(child.exitCode(), c.exitCode) << name;
+        EXPECT_EQ(JsonFileDefaults(path).string("velk.note"), QStringLiteral("written before the end")) << name;
     }
+}
+
+// Settings paths that are not a plain file: never blocked on, never read without bound,
+// never written over. Velk runs on defaults in memory and says so once.
+TEST(JsonFileDefaults, HostileSettingsPathsAreLeftInPlaceAndNeverHang)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* said;
+    } cases[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "a FIFO, not a regular file"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "a character device, not a regular file"},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, "a folder, not a regular file"},
+        {"larger than the cap",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(JsonFileDefaults::kMaxFileBytes + 1)); // sparse
+         },
+         "larger than 256 MB"},
+    };
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        QDir().mkpath(tmp.file("velk"));
+        const QString path = tmp.file("velk/defaults.json");
+        c.make(path);
+        const QFileInfo before(path);
+        const std::string said = stderrOf([&] {
+            JsonFileDefaults d(path);
+            EXPECT_FALSE(d.value("velk.note").has_value()) << c.name;
+            d.setString("velk.note", "in memory");
+            EXPECT_EQ(d.string("velk.note"), QStringLiteral("in memory")) << c.name;
+            EXPECT_FALSE(d.flush()) << c.name;
+            EXPECT_EQ(d.saveState(), JsonFileDefaults::SaveState::failed) << c.name;
+        });
+        EXPECT_EQ(linesIn(said), 1) << c.name << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << said;
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << c.name;
+        EXPECT_EQ(after.isDir(), before.isDir()) << c.name;
+        EXPECT_EQ(after.size(), before.size()) << c.name;
+        EXPECT_EQ(
+            QDir(tmp.file("velk")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"defaults.json"})
+            << c.name;
+    }
+}
+
+// A write that fails is kept in memory, not counted as saved, said in saveState() and
+// tried again by itself until it succeeds; the file keeps what was saved before.
+TEST(JsonFileDefaults, FailedWritesAreRetriedUntilTheDiskTakesThem)
+{
+    SmallTmpfs disk(64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QString path = disk.file("velk/defaults.json");
+    const QByteArray saved = R"({"velk.note": "saved before"})";
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        JsonFileDefaults::SaveState state;
+    } cases[] = {
+        {"disk full", [&] { disk.fill(); }, [&] { disk.unfill(); }, JsonFileDefaults::SaveState::diskFull},
+        {"read-only", [&] { ASSERT_TRUE(disk.setReadOnly(true)); }, [&] { ASSERT_TRUE(disk.setReadOnly(false)); },
+         JsonFileDefaults::SaveState::readOnly},
+    };
+    for (const auto& c : cases) {
+        QDir().mkpath(disk.file("velk"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(saved) == saved.size());
+        f.close();
+        JsonFileDefaults d(path, 0ms);
+        c.spoil();
+        stderrOf([&] {
+            d.setString("velk.note", QString(20000, QLatin1Char('t')));
+            EXPECT_FALSE(d.flush()) << c.name;
+        });
+        EXPECT_EQ(d.saveState(), c.state) << c.name;
+        EXPECT_EQ(readAll(path), saved) << c.name;
+        EXPECT_EQ(QDir(disk.file("velk")).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
+
+        // Put right without any new change: the retry alone brings the note to the file.
+        c.mend();
+        const QDeadlineTimer patience(10s);
+        while (d.saveState() != JsonFileDefaults::SaveState::ok && !patience.hasExpired())
+            QThread::msleep(10);
+        EXPECT_EQ(d.saveState(), JsonFileDefaults::SaveState::ok) << c.name;
+        EXPECT_EQ(JsonFileDefaults(path).string("velk.note")->size(), 20000) << c.name;
+    }
+}
+
+TEST(JsonFileDefaults, ObserversHearOfEachChangeOfTheSaveState)
+{
+    TempFolder tmp;
+    const QString blocker = tmp.write("velk", "not a folder");
+    JsonFileDefaults d(blocker + "/defaults.json", 0ms);
+    QObject context;
+    QList<JsonFileDefaults::SaveState> heard;
+    d.observeSaveState(&context, [&] { heard << d.saveState(); });
+    stderrOf([&] {
+        d.setBool("velk.hover", true);
+        d.flush();
+    });
+    QCoreApplication::processEvents();
+    QFile::remove(blocker);
+    d.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (QList{JsonFileDefaults::SaveState::failed, JsonFileDefaults::SaveState::ok}));
 }
 
 TEST(JsonFileDefaults, EachCorruptFileIsKeptInACopyOfItsOwnAndStartsEmpty)

@@ -3,6 +3,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QHash>
+#include <QPointer>
+#include <vector>
 
 // User defaults kept in memory only.
 class MemoryUserDefaults final : public platform::UserDefaults {
@@ -21,6 +23,22 @@ public:
     }
     void remove(const QString& key) override { values.remove(key); }
 
+    SaveState saveState() const override { return state; }
+    void observeSaveState(QObject* context, std::function<void()> changed) override
+    {
+        observers.push_back({context, std::move(changed)});
+    }
+    // Steers the save state as a real store's writer would report it.
+    void setSaveState(SaveState value)
+    {
+        state = value;
+        for (const auto& [context, changed] : observers)
+            if (context)
+                changed();
+    }
+
     QHash<QString, platform::DefaultsValue> values;
     QHash<QString, int> writes; // number of writes per key, so tests can check what was saved
+    SaveState state = SaveState::ok;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> observers;
 };

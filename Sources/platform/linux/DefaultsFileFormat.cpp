@@ -1,14 +1,19 @@
 #include "platform/linux/DefaultsFileFormat.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::linux_::defaults_file {
 namespace {
@@ -533,27 +538,80 @@ QByteArray serialise(const QHash<QString, DefaultsValue>& values, const QJsonObj
     return FileWriter(values, foreign).write();
 }
 
-std::optional<QByteArray> readAll(QFile& file)
+namespace {
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString notRegular(mode_t mode)
 {
-    if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes(file.size(), Qt::Uninitialized);
+    const char* kind = S_ISDIR(mode)    ? "a folder"
+                       : S_ISFIFO(mode) ? "a FIFO"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "of an unknown kind";
+    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
+}
+
+} // namespace
+
+FileRead readFile(const QString& path, qint64 limit)
+{
+    FileRead result;
+    // Non-blocking: opening a FIFO for reading would wait for a writer, for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // ENOTDIR: something in the way of its folder, so no file there either.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return result;
+        result.outcome = FileRead::Outcome::refused;
+        result.problem = systemError(errno);
+        return result;
+    }
+    const auto refuse = [&](QString problem) {
+        ::close(fd);
+        result.outcome = FileRead::Outcome::refused;
+        result.problem = std::move(problem);
+        return result;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return refuse(notRegular(info.st_mode));
+    if (info.st_size > limit)
+        return refuse(QStringLiteral("it is larger than %1 MB").arg(limit >> 20));
+
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
     preferHugePages(bytes.data(), bytes.size());
     qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const qint64 n = file.read(bytes.data() + filled, bytes.size() - filled);
-        if (n < 0)
-            return std::nullopt;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // Longer than it was a moment ago: take the rest, within the limit.
+            if (filled > limit)
+                return refuse(QStringLiteral("it is larger than %1 MB").arg(limit >> 20));
+            bytes.resize(std::min<qsizetype>(filled + (qsizetype(1) << 16), limit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return refuse(systemError(errno));
+        }
         if (n == 0)
-            break; // shorter than it was a moment ago
+            break;
         filled += n;
     }
+    ::close(fd);
+    if (filled > limit) {
+        result.outcome = FileRead::Outcome::refused;
+        result.problem = QStringLiteral("it is larger than %1 MB").arg(limit >> 20);
+        return result;
+    }
     bytes.truncate(filled);
-    const QByteArray rest = file.readAll(); // or longer
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    bytes += rest;
-    return bytes;
+    result.outcome = FileRead::Outcome::read;
+    result.bytes = std::move(bytes);
+    return result;
 }
 
 void preferHugePages(void* buffer, qsizetype size)

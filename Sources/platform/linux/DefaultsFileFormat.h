@@ -4,7 +4,6 @@
 
 #include "platform/UserDefaults.h"
 
-#include <QFile>
 #include <QHash>
 #include <QJsonObject>
 #include <optional>
@@ -30,8 +29,17 @@ std::variant<Contents, QString> parseWithQt(const QByteArray& bytes);
 // The file for these members: one JSON object, keys sorted, indented.
 QByteArray serialise(const QHash<QString, DefaultsValue>& values, const QJsonObject& foreign);
 
-// The whole file, or nothing when it cannot be read (the file's error string says why).
-std::optional<QByteArray> readAll(QFile& file);
+// What reading a settings file gave: its bytes, nothing (no file at the path), or a
+// refusal with the reason ("is a FIFO, not a regular file"). Never blocks on what is at
+// the path and never reads more than `limit` bytes: a FIFO, device, socket, folder or
+// a file larger than the limit is refused.
+struct FileRead {
+    enum class Outcome { read, absent, refused };
+    Outcome outcome = Outcome::absent;
+    QByteArray bytes;
+    QString problem;
+};
+FileRead readFile(const QString& path, qint64 limit);
 
 // Asks for huge pages behind a large buffer not yet written to. Fresh memory costs a
 // page fault per 4 KiB on first touch, which for the buffers of a long note costs more

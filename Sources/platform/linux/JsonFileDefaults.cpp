@@ -1,38 +1,73 @@
 #include "platform/linux/JsonFileDefaults.h"
 
 #include "platform/linux/DefaultsFileFormat.h"
+#include "platform/linux/WholeFileWrite.h"
 #include "platform/linux/XdgPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::linux_ {
+namespace {
+
+// Every live instance, for the ends of the process that skip the normal quit.
+std::mutex liveMutex;
+std::vector<JsonFileDefaults*>& live()
+{
+    static auto* instances = new std::vector<JsonFileDefaults*>; // outlives every exit handler
+    return *instances;
+}
+
+} // namespace
 
 JsonFileDefaults::JsonFileDefaults(QString path, std::chrono::milliseconds writeDelay)
     : path_(std::move(path)), writeDelay_(writeDelay)
 {
     load();
-    writer_ = std::thread([this] { runWriter(); });
+    if (!mayWrite_)
+        saveState_ = SaveState::failed;
     if (auto* app = QCoreApplication::instance()) {
-        quitHook_ = std::make_unique<QObject>();
+        mainThreadHook_ = std::make_unique<QObject>();
+        mainThreadHook_->moveToThread(app->thread());
         QObject::connect(
-            app, &QCoreApplication::aboutToQuit, quitHook_.get(), [this] { flush(); }, Qt::DirectConnection);
+            app, &QCoreApplication::aboutToQuit, mainThreadHook_.get(), [this] { flush(); }, Qt::DirectConnection);
     }
+    writer_ = std::thread([this] { runWriter(); });
+    std::lock_guard lock(liveMutex);
+    if (live().empty()) {
+        // exit() (Qt's own when the X connection is lost) runs no quit handler.
+        static const bool registered = std::atexit(&JsonFileDefaults::flushAll) == 0;
+        (void)registered;
+    }
+    live().push_back(this);
 }
 
 JsonFileDefaults::~JsonFileDefaults()
 {
-    quitHook_.reset();
+    {
+        std::lock_guard lock(liveMutex);
+        std::erase(live(), this);
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
     writer_.join();
+    // After the writer: its last news of the save state may still be on the way here.
+    mainThreadHook_.reset();
+}
+
+void JsonFileDefaults::flushAll()
+{
+    std::lock_guard lock(liveMutex);
+    for (JsonFileDefaults* defaults : live())
+        defaults->flush();
 }
 
 QString JsonFileDefaults::standardPath()
@@ -49,23 +84,21 @@ void JsonFileDefaults::load()
                              "password database has no home folder for this user; settings are kept in memory only\n");
         return;
     }
-    QFile file(path_);
-    if (!file.exists())
+    const defaults_file::FileRead read = defaults_file::readFile(path_, kMaxFileBytes);
+    if (read.outcome == defaults_file::FileRead::Outcome::absent)
         return;
-    const std::optional<QByteArray> bytes = defaults_file::readAll(file);
-    if (!bytes) {
-        // Its settings may come back once it can be read (a permission put right):
-        // writing defaults over it would lose them for good.
+    if (read.outcome == defaults_file::FileRead::Outcome::refused) {
+        // Its settings may come back once it can be read (a permission put right), and
+        // a FIFO or device is someone's on purpose: writing over it would lose them for good.
         mayWrite_ = false;
         std::fprintf(stderr,
                      "velk: cannot read settings file %s (%s); running on defaults and leaving the file as it is, "
                      "so settings changed now are not saved\n",
-                     qPrintable(path_), qPrintable(file.errorString()));
+                     qPrintable(path_), qPrintable(read.problem));
         return;
     }
-    file.close();
 
-    auto contents = defaults_file::parse(*bytes);
+    auto contents = defaults_file::parse(read.bytes);
     if (auto* members = std::get_if<defaults_file::Contents>(&contents)) {
         values_ = std::move(members->values);
         foreign_ = std::move(members->foreign);
@@ -141,21 +174,27 @@ void JsonFileDefaults::remove(const QString& key)
 void JsonFileDefaults::markChanged()
 {
     ++changes_;
+    // While a retry waits, its time stands: a failing disk is not hammered per keystroke.
     if (!mayWrite_ || due_)
         return;
     due_ = std::chrono::steady_clock::now() + writeDelay_;
     wake_.notify_all();
 }
 
-void JsonFileDefaults::flush()
+bool JsonFileDefaults::flush()
 {
     std::unique_lock lock(mutex_);
     const quint64 target = changes_;
-    if (!mayWrite_ || saved_ >= target)
-        return;
+    if (!mayWrite_)
+        return saved_ >= target;
+    if (saved_ >= target)
+        return true;
+    const quint64 attempted = attempts_;
     flushRequested_ = true;
     wake_.notify_all();
-    written_.wait(lock, [&] { return saved_ >= target; });
+    // An attempt already under way may predate the last changes: wait for one that holds them.
+    written_.wait(lock, [&] { return saved_ >= target || (attempts_ > attempted && lastTried_ >= target); });
+    return saved_ >= target;
 }
 
 void JsonFileDefaults::runWriter()
@@ -174,41 +213,88 @@ void JsonFileDefaults::runWriter()
             const QHash<QString, DefaultsValue> values = values_;
             const QJsonObject foreign = foreign_;
             lock.unlock();
-            write(defaults_file::serialise(values, foreign));
+            const std::optional<SaveState> failed = write(defaults_file::serialise(values, foreign));
             lock.lock();
+            ++attempts_;
+            lastTried_ = target;
+            if (!failed) {
+                saved_ = target;
+                nextRetry_ = kFirstRetry;
+                setSaveState(SaveState::ok);
+            } else {
+                setSaveState(*failed);
+                if (!due_)
+                    due_ = std::chrono::steady_clock::now() + nextRetry_;
+                nextRetry_ = std::min(nextRetry_ * 2, kLongestRetry);
+            }
         }
-        // A failed write is not tried again by itself: the next change writes everything.
-        saved_ = target;
         written_.notify_all();
-        if (stopping_ && (saved_ == changes_ || !mayWrite_))
+        if (stopping_)
             return;
     }
 }
 
-void JsonFileDefaults::write(const QByteArray& bytes)
+std::optional<UserDefaults::SaveState> JsonFileDefaults::write(const QByteArray& bytes)
 {
-    QString problem;
+    std::optional<WriteFailure> failure;
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder)) {
-        problem = QStringLiteral("cannot create the folder %1").arg(folder);
+        // A plain file where the folder should be is no less permanent than a read-only one.
+        const bool blocked = QFileInfo(folder).exists() || QFileInfo(folder).isSymLink();
+        failure = WriteFailure{blocked ? WriteFailure::Kind::other : WriteFailure::Kind::readOnly,
+                               QStringLiteral("cannot create the folder %1").arg(folder)};
     } else {
-        QSaveFile file(path_);
-        bool ok = file.open(QIODevice::WriteOnly);
-        if (ok) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            ok = file.write(bytes) == bytes.size() && file.commit();
-        }
-        if (ok) {
-            reportedWriteFailure_ = false;
-            return;
-        }
-        problem = file.errorString();
+        failure = writeWholeFile(path_, bytes, {.mode = 0600});
+    }
+    if (!failure) {
+        if (reportedWriteFailure_)
+            std::fprintf(stderr, "velk: settings written to %s again\n", qPrintable(path_));
+        reportedWriteFailure_ = false;
+        return std::nullopt;
     }
     // Keep running on what is in memory; the next write that succeeds stores everything.
     if (!reportedWriteFailure_) {
         reportedWriteFailure_ = true;
         std::fprintf(stderr, "velk: cannot write settings to %s (%s); keeping them in memory until it can\n",
-                     qPrintable(path_), qPrintable(problem));
+                     qPrintable(path_), qPrintable(failure->detail));
+    }
+    switch (failure->kind) {
+    case WriteFailure::Kind::diskFull: return SaveState::diskFull;
+    case WriteFailure::Kind::readOnly: return SaveState::readOnly;
+    case WriteFailure::Kind::other: return SaveState::failed;
+    }
+    return SaveState::failed;
+}
+
+UserDefaults::SaveState JsonFileDefaults::saveState() const
+{
+    std::lock_guard lock(mutex_);
+    return saveState_;
+}
+
+void JsonFileDefaults::setSaveState(SaveState state)
+{
+    if (saveState_ == state)
+        return;
+    saveState_ = state;
+    if (mainThreadHook_)
+        QMetaObject::invokeMethod(
+            mainThreadHook_.get(), [this] { notifyObservers(); }, Qt::QueuedConnection);
+}
+
+void JsonFileDefaults::observeSaveState(QObject* context, std::function<void()> changed)
+{
+    observers_.push_back({context, std::move(changed)});
+}
+
+void JsonFileDefaults::notifyObservers()
+{
+    std::erase_if(observers_, [](const Observer& o) { return o.context.isNull(); });
+    // A copy: an observer may add another.
+    const std::vector<Observer> observers = observers_;
+    for (const Observer& o : observers) {
+        if (o.context)
+            QMetaObject::invokeMethod(o.context.data(), o.changed);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "platform/linux/VdirCalendarStore.h"
 
+#include "platform/linux/WholeFileWrite.h"
 #include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
@@ -973,16 +973,10 @@ std::optional<QString> VdirCalendarStore::save(const NewCalendarEvent& event)
     icalmemory_free_buffer(text);
     icalcomponent_free(calendar);
 
-    // Written aside and renamed into place: a sync tool never sees half an event,
-    // and a failed write leaves nothing behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("“%1” could not be created: %2").arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("“%1” could not be written: %2").arg(path, error);
-    }
+    // Written aside and renamed into place: a sync tool never sees half an event, and a
+    // failed write (a full disk) leaves nothing behind. A new event never replaces a file.
+    if (const auto failure = writeWholeFile(path, bytes, {.replace = false}))
+        return QStringLiteral("“%1” could not be written: %2").arg(path, failure->detail);
     return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
+#include "platform/linux/WholeFileWrite.h"
 #include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform::linux_ {
 namespace {
@@ -99,12 +99,8 @@ std::optional<QString> XdgAutostartLoginItem::registerItem()
                                            "Exec=%2\n"
                                            "X-GNOME-Autostart-enabled=true\n")
                                 .arg(escapeString(name_), execArgument(executable_));
-    QSaveFile file(desktopFile_);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(desktopFile_, file.errorString());
-    const QByteArray bytes = content.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(desktopFile_, file.errorString());
+    if (const auto failure = writeWholeFile(desktopFile_, content.toUtf8()))
+        return failure->detail;
     return std::nullopt;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/linux/updates/UpdateCheck.h"
 
+#include "platform/linux/WholeFileWrite.h"
 #include "platform/linux/updates/UpdateSignature.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -80,8 +80,7 @@ void UpdateCheck::finishDownload(const QByteArray& file)
     QDir().mkpath(options_.downloadsFolder);
     const QString path = QDir(options_.downloadsFolder).filePath(saveName());
     // Written whole or not at all: the file appears under its name only once complete.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
+    if (writeWholeFile(path, file, {.replace = false})) {
         setState(State::failed, Problem::notSaved);
         return;
     }
