@@ -55,11 +55,14 @@ protected:
 
 QString pinSymbol(bool pinned) { return pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"); }
 
-VelkFooterStatus footerStatus(bool isPlaying)
+VelkFooterStatus footerStatus(bool isPlaying, VelkStore::SettingsSave save)
 {
+    // Settings that cannot be saved outrank the playback status: they are being lost.
+    if (save != VelkStore::SettingsSave::ok)
+        return {QStringLiteral("info.circle"), QStringLiteral("Not saved: %@"), VelkStore::settingsSaveReason(save)};
     if (isPlaying)
-        return {QStringLiteral("waveform"), QStringLiteral("Music playing")};
-    return {QStringLiteral("circle.dotted"), QStringLiteral("Ready")};
+        return {QStringLiteral("waveform"), QStringLiteral("Music playing"), {}};
+    return {QStringLiteral("circle.dotted"), QStringLiteral("Ready"), {}};
 }
 
 // --- header ---
@@ -151,7 +154,8 @@ void VelkExpandedHeader::showEvent(QShowEvent* event)
 
 // --- footer ---
 
-VelkExpandedFooter::VelkExpandedFooter(MediaService& media, QWidget* parent) : QWidget(parent), media_(media)
+VelkExpandedFooter::VelkExpandedFooter(VelkStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), media_(store.media())
 {
     setObjectName(QStringLiteral("footer"));
     setFixedHeight(kFooterHeight);
@@ -161,7 +165,7 @@ VelkExpandedFooter::VelkExpandedFooter(MediaService& media, QWidget* parent) : Q
     row->setSpacing(kFooterSpacing);
     maker_ = new VelkToneText(VelkFont::system(9, QFont::Medium, 1.5), &footerColour, this);
     maker_->setObjectName(QStringLiteral("maker"));
-    symbol_ = new VelkSymbolImage(footerStatus(false).symbol, 9, &footerColour, this);
+    symbol_ = new VelkSymbolImage(footerStatus(false, VelkStore::SettingsSave::ok).symbol, 9, &footerColour, this);
     symbol_->setObjectName(QStringLiteral("statusSymbol"));
     status_ = new VelkToneText(font, &footerColour, this);
     status_->setObjectName(QStringLiteral("status"));
@@ -173,15 +177,19 @@ VelkExpandedFooter::VelkExpandedFooter(MediaService& media, QWidget* parent) : Q
 
     coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
     coalescer_->watch(&media_, &MediaService::isPlayingChanged);
+    coalescer_->watch(&store_, &VelkStore::settingsSaveChanged);
     retranslate();
 }
 
 void VelkExpandedFooter::refresh()
 {
-    const VelkFooterStatus status = footerStatus(media_.isPlaying());
+    const VelkFooterStatus status = footerStatus(media_.isPlaying(), store_.settingsSave());
     symbol_->setSymbol(status.symbol);
     symbol_->setProperty("symbol", status.symbol);
-    status_->setText(VelkLanguage::text(status.text));
+    QString text = VelkLanguage::text(status.text);
+    if (!status.reason.isEmpty())
+        text.replace(QStringLiteral("%@"), VelkLanguage::text(status.reason));
+    status_->setText(text);
 }
 
 void VelkExpandedFooter::retranslate()

@@ -1,25 +1,28 @@
 #pragma once
 
+#include "store/VelkStore.h"
+
 #include <QWidget>
 
 class MediaService;
 class QTimer;
 class RefreshCoalescer;
 class VelkIconButton;
-class VelkStore;
 class VelkSymbolImage;
 class VelkToneText;
 
 // What the pin buttons show for the pin's state.
 QString pinSymbol(bool pinned); // "pin.fill" pinned, else "pin"
 
-// The footer's playback status: the symbol and the text key.
+// The footer's status: the symbol, the text key and, while the settings cannot be saved,
+// the key of the reason that fills the text's "%@".
 struct VelkFooterStatus {
     QString symbol;
     QString text;
+    QString reason;
     friend bool operator==(const VelkFooterStatus&, const VelkFooterStatus&) = default;
 };
-VelkFooterStatus footerStatus(bool isPlaying);
+VelkFooterStatus footerStatus(bool isPlaying, VelkStore::SettingsSave save);
 
 // The expanded panel's header, 70 high: the glyph, the maker and name, today's date in
 // the panel's language, and the pin and minimise buttons.
@@ -49,11 +52,12 @@ private:
     QTimer* midnight_;
 };
 
-// The footer, 32 high: the maker line, then the playback status and a gold dot.
+// The footer, 32 high: the maker line, then the playback status (or that the settings
+// are not saved) and a gold dot.
 class VelkExpandedFooter : public QWidget {
     Q_OBJECT
 public:
-    explicit VelkExpandedFooter(MediaService& media, QWidget* parent = nullptr);
+    explicit VelkExpandedFooter(VelkStore& store, QWidget* parent = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -62,6 +66,7 @@ private:
     void refresh();
     void retranslate();
 
+    VelkStore& store_;
     MediaService& media_;
     RefreshCoalescer* coalescer_;
     VelkToneText* maker_;

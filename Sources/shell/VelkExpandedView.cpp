@@ -67,7 +67,7 @@ VelkExpandedView::VelkExpandedView(VelkStore& store, QWidget* parent) : QWidget(
     tabHost_ = new QWidget(this);
     tabHost_->setObjectName(QStringLiteral("tabHost"));
     tabHost_->setFixedSize(tabViewSize);
-    footer_ = new VelkExpandedFooter(store_.media(), this);
+    footer_ = new VelkExpandedFooter(store_, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -107,6 +107,14 @@ void VelkStore::initialise()
 
     connect(media_.get(), &MediaService::hasTrackChanged, this, &VelkStore::publishComputed);
     services_.appearance->observeSchemeChanges(this, [this] { publishComputed(); });
+    settingsSave_ = services_.defaults->saveState();
+    services_.defaults->observeSaveState(this, [this] {
+        const SettingsSave now = services_.defaults->saveState();
+        if (now == settingsSave_)
+            return;
+        settingsSave_ = now;
+        emit settingsSaveChanged();
+    });
 
     // A child of the store: it dies with the store, and each firing is dropped when
     // the store is gone before the queued tick runs.
@@ -159,6 +167,17 @@ void VelkStore::publishComputed()
         emit panelIsVisibleChanged();
     if (computed_.isLight != before.isLight)
         emit isLightChanged();
+}
+
+QString VelkStore::settingsSaveReason(SettingsSave state)
+{
+    switch (state) {
+    case SettingsSave::ok: return {};
+    case SettingsSave::diskFull: return QStringLiteral("Disk full");
+    case SettingsSave::readOnly: return QStringLiteral("Folder is read-only");
+    case SettingsSave::failed: return QStringLiteral("Settings file cannot be written");
+    }
+    return {};
 }
 
 // --- change handlers ---

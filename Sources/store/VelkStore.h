@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/UserDefaults.h"
 #include "store/CalendarWeek.h"
 #include "store/ClipboardHistory.h"
 #include "store/DownloadsScan.h"
@@ -81,6 +82,8 @@ class VelkStore : public QObject {
     Q_PROPERTY(QSizeF compactSize READ compactSize NOTIFY compactSizeChanged)
     Q_PROPERTY(bool panelIsVisible READ panelIsVisible NOTIFY panelIsVisibleChanged)
     Q_PROPERTY(bool isLight READ isLight NOTIFY isLightChanged)
+    // Whether the settings reach their file; notifies only when it really changes.
+    Q_PROPERTY(SettingsSave settingsSave READ settingsSave NOTIFY settingsSaveChanged)
 
 public:
     // An item shown in the wings beside the notch.
@@ -90,6 +93,12 @@ public:
         int count = 0; // for downloads, shelf, tasks and calendar
         friend bool operator==(const NotchActivity&, const NotchActivity&) = default;
     };
+
+    // Whether what the store has set in the user defaults reaches lasting storage:
+    // `ok`, or why the last attempt failed (the values stay in memory and are retried).
+    using SettingsSave = platform::UserDefaults::SaveState;
+    // The English text key of the reason settings are not saved; empty when they are.
+    static QString settingsSaveReason(SettingsSave state);
 
     // The store on the system services.
     VelkStore();
@@ -195,6 +204,7 @@ public:
     const platform::Services& services() const { return services_; }
 
     bool isLight() const;
+    SettingsSave settingsSave() const { return settingsSave_; }
 
     // --- presentation operations, notch activities ---
     void showPreview();
@@ -281,6 +291,7 @@ signals:
     void panelIsVisibleChanged();
     // The effective light or dark appearance: the setting, or the desktop's scheme.
     void isLightChanged();
+    void settingsSaveChanged();
 
 private:
     static QDateTime distantPast();
@@ -370,6 +381,7 @@ private:
     QDateTime lastCalendarScan_;
     CalendarWeek calendarWeek_;
     ComputedValues computed_;
+    SettingsSave settingsSave_ = SettingsSave::ok;
     int computedHolds_ = 0;
 
     // The Focus shortcuts runner, built on first use from the services.

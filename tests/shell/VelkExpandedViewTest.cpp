@@ -159,6 +159,24 @@ TEST_F(ExpandedViewTest, TheFooterSwitchesAtOnceWhenPlaybackStarts)
     EXPECT_TRUE(shown(QStringLiteral("footer/dot")));
 }
 
+TEST_F(ExpandedViewTest, TheFooterSaysWhileSettingsCannotBeSaved)
+{
+    using Save = VelkStore::SettingsSave;
+    open();
+    playTrack(QStringLiteral("So What"));
+    fakes.defaults->setSaveState(Save::readOnly);
+    settle();
+    EXPECT_EQ(footerText(), "Not saved: Folder is read-only") << "outranks the playback status";
+    EXPECT_EQ(footerSymbol(), "info.circle");
+    store->setLanguageSelection(QStringLiteral("fr"));
+    settle();
+    EXPECT_EQ(footerText(), "Non enregistré : Dossier en lecture seule");
+    fakes.defaults->setSaveState(Save::ok);
+    settle();
+    EXPECT_EQ(footerText(), "Musique en cours");
+    EXPECT_EQ(footerSymbol(), "waveform");
+}
+
 TEST_F(ExpandedViewTest, TextsFollowTheLanguageAndAnUnknownOneReadsEnglish)
 {
     const struct {

@@ -45,7 +45,7 @@ const char* const kPublished[] = {"expanded",
                                   "nativeNotchSize",
                                   "startAtLogin",
                                   "secondsSinceHover"};
-const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight"};
+const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight", "settingsSave"};
 
 // How often each computed value announced a change.
 class ComputedSpies {
@@ -170,4 +170,18 @@ TEST_F(StoreObservation, ATickWithNothingChangedAnnouncesNothingButTheHourComing
     fakes.clock->set(meeting.addSecs(-3599));
     store->tick();
     EXPECT_EQ(spies.take(), (std::array<int, 4>{1, 0, 0, 0}));
+}
+
+TEST_F(StoreObservation, TheSettingsSaveStateFollowsTheDefaultsAndAnnouncesOnlyChanges)
+{
+    using Save = VelkStore::SettingsSave;
+    fakes.defaults->setSaveState(Save::readOnly); // already failing when the store starts
+    const auto store = makeStore();
+    EXPECT_EQ(store->settingsSave(), Save::readOnly);
+    QSignalSpy spy(store.get(), &VelkStore::settingsSaveChanged);
+    for (const Save state : {Save::readOnly, Save::diskFull, Save::diskFull, Save::ok, Save::ok}) {
+        fakes.defaults->setSaveState(state);
+        EXPECT_EQ(store->settingsSave(), state);
+    }
+    EXPECT_EQ(spy.count(), 2);
 }
