@@ -6,6 +6,7 @@
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
+#include "tabs/VelkNotesEditor.h"
 #include "tabs/VelkTabParts.h"
 
 #include <QBoxLayout>
@@ -35,7 +36,7 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
     card->setObjectName(QStringLiteral("editorCard"));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(10, 10, 10, 10);
-    editor_ = new QPlainTextEdit(card);
+    editor_ = new VelkNotesEditor(card);
     editor_->setObjectName(QStringLiteral("editor"));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setFont(VelkFont::system(12));
@@ -50,18 +51,34 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
     cardLayout->addWidget(editor_);
     root->addWidget(card, 1);
 
-    connect(editor_, &QPlainTextEdit::textChanged, this, &VelkNotesView::edited);
+    connect(editor_, &VelkNotesEditor::noteEdited, this, &VelkNotesView::edited);
     refresh_->watch(&store_, &VelkStore::noteChanged);
-    badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
+    connect(&store_, &VelkStore::settingsSaveChanged, this, &VelkNotesView::showSaveState);
+    showSaveState();
     recolour();
     refresh();
 }
 
+VelkNotesBadge notesBadge(VelkStore::SettingsSave state)
+{
+    if (state == VelkStore::SettingsSave::ok)
+        return {QStringLiteral("AUTOSAVED"), {}};
+    return {QStringLiteral("NOT SAVED"), VelkStore::settingsSaveReason(state)};
+}
+
+void VelkNotesView::showSaveState()
+{
+    // Only while the note cannot reach the disk does the badge stop saying it does.
+    const VelkNotesBadge badge = notesBadge(store_.settingsSave());
+    badge_->setText(VelkLanguage::text(badge.text));
+    const QString reason = badge.reason.isEmpty() ? QString() : VelkLanguage::text(badge.reason);
+    badge_->setToolTip(reason);
+    badge_->setAccessibleDescription(reason);
+}
+
 void VelkNotesView::edited()
 {
-    if (writing_)
-        return;
-    shown_ = editor_->toPlainText();
+    shown_ = editor_->note();
     store_.setNote(shown_);
 }
 
@@ -71,9 +88,7 @@ void VelkNotesView::refresh()
     if (store_.note() == shown_)
         return;
     shown_ = store_.note();
-    writing_ = true;
-    editor_->setPlainText(shown_);
-    writing_ = false;
+    editor_->setNote(shown_);
 }
 
 void VelkNotesView::recolour()
@@ -90,7 +105,7 @@ void VelkNotesView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
+        showSaveState();
     else if (VelkPalette::changedBy(event))
         recolour();
 }

@@ -1,14 +1,25 @@
 #pragma once
 
+#include "store/VelkStore.h"
+#include "tabs/VelkNotesEditor.h"
+
 #include <QString>
 #include <QWidget>
 
-class QPlainTextEdit;
 class RefreshCoalescer;
 class VelkClampedText;
-class VelkStore;
 
-// The Notes tab: one plain-text note under a heading with the "AUTOSAVED" badge. Every
+// What the badge says for the settings' save state: the text key ("AUTOSAVED", or
+// "NOT SAVED" while the note cannot be written) and the reason's key, empty when saved.
+struct VelkNotesBadge {
+    QString text;
+    QString reason;
+    friend bool operator==(const VelkNotesBadge&, const VelkNotesBadge&) = default;
+};
+VelkNotesBadge notesBadge(VelkStore::SettingsSave state);
+
+// The Notes tab: one plain-text note under a heading with the "AUTOSAVED" badge (which
+// says "NOT SAVED" and why while the settings cannot be written). Every
 // edit assigns the whole text to the store's note, which saves it; the editor is
 // written only when the note changes from elsewhere, so the store's echo of an edit
 // leaves the cursor, the selection, the undo history and the scroll position alone.
@@ -18,7 +29,7 @@ public:
     explicit VelkNotesView(VelkStore& store, QWidget* parent = nullptr);
 
     VelkStore& store() const { return store_; }
-    QPlainTextEdit* editor() const { return editor_; }
+    VelkNotesEditor* editor() const { return editor_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -27,12 +38,12 @@ private:
     void refresh();
     void edited();
     void recolour();
+    void showSaveState();
 
     VelkStore& store_;
     RefreshCoalescer* refresh_;
     VelkClampedText* badge_;
-    QPlainTextEdit* editor_;
+    VelkNotesEditor* editor_;
     // The text the editor holds, as last written to it or read from it.
     QString shown_;
-    bool writing_ = false;
 };

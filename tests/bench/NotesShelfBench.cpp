@@ -73,6 +73,71 @@ void BM_NotesViewKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_NotesViewKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// A note that is one long line (a pasted log) of `range(0)` MB: the Notes tab opened on
+// it (open_ms: built, laid out and drawn) and keys typed in its middle (median_ms and
+// p90_ms of GUI-thread time per key). Checks that nothing of the note was lost.
+void BM_NotesViewOneLongLine(benchmark::State& state)
+{
+    TempFolder home;
+    ScopedEnvironment homeVariable("HOME", home.path());
+    TempFolder config;
+    FakeServices fakes;
+    ScopedLanguageEnvironment language{fakes.defaults, fakes.locale};
+    platform::Services services = fakes.services();
+    auto defaults =
+        std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
+    services.defaults = defaults;
+    VelkStore store(services);
+    const qsizetype bytes = qsizetype(state.range(0)) << 20;
+    QString note;
+    note.reserve(bytes);
+    const QString words = QStringLiteral("2026-12-16T23:59:59Z worker[4242]: request served in 12 ms; ");
+    while (note.size() < bytes)
+        note += words;
+    store.setNote(note);
+    defaults->flush();
+
+    QWidget panel;
+    panel.resize(640, 263);
+    panel.show();
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    auto* view = new VelkNotesView(store, &panel);
+    view->setGeometry(panel.rect());
+    view->show();
+    QApplication::processEvents();
+    panel.repaint();
+    const double openMs = double(timer.nsecsElapsed()) / 1e6;
+
+    QPlainTextEdit* editor = view->editor();
+    editor->setFocus();
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(int(note.size() / 2));
+    editor->setTextCursor(cursor);
+    QApplication::processEvents();
+
+    std::vector<double> gui;
+    for (auto _ : state) {
+        timer.start();
+        QTest::keyClick(editor, Qt::Key_K);
+        QApplication::processEvents(); // the coalesced refresh
+        panel.repaint();
+        gui.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const qsizetype typed = qsizetype(gui.size());
+    if (store.note().size() != note.size() + typed || !defaults->flush())
+        state.SkipWithError("the note lost text");
+    if (platform::linux_::JsonFileDefaults(defaults->path()).string(QStringLiteral("velk.note"))->size() !=
+        note.size() + typed)
+        state.SkipWithError("the saved note lost text");
+    state.counters["open_ms"] = openMs;
+    report(state, std::move(gui), "ms");
+    state.counters["note_MB"] = double(bytes >> 20);
+    delete view;
+}
+BENCHMARK(BM_NotesViewOneLongLine)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 // The Shelf tab built, laid out and drawn with 30 files, icons included, in a panel
 // that is already on screen (as when the tab is chosen).
 void BM_ShelfViewWithThirtyFiles(benchmark::State& state)

@@ -116,3 +116,33 @@ TEST_F(VelkNotesViewTest, StandardEditingKeysWorkAndAMegabytePasteIsKept)
     EXPECT_EQ(store->note(), QStringLiteral("draft") + megabyte);
     EXPECT_EQ(fakes.defaults->string(QStringLiteral("velk.note")), store->note());
 }
+
+TEST_F(VelkNotesViewTest, TheBadgeSaysWhileTheNoteCannotBeSavedAndWhy)
+{
+    using Save = VelkStore::SettingsSave;
+    build();
+    auto& badge = child<VelkClampedText>(*view, "autosaved");
+    const struct {
+        Save state;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {Save::diskFull, "NOT SAVED", "Disk full"},
+        {Save::readOnly, "NOT SAVED", "Folder is read-only"},
+        {Save::failed, "NOT SAVED", "Settings file cannot be written"},
+        {Save::ok, "AUTOSAVED", ""}, // back at the first successful write
+    };
+    for (const auto& c : cases) {
+        fakes.defaults->setSaveState(c.state);
+        settleEvents();
+        EXPECT_EQ(badge.text(), QString::fromLatin1(c.text)) << c.reason;
+        EXPECT_EQ(badge.toolTip(), QString::fromLatin1(c.reason));
+    }
+
+    fakes.defaults->setSaveState(Save::diskFull);
+    store->setLanguageSelection(QStringLiteral("fr"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(view.get(), &change);
+    EXPECT_EQ(badge.text(), QStringLiteral("NON ENREGISTRÉ"));
+    EXPECT_EQ(badge.toolTip(), QStringLiteral("Disque plein"));
+}
