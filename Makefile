@@ -51,6 +51,7 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target velk_bench
 	$(BUILD)/velk_bench
 	bash tests/bench/app-on-x11.sh $(BUILD)
+	bash tests/bench/large-calendar-on-x11.sh $(BUILD)
 
 snapshot: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target velk_snapshot

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -39,7 +40,7 @@ struct NewCalendarEvent {
 };
 
 // The calendar database. Main thread only, apart from the access request's
-// completion, which may arrive on any thread.
+// completion, which may arrive on any thread, and the work behind readEvents().
 class CalendarStore {
 public:
     virtual ~CalendarStore() = default;
@@ -55,6 +56,27 @@ public:
     // Every occurrence of every event of every calendar that overlaps [start, end),
     // in the database's own order.
     virtual QList<CalendarEvent> events(const QDateTime& start, const QDateTime& end) = 0;
+
+    // The same read, for callers that must not wait for it: `completion` gets what
+    // events() would return, on the main thread. A database whose reads grow with the
+    // user's data reads on a worker and answers on a later turn; one that answers from
+    // memory may answer at once.
+    using EventsCompletion = std::function<void(QList<CalendarEvent>)>;
+    virtual void readEvents(const QDateTime& start, const QDateTime& end, EventsCompletion completion)
+    {
+        completion(events(start, end));
+    }
+
+    // Calls `changed` on the main thread after the database changed behind the
+    // application's back. Returns the watch, a child of `context`: it goes with
+    // `context`, or by itself when the database's place goes. Null when this database
+    // cannot tell: the caller then reads it again from time to time.
+    virtual QObject* observeChanges(QObject* context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+        return nullptr;
+    }
 
     // The calendar new events go to, or nothing when there is none to write to.
     virtual std::optional<QString> defaultCalendarForNewEvents() = 0;

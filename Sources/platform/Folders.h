@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -29,6 +31,34 @@ public:
     // valid in the file-name encoding), as no path could open them. Nothing when the
     // folder cannot be listed.
     virtual std::optional<QList<File>> regularFiles(const QString& folder) const = 0;
+
+    // The same listing for callers that must not wait for it: `completion` gets what
+    // regularFiles() would return, passed through `keep` (which may drop and reorder;
+    // it runs where the listing runs, so the caller's thread never walks a huge
+    // folder), on the main thread. A listing of the disk runs on a worker and answers
+    // on a later turn; folders kept in memory may answer at once.
+    using FilesFilter = std::function<QList<File>(QList<File>)>;
+    using FilesCompletion = std::function<void(std::optional<QList<File>>)>;
+    virtual void readRegularFiles(const QString& folder, FilesFilter keep, FilesCompletion completion) const
+    {
+        std::optional<QList<File>> files = regularFiles(folder);
+        if (files && keep)
+            files = keep(std::move(*files));
+        completion(std::move(files));
+    }
+
+    // Calls `changed` on the main thread after files were added to, removed from or
+    // written in `folder` (a burst of changes may come as one call). Returns the watch,
+    // a child of `context`: it goes with `context`, or by itself, after one last call,
+    // when the folder is removed. Null when the folder cannot be watched (it does not
+    // exist, or these folders cannot tell): the caller then lists it from time to time.
+    virtual QObject* observeFolder(const QString& folder, QObject* context, std::function<void()> changed)
+    {
+        Q_UNUSED(folder);
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+        return nullptr;
+    }
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -16,6 +18,16 @@ public:
     virtual std::optional<QString> string() const = 0;
     virtual void clearContents() = 0;
     virtual void setString(const QString& text) = 0;
+
+    // Calls `changed` on the main thread whenever the change count moved, for as long
+    // as `context` exists. False when this pasteboard cannot tell: the caller then
+    // looks at the change count from time to time.
+    virtual bool observeChanges(QObject* context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+        return false;
+    }
 };
 
 } // namespace platform

@@ -82,3 +82,21 @@ int CalendarWeek::startingWithinTheHour(const QDateTime& now) const
     const auto last = std::lower_bound(first, timedEventStarts_.cend(), from + upcomingMilliseconds);
     return int(last - first);
 }
+
+std::optional<QDateTime> CalendarWeek::nextCountChange(const QDateTime& now) const
+{
+    const qint64 from = now.toMSecsSinceEpoch();
+    std::optional<qint64> next;
+    // An event starting more than an hour ahead comes within the hour...
+    const auto entering =
+        std::upper_bound(timedEventStarts_.cbegin(), timedEventStarts_.cend(), from + upcomingMilliseconds);
+    if (entering != timedEventStarts_.cend())
+        next = *entering - upcomingMilliseconds;
+    // ...and one starting now or later stops counting just after its start.
+    const auto leaving = std::lower_bound(timedEventStarts_.cbegin(), timedEventStarts_.cend(), from);
+    if (leaving != timedEventStarts_.cend())
+        next = std::min(next.value_or(*leaving + 1), *leaving + 1);
+    if (!next)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*next, Qt::UTC);
+}

@@ -37,6 +37,9 @@ public:
     void setEvents(const QList<VelkEvent>& events);
     // The timed events starting at or after `now` and less than an hour later.
     int startingWithinTheHour(const QDateTime& now) const;
+    // The first moment after `now` at which that count changes (an event comes within
+    // the hour, or its start passes); nothing when it never does.
+    std::optional<QDateTime> nextCountChange(const QDateTime& now) const;
 
 private:
     std::vector<qint64> timedEventStarts_;

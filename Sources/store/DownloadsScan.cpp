@@ -51,6 +51,25 @@ std::optional<QList<VelkDownload>> DownloadsScan::scan() const
     const std::optional<QList<platform::Folders::File>> files = folders_->regularFiles(path);
     if (!files)
         return std::nullopt;
+    return select(path, *files);
+}
+
+QList<VelkDownload> DownloadsScan::select(const QString& path, const QList<platform::Folders::File>& listing)
+{
+    const QList<platform::Folders::File> files = newest(listing);
+    QList<VelkDownload> result;
+    result.reserve(files.size());
+    const QString prefix = path + QLatin1Char('/');
+    for (const platform::Folders::File& file : files)
+        result.append(VelkDownload{prefix + file.name, file.name,
+                                   modificationDate(file.modifiedSeconds, file.modifiedNanoseconds),
+                                   isPartial(file.name)});
+    return result;
+}
+
+QList<platform::Folders::File> DownloadsScan::newest(QList<platform::Folders::File> listing)
+{
+    const QList<platform::Folders::File>* const files = &listing;
 
     // Newest first, equal dates in listing order: with the listing position as the
     // last key the order is total, so only the kept entries need sorting.
@@ -68,14 +87,9 @@ std::optional<QList<VelkDownload>> DownloadsScan::scan() const
     const auto kept = std::min<std::size_t>(order.size(), limit);
     std::partial_sort(order.begin(), order.begin() + kept, order.end(), newer);
 
-    QList<VelkDownload> result;
+    QList<platform::Folders::File> result;
     result.reserve(qsizetype(kept));
-    const QString prefix = path + QLatin1Char('/');
-    for (std::size_t i = 0; i < kept; ++i) {
-        const platform::Folders::File& file = files->at(order[i]);
-        result.append(VelkDownload{prefix + file.name, file.name,
-                                   modificationDate(file.modifiedSeconds, file.modifiedNanoseconds),
-                                   isPartial(file.name)});
-    }
+    for (std::size_t i = 0; i < kept; ++i)
+        result.append(files->at(order[i]));
     return result;
 }

@@ -7,9 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-class Folders;
-} // namespace platform
+#include "platform/Folders.h"
 
 // The Downloads list: the sixteen most recently modified regular files of the
 // Downloads folder in the user's home, newest first, equal dates in the order of the
@@ -24,6 +22,10 @@ public:
     QString folder() const;
     // The list as the folder holds it now; nothing when the folder cannot be listed.
     std::optional<QList<VelkDownload>> scan() const;
+    // The list from a listing of `folder`.
+    static QList<VelkDownload> select(const QString& folder, const QList<platform::Folders::File>& files);
+    // The files of a listing that select() keeps, in its order.
+    static QList<platform::Folders::File> newest(QList<platform::Folders::File> files);
 
     // An unfinished download: the extension, in any case, is "download", "crdownload",
     // "part" or "partial". A name that is all extension (".part") has none.

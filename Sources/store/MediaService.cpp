@@ -1,5 +1,6 @@
 #include "store/MediaService.h"
 
+#include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/NowPlayingLibrary.h"
 #include "platform/PlayerScripting.h"
@@ -11,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace scripts = platform::playerscripts;
 
@@ -130,17 +132,19 @@ MediaService::MediaService(const platform::Services& services, QObject* parent)
 MediaService::MediaService(const platform::Services& services, Timing timing, QObject* parent)
     : QObject(parent), title_(nothingPlaying), artist_(openAPlayer),
       media_(services.nowPlaying ? services.nowPlaying : std::make_shared<MissingNowPlaying>()),
-      scripting_(services.playerScripting), urlLoader_(services.urlLoader), timing_(std::move(timing))
+      scripting_(services.playerScripting), urlLoader_(services.urlLoader), timing_(std::move(timing)),
+      clock_(services.clock ? services.clock : std::make_shared<platform::SystemClock>())
 {
     if (!timing_.schedule)
         timing_.schedule = [this](int ms, std::function<void()> work) {
             QTimer::singleShot(ms, this, std::move(work));
         };
 
+    // Runs only while something plays (updateRefreshTimer): a paused or absent player
+    // is heard of through its announcements, and nothing wakes in between.
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(timing_.refreshIntervalMs);
     connect(refreshTimer_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { refresh(); }); });
-    refreshTimer_->start();
 
     // The players' own change announcements.
     if (scripting_)
@@ -161,6 +165,15 @@ void MediaService::setArtwork(std::optional<QImage> value)
 void MediaService::setIsPlaying(bool value)
 {
     publish(this, isPlaying_, std::move(value), &MediaService::isPlayingChanged);
+    updateRefreshTimer();
+}
+
+void MediaService::updateRefreshTimer()
+{
+    if (!isPlaying_)
+        refreshTimer_->stop();
+    else if (!refreshTimer_->isActive())
+        refreshTimer_->start();
 }
 void MediaService::setPlayerName(QString value)
 {
@@ -171,7 +184,24 @@ void MediaService::setHasTrack(bool value)
     publish(this, hasTrack_, std::move(value), &MediaService::hasTrackChanged);
 }
 
-void MediaService::mediaChanged() { refresh(); }
+void MediaService::mediaChanged()
+{
+    // A flood of announcements (a player sends one per property) asks once.
+    if (changePending_)
+        return;
+    changePending_ = true;
+    QPointer<MediaService> self(this);
+    timing_.schedule(timing_.changeSettleMs, [self] {
+        if (!self)
+            return;
+        self->changePending_ = false;
+        // The answer under way may predate the change: ask again once it is in.
+        if (self->fetchInProgress_)
+            self->refreshAgain_ = true;
+        else
+            self->refresh();
+    });
+}
 
 void MediaService::refresh()
 {
@@ -191,6 +221,8 @@ void MediaService::applyNowPlaying(const std::optional<QVariantMap>& info)
     fetchInProgress_ = false;
     if (!info || !applySystemInfo(*info))
         fallbackToKnownPlayers();
+    if (std::exchange(refreshAgain_, false))
+        refresh();
 }
 
 bool MediaService::applySystemInfo(const QVariantMap& info)
@@ -352,10 +384,23 @@ void MediaService::downloadArtwork(const QUrl& url, const QString& key)
 {
     if (!urlLoader_)
         return;
+    // The same address for the same track: not while it loads, and after a failure
+    // only once the back-off has passed. A new track may load it at once.
+    const QDateTime now = clock_->now();
+    ArtworkAttempt& last = artworkAttempt_;
+    if (last.url == url && last.key == key &&
+        (last.inFlight || (last.at.isValid() && last.at.msecsTo(now) < timing_.artworkRetryMs)))
+        return;
+    last = {url, key, now, true};
     QPointer<MediaService> self(this);
-    urlLoader_->load(url, timing_.downloadTimeoutMs, [self, key](std::optional<QByteArray> bytes) {
+    urlLoader_->load(url, timing_.downloadTimeoutMs, [self, url, key](std::optional<QByteArray> bytes) {
+        if (!self)
+            return;
+        ArtworkAttempt& attempt = self->artworkAttempt_;
+        if (attempt.url == url && attempt.key == key)
+            attempt.inFlight = false;
         // A result for a track that is no longer current is dropped.
-        if (!self || !bytes || self->artworkID_ != key)
+        if (!bytes || self->artworkID_ != key)
             return;
         if (auto image = decodeImage(*bytes))
             self->setArtwork(std::move(image));

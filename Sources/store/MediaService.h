@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -13,10 +14,12 @@
 
 class QTimer;
 
-// What is playing on the machine: asked from the system's now-playing library every
-// 2.0 s, whenever a player announces a change and shortly after each transport command;
-// when the system has no usable answer, the Spotify and Music players are asked by
-// script. Main thread only. Every setter stores, then emits its signal, on every call.
+// What is playing on the machine: asked from the system's now-playing library whenever
+// a player announces a change (a burst of announcements asks once) and shortly after
+// each transport command, and every 2.0 s while something plays, for players that do
+// not announce; when the system has no usable answer, the Spotify and Music players
+// are asked by script. Main thread only. Every setter stores, then emits its signal,
+// on every call.
 class MediaService : public QObject {
     Q_OBJECT
 
@@ -26,6 +29,10 @@ public:
         int refreshIntervalMs = 2000;
         int commandRefreshDelayMs = 350;
         int downloadTimeoutMs = 8000;
+        // Announcements within this time of the first are answered by one query.
+        int changeSettleMs = 100;
+        // An artwork address that failed is not loaded again for the same track sooner.
+        int artworkRetryMs = 60'000;
         // Runs `work` on the main thread after `ms`; empty means a single-shot timer.
         std::function<void(int ms, std::function<void()> work)> schedule;
     };
@@ -83,6 +90,7 @@ private:
     void sendTransport(qint64 mediaCommand, const QString& playerCommand);
     void controlPlayer(const QString& command);
     void refreshAfterCommand();
+    void updateRefreshTimer();
     QStringList runningApplications() const;
 
     // Runs `work` on a script worker and hands its result to `apply` on the main
@@ -104,6 +112,19 @@ private:
     QTimer* refreshTimer_ = nullptr;
     QString artworkID_;
     bool fetchInProgress_ = false;
+    // A change announced while a query was out: asked again once it is answered.
+    bool changePending_ = false;
+    bool refreshAgain_ = false;
+    // The last artwork download: one at a time per address and track, and one that
+    // failed waits before it is tried again.
+    struct ArtworkAttempt {
+        QUrl url;
+        QString key;
+        QDateTime at;
+        bool inFlight = false;
+    };
+    ArtworkAttempt artworkAttempt_;
+    std::shared_ptr<platform::Clock> clock_;
     std::shared_ptr<platform::NowPlayingLibrary> media_;
     std::shared_ptr<platform::PlayerScripting> scripting_;
     std::shared_ptr<platform::UrlLoader> urlLoader_;

@@ -2,8 +2,10 @@
 
 #include "platform/Appearance.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "platform/LoginItem.h"
 #include "platform/MainQueue.h"
+#include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
 #include "store/MediaService.h"
 #include "store/Published.h"
@@ -11,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,7 @@ const QString kAutomatic = QStringLiteral("Automatic");
 const QString kLight = QStringLiteral("Light");
 const QString kDark = QStringLiteral("Dark");
 
+// The pace of the pasteboard look when the pasteboard cannot signal its changes.
 constexpr int kTickMilliseconds = 750;
 constexpr qint64 kDownloadsRescanMilliseconds = 7'000;
 constexpr qint64 kCalendarRescanMilliseconds = 60'000;
@@ -115,29 +119,74 @@ void VelkStore::initialise()
         settingsSave_ = now;
         emit settingsSaveChanged();
     });
+    // Copies are captured when the pasteboard says so, not looked for on a timer.
+    clipboardSignals_ = services_.pasteboard->observeChanges(
+        this, [this] { platform::postToMain(this, [this] { captureClipboard(); }); });
 
     // A child of the store: it dies with the store, and each firing is dropped when
-    // the store is gone before the queued tick runs.
+    // the store is gone before the queued tick runs. Set to the next due moment only,
+    // so that nothing wakes while nothing is due.
     routine_ = new QTimer(this);
-    routine_->setInterval(kTickMilliseconds);
-    // The default coarse timer may fire up to 5 % late; the tick is meant to keep its pace.
+    routine_->setSingleShot(true);
+    // The default coarse timer may fire up to 5 % late; the countdown is meant to keep its pace.
     routine_->setTimerType(Qt::PreciseTimer);
     connect(routine_, &QTimer::timeout, this, [this] { platform::postToMain(this, [this] { tick(); }); });
-    routine_->start();
+    scheduleTick();
 }
 
 void VelkStore::tick()
 {
-    // Also the time itself moves the computed values (an event comes within the hour).
-    const ComputedValuesHold hold(*this);
+    {
+        // Also the time itself moves the computed values (an event comes within the hour).
+        const ComputedValuesHold hold(*this);
+        if (!clipboardSignals_)
+            captureClipboard();
+        if (isTimerRunning_ && focusCountdown_.isCounting())
+            focusCountdownStep();
+        const QDateTime now = services_.clock->now();
+        if (!downloadsWatch_ && lastDownloadScan_.msecsTo(now) > kDownloadsRescanMilliseconds)
+            refreshDownloads();
+        if ((!calendarWatch_ && lastCalendarScan_.msecsTo(services_.clock->now()) > kCalendarRescanMilliseconds) ||
+            services_.clock->now().toLocalTime().date() != calendarDay_)
+            refreshCalendar();
+    }
+    scheduleTick();
+}
+
+qint64 VelkStore::nextTickDelayMs() const
+{
+    const QDateTime now = services_.clock->now();
+    // The next local midnight: the calendar's day changes.
+    const QDateTime local = now.toLocalTime();
+    qint64 next = local.msecsTo(local.date().addDays(1).startOfDay());
+    const auto due = [&next](qint64 ms) { next = std::min(next, ms); };
+    if (!clipboardSignals_)
+        due(kTickMilliseconds);
+    if (isTimerRunning_ && focusCountdown_.timerEnd()) {
+        // The seconds left are rounded up: they change as the time left passes a whole second.
+        const qint64 left = now.msecsTo(*focusCountdown_.timerEnd());
+        due(left <= 0 ? 0 : (left - 1) % 1000 + 1);
+    }
+    if (!downloadsWatch_)
+        due(kDownloadsRescanMilliseconds + 1 - lastDownloadScan_.msecsTo(now));
+    if (!calendarWatch_)
+        due(kCalendarRescanMilliseconds + 1 - lastCalendarScan_.msecsTo(now));
+    if (const std::optional<QDateTime> change = calendarWeek_.nextCountChange(now))
+        due(now.msecsTo(*change));
+    return std::max<qint64>(next, 1);
+}
+
+void VelkStore::scheduleTick()
+{
+    if (!routine_)
+        return;
+    routine_->start(int(std::min<qint64>(nextTickDelayMs(), std::numeric_limits<int>::max())));
+}
+
+void VelkStore::captureClipboard()
+{
     if (std::optional<QStringList> items = clipboardHistory_.capture(clipboardEnabled_, clipboardItems_))
         setClipboardItems(std::move(*items));
-    if (isTimerRunning_ && focusCountdown_.isCounting())
-        focusCountdownStep();
-    if (lastDownloadScan_.msecsTo(services_.clock->now()) > kDownloadsRescanMilliseconds)
-        refreshDownloads();
-    if (lastCalendarScan_.msecsTo(services_.clock->now()) > kCalendarRescanMilliseconds)
-        refreshCalendar();
 }
 
 // --- computed values ---
@@ -261,8 +310,10 @@ void VelkStore::setDownloads(QList<VelkDownload> value)
 }
 void VelkStore::setCalendarEvents(QList<VelkEvent> value)
 {
-    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged,
-                   [this] { calendarWeek_.setEvents(calendarEvents_); });
+    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged, [this] {
+        calendarWeek_.setEvents(calendarEvents_);
+        scheduleTick();
+    });
     publishComputed();
 }
 void VelkStore::setCalendarPermission(bool value)
@@ -275,7 +326,8 @@ void VelkStore::setCalendarMessage(QString value)
 }
 void VelkStore::setIsTimerRunning(bool value)
 {
-    publish(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged);
+    publishHandled(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged,
+                   [this] { scheduleTick(); });
     publishComputed();
 }
 void VelkStore::setSecondsRemaining(int value)

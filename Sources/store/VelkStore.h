@@ -244,8 +244,15 @@ public:
     void setCalendarVisibleStart(const QDateTime& date);
     bool createCalendarEvent(const QString& title, const QDateTime& date, qint64 durationMinutes = 60);
 
-    // One step of the 0.75 s timer; public so tests can drive it without waiting.
+    // One step of the store's routine: whatever is due now (the focus countdown, a
+    // rescan of a folder that cannot be watched, the calendar's day change and hour
+    // count). Public so tests can drive it without waiting.
     void tick();
+    // How long the routine sleeps until the next step is due, in ms (at the latest the
+    // next local midnight). Asleep means no wake-up: its timer is set to that moment.
+    qint64 nextTickDelayMs() const;
+    // A Downloads listing or a calendar read is under way on a worker.
+    bool isReading() const { return downloadsReading_ || calendarReading_; }
 
 signals:
     void expandedChanged();
@@ -296,6 +303,10 @@ signals:
 private:
     static QDateTime distantPast();
     void initialise();
+    void scheduleTick();
+    void captureClipboard();
+    void watchDownloads();
+    void watchCalendar();
     void saveFiles();
     void saveTasks();
     void applyAppearance();
@@ -380,6 +391,16 @@ private:
     DownloadsScan downloadsScan_;
     QDateTime lastCalendarScan_;
     CalendarWeek calendarWeek_;
+    // Watches that make the timed rescans unneeded; null while a folder cannot be watched.
+    QPointer<QObject> downloadsWatch_;
+    QPointer<QObject> calendarWatch_;
+    bool clipboardSignals_ = false;
+    // The newest read of each; an older read's result arriving late is dropped.
+    quint64 downloadsReadGeneration_ = 0;
+    quint64 calendarReadGeneration_ = 0;
+    bool downloadsReading_ = false;
+    bool calendarReading_ = false;
+    QDate calendarDay_;
     ComputedValues computed_;
     SettingsSave settingsSave_ = SettingsSave::ok;
     int computedHolds_ = 0;

@@ -27,6 +27,10 @@ void VelkStore::refreshCalendar()
 {
     const ComputedValuesHold hold(*this);
     lastCalendarScan_ = services_.clock->now();
+    calendarDay_ = lastCalendarScan_.toLocalTime().date();
+    // Whatever an older read still brings is out of date now.
+    const quint64 generation = ++calendarReadGeneration_;
+    calendarReading_ = false;
     const platform::CalendarAuthorization status = eventStore().authorizationStatus();
     const bool fullAccess = status == platform::CalendarAuthorization::fullAccess;
     setCalendarPermission(fullAccess);
@@ -35,14 +39,38 @@ void VelkStore::refreshCalendar()
         const bool turnedOff =
             status == platform::CalendarAuthorization::restricted || status == platform::CalendarAuthorization::denied;
         setCalendarMessage(turnedOff ? kAccessOffText : kConnectText);
+        scheduleTick();
         return;
     }
+    watchCalendar();
 
     const auto week = CalendarWeek::range(calendarVisibleStart_);
-    if (!week)
+    if (!week) {
+        scheduleTick();
         return;
-    setCalendarEvents(CalendarWeek::records(eventStore().events(week->first, week->second)));
-    setCalendarMessage(QString());
+    }
+    // Read and parsed on the database's worker where it has one; only the finished
+    // week comes back to this thread.
+    calendarReading_ = true;
+    eventStore().readEvents(week->first, week->second,
+                            [self = QPointer<VelkStore>(this), generation](QList<platform::CalendarEvent> found) {
+                                if (!self || generation != self->calendarReadGeneration_)
+                                    return;
+                                const ComputedValuesHold hold(*self);
+                                self->calendarReading_ = false;
+                                self->setCalendarEvents(CalendarWeek::records(std::move(found)));
+                                self->setCalendarMessage(QString());
+                            });
+    scheduleTick();
+}
+
+void VelkStore::watchCalendar()
+{
+    if (calendarWatch_)
+        return;
+    calendarWatch_ = eventStore().observeChanges(this, [this] { refreshCalendar(); });
+    if (calendarWatch_)
+        connect(calendarWatch_, &QObject::destroyed, this, [this] { scheduleTick(); });
 }
 
 void VelkStore::requestCalendar()

@@ -3,6 +3,7 @@
 #include "support/FakeServices.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -101,8 +102,12 @@ void timeTickReads(benchmark::State& state, const QString& root)
 {
     FakeServices fakes;
     const auto store = makeStore(fakes, root);
-    for (auto _ : state)
+    for (auto _ : state) {
         store->refreshCalendar();
+        // Read on the calendar's worker: the figure is the time until the week lands.
+        while (store->isReading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
     state.counters["events"] = double(store->calendarEvents().size());
 }
 

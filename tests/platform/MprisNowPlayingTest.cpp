@@ -1,6 +1,7 @@
 // The now-playing library over MPRIS, loaded through the bridge, against fake players
 // on a private session bus.
 
+#include "platform/linux/MprisPlayerScripting.h"
 #include "platform/linux/VelkMediaBridge.h"
 #include "store/MediaService.h"
 #include "support/BuildPaths.h"
@@ -130,6 +131,54 @@ TEST_F(MprisNowPlaying, WithNothingPlayingTheLastChangedPlayerAnswers)
     info = query();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->value("NowPlayingInfoTitle").toString(), "From A");
+}
+
+// A player heard announcing its changes is read again only after it announced one;
+// one never heard announcing is read at every query, so nothing it does is missed.
+TEST_F(MprisNowPlaying, AnnouncingPlayersAreReadAgainOnlyAfterAChange)
+{
+    auto p = player("p", "Paused", metadata("Song"));
+    ASSERT_TRUE(query());
+    int reads = p->reads();
+    ASSERT_TRUE(query());
+    EXPECT_GT(p->reads(), reads);
+
+    p->announceChange();
+    ASSERT_TRUE(query());
+    reads = p->reads();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(query());
+    EXPECT_EQ(p->reads(), reads);
+
+    p->setMetadata(metadata("Next"));
+    p->announceChange();
+    const auto info = query();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("NowPlayingInfoTitle").toString(), "Next");
+    EXPECT_EQ(p->reads(), reads + 1);
+}
+
+// A player that announces every property one by one, 200 times over: the service asks
+// once or twice, not 200 times.
+TEST_F(MprisNowPlaying, AFloodOfAnnouncementsDoesNotMultiplyReads)
+{
+    auto p = player("p", "Paused", metadata("Song"));
+    FakeServices fakes;
+    platform::Services services = fakes.services();
+    services.nowPlaying = std::make_shared<VelkMediaBridge>(QStringLiteral(NOW_PLAYING_LIBRARY));
+    services.playerScripting = std::make_shared<platform::linux_::MprisPlayerScripting>(bus.connect("flood"), 500);
+    MediaService service(services);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.hasTrack(); }, 5000));
+    p->announceChange(); // from now on it is known to announce
+    QTest::qWait(500);
+    const int before = p->reads();
+
+    p->setMetadata(metadata("Flooded"));
+    for (int i = 0; i < 200; ++i)
+        p->announceChange();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.title() == "Flooded"; }, 5000));
+    QTest::qWait(500);
+    EXPECT_LE(p->reads() - before, 3);
 }
 
 TEST_F(MprisNowPlaying, CommandsReachTheChosenPlayer)

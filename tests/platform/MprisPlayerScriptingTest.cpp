@@ -75,6 +75,11 @@ TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
           {"mpris:artUrl", "https://i.test/c.jpg"}},
          "T|||A, B|||L|||https://i.test/c.jpg|||playing"},
         {"paused without metadata", "Paused", {}, "||||||||||||paused"},
+        // A whole image as the address is no address: nothing to fetch.
+        {"an address of 5 MB",
+         "Playing",
+         {{"xesam:title", "T"}, {"mpris:artUrl", "data:image/png;base64," + QString(5 * 1024 * 1024, 'A')}},
+         "T|||||||||||||playing"},
         {"stopped", "Stopped", {{"xesam:title", "T"}}, ""},
     };
     for (const Case& c : cases) {

@@ -4,8 +4,11 @@
 #include "support/ScopedTimeZone.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -489,4 +492,59 @@ TEST(VdirCalendarStore, AccessIsGrantedAtOnceAndSettingsOpenTheFolder)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(vdir.store.accessSettingsUrl(), QUrl::fromLocalFile(vdir.root));
     EXPECT_TRUE(QFileInfo(vdir.root).isDir());
+}
+
+// Read on the store's worker: the main thread gets the same events, on a later turn.
+TEST(VdirCalendarStoreReading, ReadsOnAWorkerAndAnswersOnTheMainThread)
+{
+    Vdir vdir;
+    vdir.write("home/a.ics", event("a", ":20250310T090000Z", ":20250310T100000Z"));
+    vdir.write("home/b.ics", event("b", ":20250311T090000Z", ":20250311T100000Z"));
+    const QDateTime from = utc(2025, 3, 10), to = utc(2025, 3, 17);
+    std::optional<QList<CalendarEvent>> answer;
+    vdir.store.readEvents(from, to, [&](QList<CalendarEvent> found) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        answer = std::move(found);
+    });
+    EXPECT_FALSE(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_EQ(mapped(*answer, identifierOf), mapped(vdir.store.events(from, to), identifierOf));
+    EXPECT_EQ(mapped(*answer, identifierOf), (QStringList{"home/a", "home/b"}));
+}
+
+// The root and every calendar folder are watched, calendars that appear later included;
+// a file too large to keep is read afresh each time, and still seen changing.
+TEST(VdirCalendarStoreReading, ReportsEventsWrittenIntoAnyCalendarAndLargeFilesStayCurrent)
+{
+    Vdir vdir;
+    QDir().mkpath(vdir.root + "/home");
+    QObject context;
+    int calls = 0;
+    ASSERT_TRUE(vdir.store.observeChanges(&context, [&] { ++calls; }));
+    const auto waitForCall = [&](const char* what) {
+        const int before = calls;
+        return QTest::qWaitFor([&] { return calls > before; }, 5000) ? ::testing::AssertionSuccess()
+                                                                     : ::testing::AssertionFailure() << what;
+    };
+
+    vdir.write("home/a.ics", event("a", ":20250310T090000Z", ":20250310T100000Z"));
+    EXPECT_TRUE(waitForCall("an event in a calendar"));
+    QDir().mkpath(vdir.root + "/work");
+    EXPECT_TRUE(waitForCall("a new calendar"));
+    vdir.write("work/b.ics", event("b", ":20250311T090000Z", ":20250311T100000Z"));
+    EXPECT_TRUE(waitForCall("an event in the new calendar"));
+
+    // One file holding a whole exported calendar, beyond what is kept between reads.
+    QByteArray big = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; big.size() <= VdirCalendarStore::kKeptFileBytes; ++i)
+        big += "BEGIN:VEVENT\r\nUID:big" + QByteArray::number(i) +
+               "\r\nDTSTART:20250101T090000Z\r\nDTEND:20250101T100000Z\r\nSUMMARY:filler\r\nEND:VEVENT\r\n";
+    const QByteArray inWeek = "BEGIN:VEVENT\r\nUID:late\r\nDTSTART:20250312T090000Z\r\nDTEND:20250312T100000Z\r\n"
+                              "SUMMARY:late\r\nEND:VEVENT\r\n";
+    vdir.write("work/export.ics", big + "END:VCALENDAR\r\n");
+    const QDateTime from = utc(2025, 3, 10), to = utc(2025, 3, 17);
+    EXPECT_EQ(mapped(vdir.store.events(from, to), identifierOf), (QStringList{"home/a", "work/b"}));
+    vdir.write("work/export.ics", big + inWeek + "END:VCALENDAR\r\n");
+    EXPECT_TRUE(waitForCall("the large file rewritten"));
+    EXPECT_EQ(mapped(vdir.store.events(from, to), identifierOf), (QStringList{"home/a", "work/b", "work/late"}));
 }

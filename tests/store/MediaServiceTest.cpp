@@ -237,7 +237,8 @@ TEST_F(MediaServiceTest, ATrackWithoutArtworkAsksThePlayersAtEveryRefresh)
         answer(track("Song"));
         EXPECT_EQ(fakes.playerScripting->runs(scripts::musicArtwork()), i);
         EXPECT_EQ(fakes.playerScripting->runs(scripts::spotifyTrack()), i);
-        ASSERT_EQ(fakes.urlLoader->loads.size(), size_t(i));
+        // The address is loaded once while that load is under way.
+        ASSERT_EQ(fakes.urlLoader->loads.size(), 1u);
         EXPECT_EQ(fakes.urlLoader->loads.back().url, QUrl("https://covers.test/a.jpg"));
         EXPECT_EQ(fakes.urlLoader->loads.back().timeoutMs, 8000);
     }
@@ -246,7 +247,36 @@ TEST_F(MediaServiceTest, ATrackWithoutArtworkAsksThePlayersAtEveryRefresh)
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::cyan));
     answer(track("Song"));
     EXPECT_EQ(fakes.playerScripting->runs(scripts::spotifyTrack()), 3);
-    EXPECT_EQ(fakes.urlLoader->loads.size(), 3u);
+    EXPECT_EQ(fakes.urlLoader->loads.size(), 1u);
+}
+
+TEST_F(MediaServiceTest, ArtworkThatFailsIsTriedAgainOnlyAfterAMinuteOrForAnotherTrack)
+{
+    fakes.playerScripting->setRunning({scripts::spotifyBundle});
+    fakes.playerScripting->setAnswer(scripts::spotifyTrack(),
+                                     "Song|||Artist|||Album|||https://covers.test/a.jpg|||playing");
+    answer(track("Song"));
+    ASSERT_EQ(fakes.urlLoader->loads.size(), 1u);
+    fakes.urlLoader->loads.back().completion(std::nullopt);
+
+    const struct {
+        const char* step;
+        double advanceSeconds;
+        QString title;
+        size_t loads;
+    } steps[] = {
+        {"the same track at once", 0, "Song", 1},
+        {"the same track 59 s later", 59, "Song", 1},
+        {"the same track after a minute", 1.5, "Song", 2},
+        {"another track with the same address", 0, "Other", 3},
+    };
+    for (const auto& step : steps) {
+        fakes.clock->advance(step.advanceSeconds);
+        answer(track(step.title));
+        EXPECT_EQ(fakes.urlLoader->loads.size(), step.loads) << step.step;
+        if (!fakes.urlLoader->loads.empty() && fakes.urlLoader->loads.back().completion)
+            fakes.urlLoader->loads.back().completion(QByteArray("undecodable"));
+    }
 }
 
 TEST_F(MediaServiceTest, TheArtworkKeyIsNotEscaped)
@@ -261,18 +291,46 @@ TEST_F(MediaServiceTest, TheArtworkKeyIsNotEscaped)
     EXPECT_EQ(colourOf(service().artwork()), QColor(Qt::red));
 }
 
-TEST_F(MediaServiceTest, OneSystemQueryAtATime)
+TEST_F(MediaServiceTest, OneSystemQueryAtATimeAndABurstOfAnnouncementsAsksOnce)
 {
     service();
     service().refresh();
-    fakes.playerScripting->announceChange();
     EXPECT_EQ(fakes.nowPlaying->fetches, 1);
     EXPECT_TRUE(service().fetchInProgress());
 
+    // A player announcing every property at once: one query, after the settle time.
+    for (int i = 0; i < 50; ++i)
+        fakes.playerScripting->announceChange();
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_EQ(scheduled[0].first, 100);
+    scheduled[0].second();
+    EXPECT_EQ(fakes.nowPlaying->fetches, 1);
+
+    // The query under way may predate the change: it is asked once more when answered.
+    ASSERT_TRUE(fakes.nowPlaying->answer(track("Song")));
+    EXPECT_EQ(fakes.nowPlaying->fetches, 2);
     ASSERT_TRUE(fakes.nowPlaying->answer(track("Song")));
     EXPECT_FALSE(service().fetchInProgress());
-    fakes.playerScripting->announceChange();
     EXPECT_EQ(fakes.nowPlaying->fetches, 2);
+
+    fakes.playerScripting->announceChange();
+    ASSERT_EQ(scheduled.size(), 2u);
+    scheduled[1].second();
+    EXPECT_EQ(fakes.nowPlaying->fetches, 3);
+}
+
+TEST_F(MediaServiceTest, TheTimedQueryRunsOnlyWhileSomethingPlays)
+{
+    service();
+    const auto* timer = service().findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    answer(track("Song")); // playing
+    EXPECT_TRUE(timer->isActive());
+    QVariantMap paused = track("Song");
+    paused["NowPlayingInfoPlaybackRate"] = 0.0;
+    answer(paused);
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(MediaServiceTest, ALateAnswerForAGoneServiceIsDropped)

@@ -8,11 +8,28 @@
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
+// The real folders, listed in the caller's turn and never watched: the store then
+// rescans on its timed rule, which the tests drive with the manual clock.
+class UnwatchedFolders final : public platform::Folders {
+public:
+    QString home() const override { return folders_.home(); }
+    std::optional<QList<File>> regularFiles(const QString& folder) const override
+    {
+        return folders_.regularFiles(folder);
+    }
+
+private:
+    platform::linux_::LocalFolders folders_;
+};
+
 // A store on fake services, but for the Downloads scan, which reads the real folder
-// in a temporary HOME (so it sees only what the test puts there). `useDefaultsFile` switches the defaults to the
+// in a temporary HOME (so it sees only what the test puts there; `realFolders` also
+// lists on a worker and watches the folder, as the application does). `useDefaultsFile` switches the defaults to the
 // real JSON file, holding `content` when given. VelkLanguage reads the same defaults as
 // the store, as it does in the app, and never the user's own settings file.
 class StoreFixture : public ::testing::Test {
@@ -20,7 +37,10 @@ protected:
     std::unique_ptr<VelkStore> makeStore()
     {
         platform::Services s = fakes.services();
-        s.folders = std::make_shared<platform::linux_::LocalFolders>();
+        if (realFolders)
+            s.folders = std::make_shared<platform::linux_::LocalFolders>();
+        else
+            s.folders = std::make_shared<UnwatchedFolders>();
         if (defaultsFile)
             s.defaults = defaultsFile;
         return std::make_unique<VelkStore>(s);
@@ -45,6 +65,17 @@ protected:
     }
 
     QString downloads() const { return home.file(QStringLiteral("Downloads")); }
+
+    // Runs the event loop until the store's reads on workers have landed.
+    static void settle(const VelkStore& store)
+    {
+        QDeadlineTimer deadline(5000);
+        while (store.isReading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(store.isReading());
+    }
+
+    bool realFolders = false;
 
     TempFolder home;
     TempFolder config;

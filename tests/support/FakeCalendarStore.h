@@ -2,7 +2,9 @@
 
 #include "platform/CalendarStore.h"
 
+#include <QObject>
 #include <thread>
+#include <vector>
 
 // A calendar database the test steers: the status, how the access request answers,
 // the events the query finds, the default calendar and whether saving works.
@@ -32,6 +34,27 @@ public:
         return found;
     }
 
+    // At once, unless `deferReads`: then each read waits in `deferredReads` until the
+    // test runs it, as a read on a worker finishes when it finishes.
+    void readEvents(const QDateTime& start, const QDateTime& end, EventsCompletion completion) override
+    {
+        if (!deferReads) {
+            completion(events(start, end));
+            return;
+        }
+        deferredReads.push_back(
+            [this, start, end, completion = std::move(completion)] { completion(events(start, end)); });
+    }
+
+    // With `watchable`, the store's change callback is kept in `announceChange`.
+    QObject* observeChanges(QObject* context, std::function<void()> changed) override
+    {
+        if (!watchable)
+            return nullptr;
+        announceChange = std::move(changed);
+        return new QObject(context);
+    }
+
     std::optional<QString> defaultCalendarForNewEvents() override { return defaultCalendar; }
 
     std::optional<QString> save(const platform::NewCalendarEvent& event) override
@@ -54,6 +77,11 @@ public:
     std::optional<QString> defaultCalendar = QStringLiteral("default");
     std::optional<QString> saveError;
     QUrl settingsUrl = QUrl::fromLocalFile(QStringLiteral("/calendars"));
+
+    bool deferReads = false;
+    std::vector<std::function<void()>> deferredReads;
+    bool watchable = false;
+    std::function<void()> announceChange;
 
     int accessRequests = 0;
     QList<std::pair<QDateTime, QDateTime>> queries;

@@ -21,6 +21,15 @@ public:
     {
         text = t;
         ++count;
+        if (changed)
+            changed();
+    }
+    // With `signalsChanges`, every change calls back as the desktop's clipboard does.
+    bool observeChanges(QObject*, std::function<void()> callback) override
+    {
+        if (signalsChanges)
+            changed = std::move(callback);
+        return signalsChanges;
     }
 
     void copyText(const QString& t) { setString(t); }
@@ -28,8 +37,12 @@ public:
     {
         text.reset();
         ++count;
+        if (changed)
+            changed();
     }
 
+    bool signalsChanges = false;
+    std::function<void()> changed;
     qint64 count = 100;
     std::optional<QString> text;
     mutable int stringReads = 0;

@@ -8,7 +8,18 @@ namespace platform::linux_ {
 ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard) : clipboard_(clipboard)
 {
     if (clipboard_)
-        connect(clipboard_, &QClipboard::dataChanged, this, [this] { ++changeCount_; });
+        connect(clipboard_, &QClipboard::dataChanged, this, [this] {
+            ++changeCount_;
+            emit changeCountMoved();
+        });
+}
+
+bool ClipboardPasteboard::observeChanges(QObject* context, std::function<void()> changed)
+{
+    if (!clipboard_ || !context)
+        return false;
+    connect(this, &ClipboardPasteboard::changeCountMoved, context, std::move(changed));
+    return true;
 }
 
 std::optional<QString> ClipboardPasteboard::string() const

@@ -22,6 +22,10 @@ public:
     std::optional<QString> string() const override;
     void clearContents() override;
     void setString(const QString& text) override;
+    bool observeChanges(QObject* context, std::function<void()> changed) override;
+
+signals:
+    void changeCountMoved();
 
 private:
     QPointer<QClipboard> clipboard_;

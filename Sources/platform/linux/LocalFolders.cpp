@@ -1,5 +1,8 @@
 #include "platform/linux/LocalFolders.h"
 
+#include "platform/MainQueue.h"
+#include "platform/linux/InotifyFolderWatch.h"
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -45,7 +48,39 @@ void readProperties(int folder, std::vector<Entry>& entries, std::size_t from, s
 
 } // namespace
 
+LocalFolders::LocalFolders()
+{
+    lister_.setMaxThreadCount(1);
+    lister_.setExpiryTimeout(5000);
+}
+
+LocalFolders::~LocalFolders() { lister_.waitForDone(); }
+
 QString LocalFolders::home() const { return QDir::homePath(); }
+
+void LocalFolders::readRegularFiles(const QString& folder, FilesFilter keep, FilesCompletion completion) const
+{
+    lister_.start([this, folder, keep = std::move(keep), completion = std::move(completion)]() mutable {
+        std::optional<QList<File>> files = regularFiles(folder);
+        if (files && keep)
+            files = keep(std::move(*files));
+        postToMain(
+            [completion = std::move(completion), files = std::move(files)]() mutable { completion(std::move(files)); });
+    });
+}
+
+QObject* LocalFolders::observeFolder(const QString& folder, QObject* context, std::function<void()> changed)
+{
+    if (!context)
+        return nullptr;
+    auto* watch = new InotifyFolderWatch(context);
+    if (!watch->addFolder(folder)) {
+        delete watch;
+        return nullptr;
+    }
+    QObject::connect(watch, &InotifyFolderWatch::changed, context, std::move(changed));
+    return watch;
+}
 
 // Reads the directory itself rather than building a file-info object per item, and a
 // large folder has its items' properties read by a few threads at once (one stat

@@ -29,6 +29,12 @@ public:
 
 public slots:
     void fire() { changed_(); }
+    // A player that comes or goes changes what is playing as much as one that announces.
+    void nameOwnerChanged(const QString& name, const QString&, const QString&)
+    {
+        if (mpris::isPlayerName(name))
+            changed_();
+    }
 
 private:
     std::function<void()> changed_;
@@ -122,9 +128,11 @@ MprisPlayerScripting::~MprisPlayerScripting()
     // Relays live on with their contexts. Unsubscribed here, they hear nothing more, and
     // a close of the connection on its own thread never walks one that is being freed.
     for (const QPointer<QObject>& relay : std::as_const(relays_))
-        if (relay)
+        if (relay) {
             bus_.disconnect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay,
                             fireSlot);
+            bus_.disconnect(dbusService, dbusPath, dbusService, nameOwnerChangedSignal, relay, nameOwnerChangedSlot);
+        }
 }
 
 QStringList MprisPlayerScripting::runningApplications()
@@ -154,8 +162,10 @@ void MprisPlayerScripting::observePlayerChanges(QObject* context, std::function<
         return;
     auto* relay = new ChangeRelay(context, std::move(changed));
     relays_.removeIf([](const QPointer<QObject>& r) { return r.isNull(); });
-    if (bus_.connect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay, fireSlot))
+    if (bus_.connect(QString(), mpris::objectPath, propertiesInterface, propertiesChangedSignal, relay, fireSlot)) {
+        bus_.connect(dbusService, dbusPath, dbusService, nameOwnerChangedSignal, relay, nameOwnerChangedSlot);
         relays_.append(relay);
+    }
 }
 
 std::optional<QString> MprisPlayerScripting::spotifyTrack()

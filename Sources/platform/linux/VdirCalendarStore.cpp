@@ -1,6 +1,8 @@
 #include "platform/linux/VdirCalendarStore.h"
 
 #include "platform/linux/WholeFileWrite.h"
+#include "platform/MainQueue.h"
+#include "platform/linux/InotifyFolderWatch.h"
 #include "platform/linux/XdgPaths.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <libical/ical.h>
 #include <limits>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -786,9 +789,14 @@ bool endsWithIcs(const std::string& name) { return name.size() > 4 && name.compa
 
 } // namespace
 
-VdirCalendarStore::VdirCalendarStore(QString root) : root_(QDir::cleanPath(std::move(root))) {}
+VdirCalendarStore::VdirCalendarStore(QString root) : root_(QDir::cleanPath(std::move(root)))
+{
+    // One read at a time; the thread ends when no read has come for a while.
+    reader_.setMaxThreadCount(1);
+    reader_.setExpiryTimeout(5000);
+}
 
-VdirCalendarStore::~VdirCalendarStore() = default;
+VdirCalendarStore::~VdirCalendarStore() { reader_.waitForDone(); }
 
 QString VdirCalendarStore::standardRoot() { return xdgDataHome() + QStringLiteral("/velk/calendars"); }
 
@@ -865,12 +873,55 @@ void VdirCalendarStore::rescan()
     files_ = std::move(next);
 }
 
+void VdirCalendarStore::readEvents(const QDateTime& start, const QDateTime& end, EventsCompletion completion)
+{
+    reader_.start([this, start, end, completion = std::move(completion)]() mutable {
+        QList<CalendarEvent> found = events(start, end);
+        postToMain(
+            [completion = std::move(completion), found = std::move(found)]() mutable { completion(std::move(found)); });
+    });
+}
+
+QObject* VdirCalendarStore::observeChanges(QObject* context, std::function<void()> changed)
+{
+    if (!context)
+        return nullptr;
+    QDir().mkpath(root_);
+    // Calendars come and go as folders of the root: each change looks again at which
+    // folders to watch before it is reported.
+    const QString root = root_;
+    const auto calendarFolders = [root] {
+        QStringList folders{root};
+        for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders << root + QLatin1Char('/') + name;
+        return folders;
+    };
+    auto* watch = new InotifyFolderWatch(context);
+    if (!watch->addFolder(root)) {
+        delete watch;
+        return nullptr;
+    }
+    watch->setFolders(calendarFolders());
+    QObject::connect(watch, &InotifyFolderWatch::changed, context,
+                     [watch, calendarFolders, changed = std::move(changed)] {
+                         watch->setFolders(calendarFolders());
+                         changed();
+                     });
+    return watch;
+}
+
 QList<CalendarEvent> VdirCalendarStore::events(const QDateTime& start, const QDateTime& end)
 {
     QList<CalendarEvent> singles;
     if (!start.isValid() || !end.isValid() || !(start < end))
         return singles;
+    const std::lock_guard lock(readMutex_);
     rescan();
+    // Whatever this read returns, a large file is not kept for the next.
+    struct Release {
+        VdirCalendarStore* store;
+        ~Release() { store->releaseLargeFiles(); }
+    } release{this};
     const LocalZone zone;
     const qint64 startMs = start.toMSecsSinceEpoch();
     const qint64 endMs = end.toMSecsSinceEpoch();
@@ -923,6 +974,22 @@ QList<CalendarEvent> VdirCalendarStore::events(const QDateTime& start, const QDa
     for (; copied < singles.size(); ++copied)
         result.append(std::move(singles[copied]));
     return result;
+}
+
+void VdirCalendarStore::releaseLargeFiles()
+{
+    bool released = false;
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (it->second->stamp.size > kKeptFileBytes) {
+            it = files_.erase(it);
+            released = true;
+        } else {
+            ++it;
+        }
+    }
+    // A large parse leaves its pages with the allocator; hand them back to the system.
+    if (released)
+        ::malloc_trim(0);
 }
 
 std::optional<QString> VdirCalendarStore::defaultCalendarForNewEvents()

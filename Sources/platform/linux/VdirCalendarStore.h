@@ -4,8 +4,10 @@
 
 #include "platform/CalendarStore.h"
 
+#include <QThreadPool>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform::linux_ {
@@ -16,6 +18,9 @@ namespace platform::linux_ {
 // disk, so a re-read only stats the folder and expands what falls into the window.
 // An event's identifier is its calendar folder, "/", and its UID (the file name
 // when it has none): unique per calendar and the same at every read.
+// Memory stays bounded by what a read needs: a file larger than kKeptFileBytes (a
+// whole calendar exported into one file) is parsed for each read and let go after it.
+// readEvents() reads on a worker of the store's own; reads never overlap.
 class VdirCalendarStore final : public CalendarStore {
 public:
     // The most work one read does over all files, however many or hostile they are:
@@ -24,6 +29,7 @@ public:
     // comes, so a file of endless rules cannot crowd out the ordinary events.
     static constexpr qsizetype kReadSteps = 200000;
     static constexpr qsizetype kReadOccurrences = 10000;
+    static constexpr qint64 kKeptFileBytes = 1024 * 1024;
 
     explicit VdirCalendarStore(QString root);
     ~VdirCalendarStore() override;
@@ -37,6 +43,9 @@ public:
     CalendarAuthorization authorizationStatus() override;
     void requestFullAccess(AccessCompletion completion) override;
     QList<CalendarEvent> events(const QDateTime& start, const QDateTime& end) override;
+    void readEvents(const QDateTime& start, const QDateTime& end, EventsCompletion completion) override;
+    // Watches the root and every calendar folder in it (inotify).
+    QObject* observeChanges(QObject* context, std::function<void()> changed) override;
     std::optional<QString> defaultCalendarForNewEvents() override;
     std::optional<QString> save(const NewCalendarEvent& event) override;
     QUrl accessSettingsUrl() override;
@@ -45,8 +54,11 @@ public:
 
 private:
     void rescan();
+    void releaseLargeFiles();
 
     QString root_;
+    std::mutex readMutex_; // guards files_: reads run on the worker, tests call events() directly
+    QThreadPool reader_;
     // Parsed files by path; the path order is the order events are returned in.
     std::map<std::string, std::unique_ptr<ParsedFile>> files_;
 };

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -65,24 +66,56 @@ public:
 };
 
 // Remembers which player connection changed last: a player that announces a change
-// or appears on the bus becomes the most recent one.
+// or appears on the bus becomes the most recent one. Also tells whether a player's
+// state as last read may still hold: a player that announces its changes is read again
+// only after it announced one; one never heard announcing anything is read every time.
 class ChangeTracker : public QObject {
     Q_OBJECT
 public:
     quint64 recency(const QString& owner) const { return changes_.value(owner, 0); }
-    void clear() { changes_.clear(); }
+    bool mustRead(const QString& service, const QString& owner) const
+    {
+        return changedNames_.contains(service) || !announcing_.contains(owner) || changedOwners_.contains(owner);
+    }
+    void markRead(const QString& service, const QString& owner)
+    {
+        changedNames_.remove(service);
+        changedOwners_.remove(owner);
+    }
+    void clear()
+    {
+        changes_.clear();
+        announcing_.clear();
+        changedOwners_.clear();
+        changedNames_.clear();
+    }
 
 public slots:
-    void propertiesChanged(const QDBusMessage& message) { changes_[message.service()] = ++counter_; }
-    void nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    void propertiesChanged(const QDBusMessage& message)
     {
-        if (name.startsWith(mpris::servicePrefix) && !newOwner.isEmpty())
+        changes_[message.service()] = ++counter_;
+        announcing_.insert(message.service());
+        changedOwners_.insert(message.service());
+    }
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner)
+    {
+        if (!name.startsWith(mpris::servicePrefix))
+            return;
+        changedNames_.insert(name);
+        if (!newOwner.isEmpty())
             changes_[newOwner] = ++counter_;
+        if (!oldOwner.isEmpty()) {
+            announcing_.remove(oldOwner);
+            changedOwners_.remove(oldOwner);
+        }
     }
 
 private:
     QHash<QString, quint64> changes_;
     quint64 counter_ = 0;
+    QSet<QString> announcing_;
+    QSet<QString> changedOwners_;
+    QSet<QString> changedNames_;
 };
 
 class Engine : public QObject {
@@ -127,9 +160,14 @@ private:
         if (!connect())
             return std::nullopt;
         const auto names = mpris::listPlayers(*bus_, busBy);
-        if (!names || names->isEmpty())
+        // The listing's answer comes after every signal the bus sent this connection
+        // before it: with them delivered, the tracker knows which states are stale.
+        QCoreApplication::sendPostedEvents(&tracker_);
+        if (!names || names->isEmpty()) {
+            known_.clear();
             return std::nullopt;
-        const auto players = mpris::readPlayers(*bus_, *names, busBy);
+        }
+        const auto players = currentStates(*names, busBy);
         // Change signals that arrived while this thread waited on the bus.
         QCoreApplication::sendPostedEvents(&tracker_);
         const mpris::PlayerState* best = nullptr;
@@ -141,6 +179,35 @@ private:
         if (!best)
             return std::nullopt;
         return *best;
+    }
+
+    // The players' states in the order of `names`: read afresh where the tracker says
+    // so, else as last read, so that unchanged metadata is not fetched again.
+    std::vector<mpris::PlayerState> currentStates(const QStringList& names, const QDeadlineTimer& busBy)
+    {
+        QStringList stale;
+        for (const QString& name : names) {
+            const auto known = known_.constFind(name);
+            if (known == known_.cend() || tracker_.mustRead(name, known->owner))
+                stale << name;
+        }
+        for (const QString& name : stale)
+            known_.remove(name); // left out unless it answers now
+        for (mpris::PlayerState& state : mpris::readPlayers(*bus_, stale, busBy)) {
+            tracker_.markRead(state.service, state.owner);
+            known_.insert(state.service, std::move(state));
+        }
+        std::vector<mpris::PlayerState> states;
+        QHash<QString, mpris::PlayerState> present;
+        for (const QString& name : names) {
+            const auto known = known_.constFind(name);
+            if (known == known_.cend())
+                continue;
+            states.push_back(*known);
+            present.insert(name, *known);
+        }
+        known_ = std::move(present);
+        return states;
     }
 
     void answer(const mpris::PlayerState& player, PendingAnswer& pending)
@@ -197,6 +264,7 @@ private:
             QDBusConnection::disconnectFromBus(bus_->name());
         bus_.reset();
         tracker_.clear();
+        known_.clear();
         address_ = address;
         const QString name = QStringLiteral("velk-nowplaying-%1").arg(++generation_);
         QDBusConnection bus = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
@@ -218,6 +286,8 @@ private:
     QString address_;
     int generation_ = 0;
     ChangeTracker tracker_;
+    // Each player's state as last read, by bus name.
+    QHash<QString, mpris::PlayerState> known_;
 };
 
 // The worker thread with its engine and the guard's thread, made on first use (which

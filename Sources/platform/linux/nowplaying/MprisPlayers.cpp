@@ -35,24 +35,31 @@ std::optional<QVariantMap> asDictionary(const QVariant& raw)
 std::optional<QString> asText(const QVariant& raw)
 {
     const QVariant value = unwrap(raw);
-    if (value.userType() == QMetaType::QString)
-        return value.toString();
+    if (value.userType() == QMetaType::QString) {
+        QString text = value.toString();
+        if (text.size() > maxValueLength)
+            return std::nullopt;
+        return text;
+    }
     return std::nullopt;
 }
 
 std::optional<QString> asTextOrList(const QVariant& raw)
 {
     const QVariant value = unwrap(raw);
+    std::optional<QString> text;
     if (value.userType() == QMetaType::QString)
-        return value.toString();
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        text = value.toString();
+    else if (value.userType() == QMetaType::QStringList)
+        text = value.toStringList().join(QStringLiteral(", "));
+    else if (value.userType() == qMetaTypeId<QDBusArgument>()) {
         const auto arg = value.value<QDBusArgument>();
         if (arg.currentSignature() == QLatin1String("as"))
-            return qdbus_cast<QStringList>(arg).join(QStringLiteral(", "));
+            text = qdbus_cast<QStringList>(arg).join(QStringLiteral(", "));
     }
-    return std::nullopt;
+    if (text && text->size() > maxValueLength)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace

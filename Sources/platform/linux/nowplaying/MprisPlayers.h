@@ -13,12 +13,15 @@
 // Reading media players over MPRIS: every player owns a bus name under
 // "org.mpris.MediaPlayer2." and serves its state at /org/mpris/MediaPlayer2.
 // Every call is bounded by the caller's deadline; a player that does not answer in
-// time is left out, and values of unexpected D-Bus types count as absent.
+// time is left out, and values of unexpected D-Bus types count as absent, as do texts
+// longer than maxValueLength (a whole image sent as a data: address is no artwork
+// address and no title).
 namespace platform::linux_::mpris {
 
 inline const QString servicePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 inline const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 inline const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+inline constexpr qsizetype maxValueLength = 4 * 1024 * 1024;
 
 struct PlayerState {
     QString service; // well-known name
