@@ -53,6 +53,7 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
     connect(editor_, &QPlainTextEdit::textChanged, this, &VelkNotesView::edited);
     refresh_->watch(&store_, &VelkStore::noteChanged);
     badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
+    editor_->setAccessibleName(VelkLanguage::text(QStringLiteral("Note")));
     recolour();
     refresh();
 }
@@ -89,8 +90,9 @@ void VelkNotesView::recolour()
 void VelkNotesView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         badge_->setText(VelkLanguage::text(QStringLiteral("AUTOSAVED")));
-    else if (VelkPalette::changedBy(event))
+        editor_->setAccessibleName(VelkLanguage::text(QStringLiteral("Note")));
+    } else if (VelkPalette::changedBy(event))
         recolour();
 }

@@ -297,6 +297,11 @@ void VelkSettingsView::retranslate()
         auto* label = toggle->parentWidget()->findChild<VelkSettingsLabel*>();
         toggle->setText(VelkLanguage::text(label->title()));
     }
+    // Pickers and sliders too are named by their row's title.
+    appearance_->setAccessibleName(VelkLanguage::text(QStringLiteral("Appearance")));
+    language_->setAccessibleName(VelkLanguage::text(QStringLiteral("Language")));
+    compactSlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Compact width")));
+    delaySlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Close delay")));
     shortcutsButton_->setText(VelkLanguage::text(QStringLiteral("Open Shortcuts…")));
     updatesButton_->setText(VelkLanguage::text(QStringLiteral("Check for Updates…")));
     if (const auto& notch = store_.nativeNotchSize())

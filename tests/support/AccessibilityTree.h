@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What a screen reader sees of a running program: the accessibility bus (AT-SPI) of a
+// session, asked over D-Bus. The bus is started when this object is made, so that a
+// program started afterwards finds it and publishes its tree on it.
+class AccessibilityBus {
+public:
+    // The roles and states the tests ask about, as AT-SPI numbers them.
+    enum Role : uint {
+        checkBox = 7,
+        comboBox = 11,
+        filler = 20,
+        frame = 23,
+        label = 29,
+        list = 31,
+        listItem = 32,
+        menu = 33,
+        menuItem = 35,
+        pageTab = 37,
+        pageTabList = 38,
+        panel = 39,
+        popupMenu = 41,
+        pushButton = 43,
+        radioButton = 44,
+        scrollBar = 48,
+        scrollPane = 49,
+        separator = 50,
+        slider = 51,
+        spinButton = 52,
+        text = 61,
+        toggleButton = 62,
+        window = 69,
+        entry = 79,
+    };
+    enum State : int {
+        checked = 4,
+        editable = 7,
+        enabled = 8,
+        focused = 12,
+        selected = 23,
+        showing = 25,
+        visible = 30,
+    };
+
+    // One object of the tree as it was when it was read.
+    struct Node {
+        QString service;
+        QString path;
+        QString parent; // its path, where it was reached from above
+        uint role = 0;
+        QString roleName;
+        QString name;
+        quint64 states = 0;
+        QRect extents; // screen coordinates
+        int depth = 0;
+
+        bool has(State state) const { return states & (quint64(1) << state); }
+        QPoint centre() const { return extents.center(); }
+    };
+
+    // On the session bus at `sessionAddress`.
+    explicit AccessibilityBus(const QString& sessionAddress);
+    ~AccessibilityBus();
+    AccessibilityBus(const AccessibilityBus&) = delete;
+    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+    bool isConnected() const { return connection_.isConnected(); }
+    const QString& error() const { return error_; }
+
+    // The root of the program registered under `name` (its application name), once it is there.
+    std::optional<Node> application(const QString& name, int timeoutMs);
+
+    // Everything showing under `root`, root first, depth first; a subtree that does not
+    // show is left out whole.
+    QList<Node> walk(const Node& root);
+
+    // The first showing object under `root` of `role` named `name`, waited for.
+    std::optional<Node> find(const Node& root, uint role, const QString& name, int timeoutMs);
+    std::optional<Node> find(const Node& root, const std::function<bool(const Node&)>& match, int timeoutMs);
+
+    // Read again: states and extents move while the program runs.
+    Node refreshed(const Node& node);
+    // The text of an object that has text (a field, a label).
+    QString readText(const Node& node);
+    QList<Node> children(const Node& node);
+
+    // The part of `node` on screen: its extents clipped by those of everything above it
+    // in `walked` (what walk() gave).
+    static QRect inSight(const QList<Node>& walked, const Node& node);
+
+    // The tree under `root` as lines of "role \"name\" [x,y wxh]", for failure messages.
+    QString describe(const Node& root);
+
+private:
+    Node read(const QString& service, const QString& path, int depth);
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface, const QString& method,
+                      const QList<QVariant>& arguments = {});
+    QVariant property(const QString& service, const QString& path, const QString& name);
+
+    QString error_;
+    QString connectionName_;
+    QDBusConnection connection_{QString()};
+};
