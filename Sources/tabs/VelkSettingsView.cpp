@@ -297,9 +297,7 @@ void VelkSettingsView::retranslate()
         auto* label = toggle->parentWidget()->findChild<VelkSettingsLabel*>();
         toggle->setText(VelkLanguage::text(label->title()));
     }
-    // Pickers and sliders too are named by their row's title.
-    appearance_->setAccessibleName(VelkLanguage::text(QStringLiteral("Appearance")));
-    language_->setAccessibleName(VelkLanguage::text(QStringLiteral("Language")));
+    // Sliders too are named by their row's title (a picker is named by what it shows).
     compactSlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Compact width")));
     delaySlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Close delay")));
     shortcutsButton_->setText(VelkLanguage::text(QStringLiteral("Open Shortcuts…")));

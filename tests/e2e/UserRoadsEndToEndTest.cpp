@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// A screen size in test names and messages.
+static void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << "x" << size.height(); }
+
 namespace {
 
 constexpr int kStartMs = 20000;
@@ -283,7 +286,12 @@ protected:
         });
         if (!icon || !click(icon->center(), 3))
             return std::nullopt;
-        return find(Role::menuItem, item);
+        const auto menu = a11y->announced(
+            [](const Node& n) { return (n.role == Role::popupMenu || n.role == Role::menu) && n.has(State::showing); },
+            kWaitMs);
+        if (!menu)
+            return std::nullopt;
+        return a11y->find(*menu, Role::menuItem, item, kWaitMs);
     }
 
     QString describe() { return app ? a11y->describe(*app) : QString(); }
@@ -372,7 +380,8 @@ TEST_P(UserRoads, APlayingPlayerShowsInThePreviewAndTheMusicTabTakesPlayPauseAnd
     EXPECT_TRUE(shows(Role::pushButton, says(QStringLiteral("Pause")))) << qPrintable(describe());
     openPanel(VelkTab::media);
     EXPECT_TRUE(waitFor([&] {
-        return find([](const Node& n) { return n.role == Role::label && n.name == QStringLiteral("So What"); }, 0)
+        // The tab's title line (the preview's card is a button of that name).
+        return find([](const Node& n) { return n.role != Role::pushButton && n.name == QStringLiteral("So What"); }, 0)
             .has_value();
     })) << qPrintable(describe());
 
@@ -441,7 +450,17 @@ TEST_P(UserRoads, ArabicLaysThePanelOutRightToLeftAndSpeaksInTheTrayMenuAndTwoSe
     openPanel(VelkTab::settings);
 
     // Arabic, picked from the language list with the keyboard.
-    press(Role::comboBox, says(QStringLiteral("Language")));
+    // The list is the picker in the row titled "Language" (a picker says what it shows).
+    QString path;
+    bool inRow = false;
+    for (const Node& n : a11y->walk(*app)) {
+        inRow = inRow || (n.role == Role::label && n.name == says(QStringLiteral("Language")));
+        if (inRow && n.role == Role::comboBox && path.isEmpty())
+            path = n.path;
+    }
+    const auto picker = inSight([&](const Node& n) { return n.path == path; });
+    ASSERT_TRUE(picker.has_value()) << qPrintable(describe());
+    ASSERT_TRUE(click(picker));
     const int arabicIndex = int(VelkLanguage::codes().indexOf(ar)) + 1; // after "Automatic"
     ASSERT_GT(arabicIndex, 0);
     for (int i = 0; i < arabicIndex; ++i)

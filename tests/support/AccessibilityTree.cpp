@@ -51,8 +51,41 @@ AccessibilityBus::AccessibilityBus(const QString& sessionAddress)
     }
     connectionName_ = QStringLiteral("a11y-") + QUuid::createUuid().toString(QUuid::Id128);
     connection_ = QDBusConnection::connectToBus(reply.arguments().constFirst().toString(), connectionName_);
-    if (!connection_.isConnected())
+    if (!connection_.isConnected()) {
         error_ = QStringLiteral("the accessibility bus takes no connection: ") + connection_.lastError().message();
+        return;
+    }
+    // Programs send events only while someone listens: tell the registry before they start.
+    call(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), QStringLiteral("org.a11y.atspi.Registry"),
+         QStringLiteral("RegisterEvent"), {QStringLiteral("object:state-changed:showing")});
+    connection_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                        QStringLiteral("StateChanged"), &announcements_, SLOT(stateChanged(QDBusMessage)));
+}
+
+void ShownObjects::stateChanged(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() >= 2 && arguments.at(0).toString() == QLatin1String("showing") && arguments.at(1).toInt() == 1)
+        shown.append({message.service(), message.path()});
+}
+
+std::optional<AccessibilityBus::Node> AccessibilityBus::announced(const std::function<bool(const Node&)>& match,
+                                                                  int timeoutMs)
+{
+    std::optional<Node> found;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (auto it = announcements_.shown.crbegin(); it != announcements_.shown.crend(); ++it) {
+                const Node node = read(it->first, it->second, 0);
+                if (match(node)) {
+                    found = node;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 AccessibilityBus::~AccessibilityBus()

@@ -1,11 +1,23 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
+
+// The objects a program announced as shown, as the bus signals them.
+class ShownObjects : public QObject {
+    Q_OBJECT
+public:
+    QList<std::pair<QString, QString>> shown; // service, path; latest last
+
+public slots:
+    void stateChanged(const QDBusMessage& message);
+};
 
 // What a screen reader sees of a running program: the accessibility bus (AT-SPI) of a
 // session, asked over D-Bus. The bus is started when this object is made, so that a
@@ -77,6 +89,10 @@ public:
     // The root of the program registered under `name` (its application name), once it is there.
     std::optional<Node> application(const QString& name, int timeoutMs);
 
+    // The latest object shown that `match` picks, waited for. Popups (menus) are no
+    // children of their program in the tree: they are only announced.
+    std::optional<Node> announced(const std::function<bool(const Node&)>& match, int timeoutMs);
+
     // Everything showing under `root`, root first, depth first; a subtree that does not
     // show is left out whole.
     QList<Node> walk(const Node& root);
@@ -106,5 +122,6 @@ private:
 
     QString error_;
     QString connectionName_;
+    ShownObjects announcements_;
     QDBusConnection connection_{QString()};
 };
