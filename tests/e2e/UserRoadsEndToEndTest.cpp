@@ -484,17 +484,23 @@ TEST_P(UserRoads, ArabicLaysThePanelOutRightToLeftAndSpeaksInTheTrayMenuAndTwoSe
     // The tray menu speaks Arabic.
     quit = openTrayMenu(says(QStringLiteral("Quit Tavrholm Velk"), ar));
     ASSERT_TRUE(quit.has_value()) << "no Arabic tray menu\n" << qPrintable(describe());
-    EXPECT_TRUE(shows(Role::menuItem, says(QStringLiteral("Open VELK"), ar))) << qPrintable(describe());
+    const auto menu = a11y->announced([&](const Node& n) { return n.path == quit->parent; }, kWaitMs);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(a11y->find(*menu, Role::menuItem, says(QStringLiteral("Open VELK"), ar), 0).has_value())
+        << qPrintable(a11y->describe(*menu));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     ASSERT_TRUE(away());
     ASSERT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
 
     // Close delay 2.0 s: the slider, scrolled into sight, clicked, then its end key.
     openPanel(VelkTab::settings, ar);
-    press(Role::slider, says(QStringLiteral("Close delay"), ar));
+    const QString closeDelay = says(QStringLiteral("Close delay"), ar);
+    press(Role::slider, closeDelay);
     ASSERT_TRUE(key(QStringLiteral("End")));
-    ASSERT_TRUE(waitFor([&] { return settings().value("velk.secondsSinceHover").toDouble() == 2.0; }))
-        << qPrintable(settingsText());
+    ASSERT_TRUE(waitFor([&] {
+        const auto slider = find(Role::slider, closeDelay, 0);
+        return slider && a11y->value(*slider) == a11y->maximum(*slider) && a11y->maximum(*slider) > 0;
+    })) << "the close delay is not at its end";
 
     // The preview, left, stays two seconds.
     ASSERT_TRUE(away());

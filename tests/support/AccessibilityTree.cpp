@@ -102,10 +102,11 @@ QDBusMessage AccessibilityBus::call(const QString& service, const QString& path,
     return connection_.call(message, QDBus::Block, kCallMs);
 }
 
-QVariant AccessibilityBus::property(const QString& service, const QString& path, const QString& name)
+QVariant AccessibilityBus::property(const QString& service, const QString& path, const QString& name,
+                                    const char* interface)
 {
     const QDBusMessage reply = call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                    QStringLiteral("Get"), {kAccessible, name});
+                                    QStringLiteral("Get"), {QString::fromLatin1(interface), name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant();

@@ -106,6 +106,15 @@ public:
     // The text of an object that has text (a field, a label).
     QString readText(const Node& node);
     QList<Node> children(const Node& node);
+    // A slider's value and its range's top.
+    double value(const Node& node)
+    {
+        return property(node.service, node.path, QStringLiteral("CurrentValue"), kValue).toDouble();
+    }
+    double maximum(const Node& node)
+    {
+        return property(node.service, node.path, QStringLiteral("MaximumValue"), kValue).toDouble();
+    }
 
     // The part of `node` on screen: its extents clipped by those of everything above it
     // in `walked` (what walk() gave).
@@ -118,7 +127,9 @@ private:
     Node read(const QString& service, const QString& path, int depth);
     QDBusMessage call(const QString& service, const QString& path, const QString& interface, const QString& method,
                       const QList<QVariant>& arguments = {});
-    QVariant property(const QString& service, const QString& path, const QString& name);
+    static constexpr const char* kValue = "org.a11y.atspi.Value";
+    QVariant property(const QString& service, const QString& path, const QString& name,
+                      const char* interface = "org.a11y.atspi.Accessible");
 
     QString error_;
     QString connectionName_;
