@@ -1,13 +1,44 @@
 #include "shell/VelkOneLineText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <cmath>
 
+namespace {
+
+// Read by a screen reader as a label: its whole text, also where the line is cut short.
+class VelkOneLineTextAccessible : public QAccessibleWidget {
+public:
+    explicit VelkOneLineTextAccessible(VelkOneLineText* line) : QAccessibleWidget(line, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<VelkOneLineText*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* oneLineTextAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("VelkOneLineText"))
+        return new VelkOneLineTextAccessible(static_cast<VelkOneLineText*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 VelkOneLineText::VelkOneLineText(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(oneLineTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     measure();
 }

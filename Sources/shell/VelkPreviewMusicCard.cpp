@@ -175,6 +175,11 @@ void VelkPreviewMusicCard::refresh()
     artist_->setText(text.artist);
     const bool playing = media_.isPlaying();
     playPause_->setSymbol(playPauseSymbol(playing), &VelkPalette::ivory);
+    // Icon-only buttons and a text area are named for a screen reader in the chosen language.
+    textArea_->setAccessibleName(text.title);
+    previous_->setAccessibleName(VelkLanguage::text(QStringLiteral("Previous")));
+    playPause_->setAccessibleName(VelkLanguage::text(playing ? QStringLiteral("Pause") : QStringLiteral("Play")));
+    next_->setAccessibleName(VelkLanguage::text(QStringLiteral("Next")));
     equalizer_->setPlaying(playing);
 }
 

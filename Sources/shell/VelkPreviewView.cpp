@@ -96,6 +96,7 @@ void VelkQuickCard::setHeading(const QString& key)
 {
     headingKey_ = key;
     heading_->setText(VelkLanguage::text(key));
+    button_->setAccessibleName(heading_->text()); // the card, to a screen reader
 }
 
 void VelkQuickCard::setValue(const QString& value) { value_->setText(value); }

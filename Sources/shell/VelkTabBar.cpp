@@ -9,6 +9,8 @@
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -36,12 +38,44 @@ QColor blend(const QColor& from, const QColor& to, qreal t)
                             float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
+// A tab button as a screen reader knows it: a page tab, selected while its tab shows.
+class VelkTabButtonAccessible : public QAccessibleWidget {
+public:
+    explicit VelkTabButtonAccessible(VelkTabButton* button) : QAccessibleWidget(button, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<VelkTabButton*>(widget())->selected();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<VelkTabButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* tabButtonAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("VelkTabButton"))
+        return new VelkTabButtonAccessible(static_cast<VelkTabButton*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 // --- tab button ---
 
 VelkTabButton::VelkTabButton(VelkTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(tabButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("tab.") + tab.rawValue());
     setProperty("tab", tab.rawValue());
     setFocusPolicy(Qt::NoFocus);
@@ -67,6 +101,12 @@ void VelkTabButton::setSelected(bool selected, bool animated)
         return;
     selected_ = selected;
     surface_->setSelected(selected);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     fade_->stop();
     const qreal target = selected ? 1 : 0;
     if (animated) {

@@ -187,8 +187,10 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
 void VelkCalendarEventForm::present(const VelkCalendarFormContent& content)
 {
     heading_->setText(content.heading);
-    if (title_->placeholderText() != content.placeholder)
+    if (title_->placeholderText() != content.placeholder) {
         title_->setPlaceholderText(content.placeholder);
+        title_->setAccessibleName(content.placeholder);
+    }
     if (title_->text() != content.title)
         title_->setText(content.title);
     styleField(title_);

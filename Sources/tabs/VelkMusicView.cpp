@@ -312,6 +312,8 @@ void VelkMusicView::refresh()
     const QString help = VelkLanguage::text(playHelpKey(playing));
     play_->setToolTip(help);
     play_->setAccessibleName(help);
+    previous_->setAccessibleName(VelkLanguage::text(QStringLiteral("Previous")));
+    next_->setAccessibleName(VelkLanguage::text(QStringLiteral("Next")));
     equalizer_->setPlaying(playing);
     caption_->setText(caption(media_.playerName()));
     fitColumn();

@@ -55,6 +55,7 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
     refresh_->watch(&store_, &VelkStore::noteChanged);
     connect(&store_, &VelkStore::settingsSaveChanged, this, &VelkNotesView::showSaveState);
     showSaveState();
+    editor_->setAccessibleName(VelkLanguage::text(QStringLiteral("Note")));
     recolour();
     refresh();
 }
@@ -104,8 +105,9 @@ void VelkNotesView::recolour()
 void VelkNotesView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         showSaveState();
-    else if (VelkPalette::changedBy(event))
+        editor_->setAccessibleName(VelkLanguage::text(QStringLiteral("Note")));
+    } else if (VelkPalette::changedBy(event))
         recolour();
 }

@@ -297,6 +297,9 @@ void VelkSettingsView::retranslate()
         auto* label = toggle->parentWidget()->findChild<VelkSettingsLabel*>();
         toggle->setText(VelkLanguage::text(label->title()));
     }
+    // Sliders too are named by their row's title (a picker is named by what it shows).
+    compactSlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Compact width")));
+    delaySlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Close delay")));
     shortcutsButton_->setText(VelkLanguage::text(QStringLiteral("Open Shortcuts…")));
     updatesButton_->setText(VelkLanguage::text(QStringLiteral("Check for Updates…")));
     if (const auto& notch = store_.nativeNotchSize())

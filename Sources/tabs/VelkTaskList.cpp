@@ -4,6 +4,7 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSymbols.h"
+#include "store/VelkLanguage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -153,6 +154,7 @@ void VelkTaskRow::setTask(const VelkTask& task)
                       task.done ? VelkColourRole(&VelkPalette::gold) : VelkColourRole(&VelkPalette::muted));
     check_->setChecked(task.done);
     check_->setAccessibleName(task.title);
+    delete_->setAccessibleName(VelkLanguage::text(QStringLiteral("Delete")));
     title_->setTask(task.title, task.done);
 }
 

@@ -88,6 +88,7 @@ void VelkTasksView::refresh()
 void VelkTasksView::retranslate()
 {
     field_->setPlaceholderText(VelkLanguage::text(QStringLiteral("Add a task\u2026")));
+    field_->setAccessibleName(field_->placeholderText());
     emptyText_->setText(VelkLanguage::text(QStringLiteral("All clear. Add your first task above.")));
 }
 

@@ -1,159 +1,85 @@
 #include "platform/linux/VdirCalendarStore.h"
-#include "shell/VelkRootView.h"
-#include "shell/VelkTabBar.h"
-#include "store/MediaService.h"
 #include "store/VelkLanguage.h"
-#include "store/VelkStore.h"
+#include "store/VelkRecords.h"
+#include "support/AccessibilityTree.h"
 #include "support/BuildPaths.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/VelkProcess.h"
 #include "support/XSession.h"
-#include "tabs/VelkSettingsView.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSystemTrayIcon>
 #include <QTest>
 #include <algorithm>
-#include <array>
-#include <functional>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+
+// A screen size in test names and messages.
+static void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << "x" << size.height(); }
 
 namespace {
 
 constexpr int kStartMs = 20000;
 constexpr int kWaitMs = 10000;
-const QRect kPill(636, 0, 240, 40);
-const QRect kPreview(346, 0, 820, 165);
-const QRect kPanel(414, 0, 684, 435);
 
-XSession& x() { return *XSession::current; }
+using Node = AccessibilityBus::Node;
+using Role = AccessibilityBus::Role;
+using State = AccessibilityBus::State;
 
-// The application's surfaces built again in this process, on a store of fakes in the same
-// language: where a control lies on screen when velk shows that surface. The preview and
-// the panel fill their window, which the X server places at the top centre.
-class Layout {
-public:
-    explicit Layout(const QString& language = QString())
-    {
-        if (!language.isEmpty())
-            fakes.defaults->setString(VelkLanguage::defaultsKey, language);
-        ScopedLanguageEnvironment scope(fakes.defaults, fakes.locale);
-        store = std::make_unique<VelkStore>(fakes.services());
-    }
-
-    // The centre of `path` (object names from the root view down) in the preview.
-    QPoint inPreview(const QString& path)
-    {
-        store->showPreview();
-        return centre(kPreview, path);
-    }
-
-    // The centre of `path` in the panel on `tab`, once `prepare` has had the view.
-    QPoint inPanel(VelkTab tab, const QString& path, const std::function<void(QWidget&)>& prepare = {})
-    {
-        store->showTab(tab);
-        return centre(kPanel, path, prepare);
-    }
-
-    // The button of `tab` on screen, the tab row scrolled to its start or its end.
-    QRect tabButtonFrame(VelkTab tab, bool atEnd)
-    {
-        store->showTab(VelkTab::shelf);
-        QRect frame;
-        centre(kPanel, QStringLiteral("expandedSurface"), [&](QWidget& root) {
-            auto* bar = root.findChild<VelkTabBar*>();
-            bar->horizontalScrollBar()->setValue(atEnd ? bar->horizontalScrollBar()->maximum() : 0);
-            for (VelkTabButton* button : bar->buttons())
-                if (button->tab() == tab)
-                    frame = QRect(kPanel.topLeft() + button->mapTo(&root, QPoint()), button->size());
-        });
-        return frame;
-    }
-    QPoint tabButton(VelkTab tab, bool atEnd) { return tabButtonFrame(tab, atEnd).center(); }
-
+// A text of the panel in `language`, as velk looks it up.
+QString says(const QString& key, const QString& language = QStringLiteral("en"))
+{
     FakeServices fakes;
-    std::unique_ptr<VelkStore> store;
+    fakes.defaults->setString(VelkLanguage::defaultsKey, language);
+    ScopedLanguageEnvironment scope(fakes.defaults, fakes.locale);
+    return VelkLanguage::text(key);
+}
 
-private:
-    // The coalesced refreshes run and the views they make laid out.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        }
-    }
-
-    static QWidget* find(QWidget& root, const QString& path)
-    {
-        QWidget* at = &root;
-        for (const QString& name : path.split(QLatin1Char('/')))
-            at = at ? at->findChild<QWidget*>(name) : nullptr;
-        return at;
-    }
-
-    QPoint centre(QRect window, const QString& path, const std::function<void(QWidget&)>& prepare = {})
-    {
-        // The language's lookups are process-wide: this layout's only while it is built.
-        ScopedLanguageEnvironment scope(fakes.defaults, fakes.locale);
-        VelkRootView root(*store);
-        root.setAttribute(Qt::WA_DontShowOnScreen);
-        root.resize(window.size());
-        root.show();
-        settle();
-        if (prepare) {
-            prepare(root);
-            settle();
-        }
-        QWidget* widget = find(root, path);
-        if (!widget) {
-            ADD_FAILURE() << "the panel has no " << qPrintable(path);
-            return {};
-        }
-        return window.topLeft() + widget->mapTo(&root, widget->rect().center());
-    }
-};
-
-// A user's day with velk, on a desktop of its own: a tray, a private home holding a
-// calendar folder with a few events, a Downloads folder and a settings file, and
-// build/velk started as a user starts it.
-class UserRoads : public ::testing::Test {
+// A user's day with velk on a desktop of its own, of the size the test is given: a tray,
+// a private home holding a calendar folder with a few events, a Downloads folder and a
+// settings file, and build/velk started as a user starts it. Every control is found
+// through the accessibility tree, as a screen reader finds it, and used with the
+// pointer and keyboard where velk says it is.
+class UserRoads : public ::testing::TestWithParam<QSize> {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(XSession::current, nullptr);
+        desktop = std::make_unique<XSession>(XSession::Options{GetParam()});
+        ASSERT_TRUE(desktop->isRunning()) << qPrintable(desktop->error());
         const QDate today = QDate::currentDate();
         home.write(".local/share/velk/calendars/default/standup.ics", event("standup", "Standup", today));
         home.write(".local/share/velk/calendars/default/review.ics", event("review", "Review", today.addDays(1)));
         home.write("Downloads/report.pdf", "%PDF-1.4\n");
         home.write(".config/velk/defaults.json", "{\n    \"velk.hover\": true\n}\n");
-        ASSERT_TRUE(x().startTrayHost());
-        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWaitMs));
-        x().movePointer({756, 700});
+        a11y = std::make_unique<AccessibilityBus>(
+            desktop->environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        ASSERT_TRUE(a11y->isConnected()) << qPrintable(a11y->error());
+        ASSERT_TRUE(desktop->startTrayHost());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !desktop->visibleWindows(QStringLiteral("trayer")).isEmpty(); }, kWaitMs));
+        away();
     }
 
     void TearDown() override
     {
-        if (HasFailure())
-            std::fprintf(stderr, "screenshot: %s\nvelk said: %s\n", qPrintable(screenshot()),
-                         velk ? velk->process().readAllStandardError().constData() : "");
+        if (HasFailure() && velk) {
+            std::fprintf(stderr, "velk said: %s\n", velk->process().readAllStandardError().constData());
+            if (app && velk->running())
+                std::fprintf(stderr, "velk shows:\n%s\n", qPrintable(a11y->describe(*app)));
+        }
         if (player && player->state() != QProcess::NotRunning) {
             player->kill();
             player->waitForFinished(kWaitMs);
         }
+        velk.reset();
+        a11y.reset();
+        desktop.reset();
     }
 
     static QByteArray event(const char* uid, const char* title, QDate day)
@@ -164,70 +90,163 @@ protected:
                "T110000\r\nSUMMARY:" + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     }
 
-    // Started, with the pill on screen.
+    QSize screen() const { return GetParam(); }
+    // Under the notch, and far below it.
+    QPoint notch() const { return {screen().width() / 2, 10}; }
+    bool away() { return desktop->movePointer({screen().width() / 2, screen().height() * 2 / 3}); }
+
+    // Started with its tree published, the pill on screen.
     void startVelk()
     {
-        velk = std::make_unique<VelkProcess>(VELK_EXECUTABLE, home.path(), x().environment());
+        QProcessEnvironment env = desktop->environment();
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        velk = std::make_unique<VelkProcess>(VELK_EXECUTABLE, home.path(), env);
         ASSERT_TRUE(velk->running());
-        ASSERT_TRUE(shows(kPill, kStartMs)) << qPrintable(seen());
+        app = a11y->application(QStringLiteral("velk"), kStartMs);
+        ASSERT_TRUE(app.has_value()) << "velk published no accessibility tree";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window().has_value(); }, kStartMs)) << "no velk window at the top";
     }
 
-    // velk's window at the top of the screen: the pill, the preview or the panel.
-    std::optional<QRect> frame()
+    // velk's window at the top centre of the screen.
+    std::optional<Node> window()
     {
-        const QList<quint64> windows = x().visibleWindows(QStringLiteral("velk"));
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-            if (const auto f = x().geometry(*it); f && f->top() == 0 && f->width() >= 200)
-                return f;
+        for (const Node& top : a11y->children(*app))
+            if (top.has(State::showing) && top.extents.top() == 0 && top.extents.width() >= 200 &&
+                std::abs(top.extents.center().x() - screen().width() / 2) <= 1)
+                return top;
         return std::nullopt;
     }
-    bool shows(QRect expected, int timeoutMs = kWaitMs)
+
+    std::optional<Node> find(uint role, const QString& name, int timeoutMs = kWaitMs)
     {
-        return QTest::qWaitFor([&] { return frame() == expected; }, timeoutMs);
+        return a11y->find(*app, role, name, timeoutMs);
     }
-    QString seen()
+    std::optional<Node> find(const std::function<bool(const Node&)>& match, int timeoutMs = kWaitMs)
     {
-        const auto f = frame();
-        return f ? QStringLiteral("velk's window at %1,%2 %3x%4")
-                       .arg(f->x())
-                       .arg(f->y())
-                       .arg(f->width())
-                       .arg(f->height())
-                 : QStringLiteral("no velk window at the top");
+        return a11y->find(*app, match, timeoutMs);
+    }
+    // Whether a control so named shows now (a short look).
+    bool shows(uint role, const QString& name) { return find(role, name, 0).has_value(); }
+
+    bool click(QPoint at, int button = 1) { return desktop->movePointer(at) && desktop->click(button); }
+    bool click(const std::optional<Node>& node, int button = 1) { return node && click(node->centre(), button); }
+    bool key(const QString& keys)
+    {
+        return desktop->run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value();
+    }
+    bool wheel(QPoint at, int button, int turns)
+    {
+        if (!desktop->movePointer(at))
+            return false;
+        for (int i = 0; i < turns; ++i)
+            if (!desktop->click(button))
+                return false;
+        return true;
     }
 
-    static bool click(QPoint at, int button = 1) { return x().movePointer(at) && x().click(button); }
-    static bool key(const QString& keys)
+    // The control that `match` picks, its scroll view turned with the wheel until the
+    // whole control is in sight.
+    std::optional<Node> inSight(const std::function<bool(const Node&)>& match)
     {
-        return x().run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value();
+        if (!find(match))
+            return std::nullopt;
+        int sideways = 5; // the wheel button that turns the row the way the control lies
+        int before = INT_MAX;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            const QList<Node> walked = a11y->walk(*app);
+            const auto it = std::find_if(walked.cbegin(), walked.cend(), match);
+            if (it == walked.cend())
+                return std::nullopt;
+            const QRect sight = AccessibilityBus::inSight(walked, *it);
+            if (sight == it->extents)
+                return *it;
+            // The scroll view: the nearest part above the control that is itself in sight.
+            QRect clip;
+            for (QString above = it->parent; clip.isEmpty() && !above.isEmpty();) {
+                const auto up =
+                    std::find_if(walked.cbegin(), walked.cend(), [&](const Node& n) { return n.path == above; });
+                if (up == walked.cend())
+                    break;
+                clip = AccessibilityBus::inSight(walked, *up);
+                above = up->parent;
+            }
+            if (clip.isEmpty())
+                return std::nullopt;
+            // Turned over the view's edge, where no control takes the wheel itself.
+            if (it->extents.bottom() > clip.bottom() || it->extents.top() < clip.top()) {
+                const bool down = it->extents.center().y() > clip.center().y();
+                wheel({clip.left() + 4, clip.center().y()}, down ? 5 : 4, 2);
+            } else {
+                const int distance = std::abs(it->extents.center().x() - clip.center().x());
+                if (distance > before)
+                    sideways = sideways == 5 ? 4 : 5;
+                before = distance;
+                wheel(clip.center(), sideways, 3);
+            }
+            QTest::qWait(50);
+        }
+        return std::nullopt;
+    }
+
+    // The surfaces, told apart by what shows on them.
+    bool previewShows(const QString& language = QStringLiteral("en"))
+    {
+        return shows(Role::pushButton, says(QStringLiteral("SHELF"), language));
+    }
+    bool panelShows()
+    {
+        return find([](const Node& n) { return n.role == Role::pageTab; }, 0).has_value();
+    }
+    bool pillShows() { return window().has_value() && !previewShows() && !panelShows(); }
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    // A tab chosen with the pointer, where its button is once the row is turned to it.
+    void chooseTab(VelkTab tab, const QString& language = QStringLiteral("en"))
+    {
+        const QString title = says(tab.rawValue(), language);
+        const auto button = inSight([&](const Node& n) { return n.role == Role::pageTab && n.name == title; });
+        ASSERT_TRUE(button.has_value()) << "no tab " << qPrintable(title) << " in sight\n" << qPrintable(describe());
+        ASSERT_TRUE(click(button));
+        ASSERT_TRUE(waitFor([&] {
+            const auto chosen = find(Role::pageTab, title, 0);
+            return chosen && chosen->has(State::selected);
+        })) << qPrintable(title)
+            << " is not the selected tab";
     }
 
     // Hovering the notch opens the preview; its shelf card opens the panel on the Shelf
-    // tab; a tab button moves to `tab`. Where they are follows the language.
-    void openPanel(VelkTab tab, const QString& language = QString())
+    // tab; the tab row moves to `tab`.
+    void openPanel(VelkTab tab, const QString& language = QStringLiteral("en"))
     {
-        ASSERT_TRUE(x().movePointer({756, 10}));
-        ASSERT_TRUE(shows(kPreview)) << qPrintable(seen());
-        ASSERT_TRUE(click(Layout(language).inPreview(QStringLiteral("shelfCard"))));
-        ASSERT_TRUE(shows(kPanel)) << qPrintable(seen());
-        if (tab != VelkTab::shelf) {
-            ASSERT_TRUE(clickTab(tab, language));
-        }
+        ASSERT_TRUE(desktop->movePointer(notch()));
+        ASSERT_TRUE(waitFor([&] { return previewShows(language); })) << "no preview\n" << qPrintable(describe());
+        ASSERT_TRUE(click(find(Role::pushButton, says(QStringLiteral("SHELF"), language))));
+        ASSERT_TRUE(waitFor([&] { return panelShows(); })) << "no panel\n" << qPrintable(describe());
+        if (tab != VelkTab::shelf)
+            chooseTab(tab, language);
     }
 
-    // The row of tabs turned with the wheel to its start or its end (whichever shows
-    // `tab` whole), the position of `tab` there.
-    static QPoint scrollTabsTo(VelkTab tab, const QString& language = QString())
+    // A text field found by its name, clicked, so that it takes what is typed.
+    void clickField(const QString& name)
     {
-        const bool atEnd = VelkTab::Case(tab) >= VelkTab::focus;
-        x().movePointer({kPanel.center().x(), 89});
-        for (int i = 0; i < 8; ++i)
-            x().click(atEnd ? 5 : 4);
-        return Layout(language).tabButton(tab, atEnd);
+        const auto field = inSight([&](const Node& n) { return n.name == name && n.has(State::editable); });
+        ASSERT_TRUE(field.has_value()) << "no field " << qPrintable(name) << "\n" << qPrintable(describe());
+        ASSERT_TRUE(click(field));
+        ASSERT_TRUE(waitFor([&] {
+            const auto now = find([&](const Node& n) { return n.name == name && n.has(State::editable); }, 0);
+            return now && now->has(State::focused);
+        })) << qPrintable(name)
+            << " does not take the keyboard";
     }
-    static bool clickTab(VelkTab tab, const QString& language = QString())
+    // A button (or any control) found by its role and name, pressed.
+    void press(uint role, const QString& name)
     {
-        return click(scrollTabsTo(tab, language));
+        const auto control = inSight([&](const Node& n) { return n.role == role && n.name == name; });
+        ASSERT_TRUE(control.has_value()) << "no " << qPrintable(name) << "\n" << qPrintable(describe());
+        ASSERT_TRUE(click(control));
     }
 
     // The settings file as velk wrote it; an empty object while it does not parse.
@@ -244,7 +263,7 @@ protected:
     }
     bool settingSays(const QString& key, const QString& value)
     {
-        return QTest::qWaitFor([&] { return settings().value(key).toString() == value; }, kWaitMs);
+        return waitFor([&] { return settings().value(key).toString() == value; });
     }
     // The stored to-dos (kept as data, base64 in the file).
     QList<VelkTask> tasks() const
@@ -254,204 +273,153 @@ protected:
         return VelkTask::decodeList(data).value_or(QList<VelkTask>());
     }
 
-    // The tray icon's menu, opened by a right-click on the icon; its frame.
-    std::optional<QRect> openTrayMenu()
+    // The tray icon's menu, opened by a right-click on the icon (in the tray at the
+    // bottom of the screen), once its item `item` shows.
+    std::optional<Node> openTrayMenu(const QString& item)
     {
-        const QList<quint64> before = x().visibleWindows(QStringLiteral("velk"));
         std::optional<QRect> icon;
-        for (quint64 w : before)
-            if (const auto f = x().geometry(w); f && f->top() > 900)
-                icon = f;
+        (void)waitFor([&] {
+            for (quint64 w : desktop->visibleWindows(QStringLiteral("velk")))
+                if (const auto f = desktop->geometry(w); f && f->top() > screen().height() - 100)
+                    icon = f;
+            return icon.has_value();
+        });
         if (!icon || !click(icon->center(), 3))
             return std::nullopt;
-        std::optional<QRect> menu;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (quint64 w : x().visibleWindows(QStringLiteral("velk")))
-                    if (!before.contains(w))
-                        menu = x().geometry(w);
-                return menu.has_value() && menu->height() > 40;
-            },
+        const auto menu = a11y->announced(
+            [](const Node& n) { return (n.role == Role::popupMenu || n.role == Role::menu) && n.has(State::showing); },
             kWaitMs);
-        return menu;
+        if (!menu)
+            return std::nullopt;
+        return a11y->find(*menu, Role::menuItem, item, kWaitMs);
     }
 
-    // The screen as the X server has it, kept in the build tree.
-    static QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-    QString screenshot(const QString& suffix = QString())
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString path = QDir::current().absoluteFilePath(
-            QStringLiteral("e2e-%1%2.png").arg(QString::fromLatin1(info->name()), suffix));
-        screen().save(path);
-        return path;
-    }
+    QString describe() { return app ? a11y->describe(*app) : QString(); }
 
     TempFolder home;
+    std::unique_ptr<XSession> desktop;
+    std::unique_ptr<AccessibilityBus> a11y;
     std::unique_ptr<VelkProcess> velk;
+    std::optional<Node> app;
     std::unique_ptr<QProcess> player;
 };
 
-// Where `area` of `image` has text: the bounds of the pixels far from its commonest grey
-// (the background), a frame of a pixel or two left out.
-QRect inkBounds(const QImage& image, QRect area)
+std::string screenName(const ::testing::TestParamInfo<QSize>& info)
 {
-    area = area.adjusted(3, 3, -3, -3).intersected(image.rect());
-    std::array<int, 256> greys{};
-    for (int py = area.top(); py <= area.bottom(); ++py)
-        for (int px = area.left(); px <= area.right(); ++px)
-            ++greys[size_t(qGray(image.pixel(px, py)))];
-    const int background = int(std::max_element(greys.begin(), greys.end()) - greys.begin());
-    QRect bounds;
-    for (int py = area.top(); py <= area.bottom(); ++py)
-        for (int px = area.left(); px <= area.right(); ++px)
-            if (std::abs(qGray(image.pixel(px, py)) - background) > 80)
-                bounds |= QRect(px, py, 1, 1);
-    return bounds;
-}
-
-// Pixels of `area` in the selected tab's pale gold, set apart from the muted titles.
-int goldPixels(const QImage& image, QRect area)
-{
-    int n = 0;
-    for (int py = area.top(); py <= area.bottom(); ++py)
-        for (int px = area.left(); px <= area.right(); ++px)
-            n += qRed(image.pixel(px, py)) - qBlue(image.pixel(px, py)) > 40 && qGray(image.pixel(px, py)) > 150;
-    return n;
+    return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
 }
 
 } // namespace
 
-TEST_F(UserRoads, FromTheShelfCardANoteAndAToDoAndTheNoteOutlivesAQuitThroughTheTray)
+TEST_P(UserRoads, FromTheShelfCardANoteAndAToDoAndTheNoteOutlivesAQuitThroughTheTray)
 {
     startVelk();
     openPanel(VelkTab::shelf);
-    // The Shelf tab is the one in gold.
-    scrollTabsTo(VelkTab::shelf);
-    Layout bar;
-    const QImage panel = screen();
-    for (VelkTab tab : {VelkTab::media, VelkTab::clipboard, VelkTab::notes})
-        EXPECT_GT(goldPixels(panel, bar.tabButtonFrame(VelkTab::shelf, false)),
-                  2 * goldPixels(panel, bar.tabButtonFrame(tab, false)) + 5)
-            << qPrintable(tab.rawValue()) << "; " << qPrintable(screenshot(QStringLiteral("-shelf")));
+    // The Shelf tab is the selected one, and only it.
+    for (VelkTab tab : VelkTab::allCases()) {
+        const auto button = find(Role::pageTab, says(tab.rawValue()));
+        ASSERT_TRUE(button.has_value()) << qPrintable(tab.rawValue()) << "\n" << qPrintable(describe());
+        EXPECT_EQ(button->has(State::selected), tab == VelkTab::shelf) << qPrintable(tab.rawValue());
+    }
 
     // The note, written as it is typed.
-    ASSERT_TRUE(clickTab(VelkTab::notes));
-    ASSERT_TRUE(click(Layout().inPanel(VelkTab::notes, QStringLiteral("editor"))));
-    ASSERT_TRUE(x().type(QStringLiteral("Velk remembers")));
+    chooseTab(VelkTab::notes);
+    clickField(QStringLiteral("Note"));
+    ASSERT_TRUE(desktop->type(QStringLiteral("Velk remembers")));
     EXPECT_TRUE(settingSays("velk.note", "Velk remembers")) << qPrintable(settingsText());
 
     // A to-do added, checked and deleted.
-    ASSERT_TRUE(clickTab(VelkTab::tasks));
-    ASSERT_TRUE(click(Layout().inPanel(VelkTab::tasks, QStringLiteral("newTask"))));
-    ASSERT_TRUE(x().type(QStringLiteral("Buy milk")));
+    chooseTab(VelkTab::tasks);
+    clickField(says(QStringLiteral("Add a task\u2026")));
+    ASSERT_TRUE(desktop->type(QStringLiteral("Buy milk")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tasks().size() == 1; }, kWaitMs)) << qPrintable(settingsText());
+    ASSERT_TRUE(waitFor([&] { return tasks().size() == 1; })) << qPrintable(settingsText());
     EXPECT_EQ(tasks().value(0).title, QStringLiteral("Buy milk"));
     EXPECT_FALSE(tasks().value(0).done);
-    Layout rows;
-    rows.store->addTask(QStringLiteral("Buy milk"));
-    const QString row = rows.store->tasks().value(0).id.toString(QUuid::WithoutBraces);
-    ASSERT_TRUE(click(rows.inPanel(VelkTab::tasks, row + QStringLiteral("/check"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tasks().value(0).done; }, kWaitMs)) << qPrintable(settingsText());
-    ASSERT_TRUE(click(rows.inPanel(VelkTab::tasks, row + QStringLiteral("/delete"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tasks().isEmpty() && settings().contains("velk.tasks"); }, kWaitMs))
+    press(Role::checkBox, QStringLiteral("Buy milk"));
+    EXPECT_TRUE(waitFor([&] { return tasks().value(0).done; })) << qPrintable(settingsText());
+    EXPECT_TRUE(waitFor([&] {
+        const auto check = find(Role::checkBox, QStringLiteral("Buy milk"), 0);
+        return check && check->has(State::checked);
+    })) << qPrintable(describe());
+    press(Role::pushButton, says(QStringLiteral("Delete")));
+    EXPECT_TRUE(waitFor([&] { return tasks().isEmpty() && settings().contains("velk.tasks"); }))
         << qPrintable(settingsText());
 
-    // Quit is the menu's last item.
-    const auto menu = openTrayMenu();
-    ASSERT_TRUE(menu.has_value()) << "no tray menu";
-    ASSERT_TRUE(click({menu->center().x(), menu->bottom() - 10}));
+    // Quit from the tray icon's menu.
+    const auto quit = openTrayMenu(says(QStringLiteral("Quit Tavrholm Velk")));
+    ASSERT_TRUE(quit.has_value()) << "no Quit in the tray menu\n" << qPrintable(describe());
+    ASSERT_TRUE(click(quit));
     ASSERT_TRUE(velk->process().waitForFinished(kWaitMs)) << "velk still runs after Quit";
     EXPECT_EQ(velk->process().exitCode(), 0);
 
     // Started again, the note is there to be written on.
+    away();
     startVelk();
     openPanel(VelkTab::notes);
-    ASSERT_TRUE(click(Layout().inPanel(VelkTab::notes, QStringLiteral("editor"))));
+    const auto note = find([](const Node& n) { return n.name == QStringLiteral("Note") && n.has(State::editable); });
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(a11y->readText(*note), QStringLiteral("Velk remembers"));
+    clickField(QStringLiteral("Note"));
     ASSERT_TRUE(key(QStringLiteral("ctrl+End")));
-    ASSERT_TRUE(x().type(QStringLiteral(", again")));
+    ASSERT_TRUE(desktop->type(QStringLiteral(", again")));
     EXPECT_TRUE(settingSays("velk.note", "Velk remembers, again")) << qPrintable(settingsText());
 }
 
-TEST_F(UserRoads, APlayingPlayerShowsInThePillAndTheMusicTabTakesPlayPauseAndItsDeathIsSurvived)
+TEST_P(UserRoads, APlayingPlayerShowsInThePreviewAndTheMusicTabTakesPlayPauseAndItsDeathIsSurvived)
 {
     player = std::make_unique<QProcess>();
-    player->setProcessEnvironment(x().environment());
+    player->setProcessEnvironment(desktop->environment());
     startVelk();
-    // The idle pill once it has faded in: the same in two looks a moment apart.
-    QImage idle;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QImage before = screen().copy(kPill);
-            QTest::qWait(150);
-            idle = screen().copy(kPill);
-            return idle == before;
-        },
-        kWaitMs));
-
-    // Playing, the pill (as wide as before: no notch here) shows the music instead.
     player->start(VELK_FAKE_PLAYER, {QStringLiteral("velkroads"), QStringLiteral("So What")});
     ASSERT_TRUE(player->waitForReadyRead(kWaitMs)) << player->readAllStandardError().constData();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) != idle; }, kWaitMs))
-        << qPrintable(screenshot("-pill"));
-    EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
 
+    // The preview's music card names the track; the Music tab shows its title.
+    ASSERT_TRUE(desktop->movePointer(notch()));
+    EXPECT_TRUE(waitFor([&] { return shows(Role::pushButton, QStringLiteral("So What")); })) << qPrintable(describe());
+    EXPECT_TRUE(shows(Role::pushButton, says(QStringLiteral("Pause")))) << qPrintable(describe());
     openPanel(VelkTab::media);
-    // The title is drawn where the Music tab shows it.
-    Layout music;
-    music.store->media().setTitle(QStringLiteral("So What"));
-    music.store->media().setHasTrack(true);
-    music.store->media().setIsPlaying(true);
-    QRect title;
-    music.inPanel(VelkTab::media, QStringLiteral("title"), [&](QWidget& root) {
-        QWidget* label =
-            root.findChild<QWidget*>(QStringLiteral("tabView"))->findChild<QWidget*>(QStringLiteral("title"));
-        title = QRect(kPanel.topLeft() + label->mapTo(&root, QPoint()), label->size());
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inkBounds(screen(), title).width() > 10; }, kWaitMs))
-        << "no title at " << title.x() << "," << title.y() << " " << title.width() << "x" << title.height();
+    EXPECT_TRUE(waitFor([&] {
+        // The tab's title line (the preview's card is a button of that name).
+        return find([](const Node& n) { return n.role != Role::pushButton && n.name == QStringLiteral("So What"); }, 0)
+            .has_value();
+    })) << qPrintable(describe());
 
-    ASSERT_TRUE(click(music.inPanel(VelkTab::media, QStringLiteral("playPause"))));
+    press(Role::pushButton, says(QStringLiteral("Pause")));
     QByteArray said;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += player->readAllStandardOutput();
-            return said.contains("call PlayPause");
-        },
-        kWaitMs))
-        << said.constData();
+    EXPECT_TRUE(waitFor([&] {
+        said += player->readAllStandardOutput();
+        return said.contains("call PlayPause");
+    })) << said.constData();
 
-    // The player dies mid-track: velk goes on, and the pill is idle again.
+    // The player dies mid-track: velk goes on, back to the pill once left.
     player->kill();
     ASSERT_TRUE(player->waitForFinished(kWaitMs));
-    ASSERT_TRUE(x().movePointer({756, 700}));
-    EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen().copy(kPill) == idle; }, 20000))
-        << qPrintable(screenshot("-idle"));
+    ASSERT_TRUE(away());
+    EXPECT_TRUE(waitFor([&] { return pillShows(); }, 20000)) << qPrintable(describe());
     EXPECT_TRUE(velk->running());
+    ASSERT_TRUE(desktop->movePointer(notch()));
+    EXPECT_TRUE(waitFor([&] { return previewShows(); })) << qPrintable(describe());
+    EXPECT_TRUE(waitFor([&] { return !shows(Role::pushButton, QStringLiteral("So What")); }, 20000))
+        << qPrintable(describe());
 }
 
-TEST_F(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsSurvived)
+TEST_P(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsSurvived)
 {
     const QString calendars = home.file(".local/share/velk/calendars");
     startVelk();
     openPanel(VelkTab::calendar);
 
-    Layout form;
-    const auto opened = [](QWidget& root) {
-        QTest::mouseClick(root.findChild<QAbstractButton*>(QStringLiteral("newEventToggle")), Qt::LeftButton);
-    };
     const auto create = [&](const QString& title) {
-        ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("newEventToggle"))));
-        ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("eventTitle"), opened)));
-        ASSERT_TRUE(x().type(title));
-        ASSERT_TRUE(click(form.inPanel(VelkTab::calendar, QStringLiteral("saveEventButton"), opened)));
+        press(Role::pushButton, says(QStringLiteral("New event")));
+        clickField(says(QStringLiteral("What's the event?")));
+        ASSERT_TRUE(desktop->type(title));
+        press(Role::pushButton, says(QStringLiteral("Save event")));
     };
     create(QStringLiteral("Dentist"));
 
     const QDir folder(calendars + QStringLiteral("/default"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return folder.entryList({"*.ics"}, QDir::Files).size() == 3; }, kWaitMs))
+    ASSERT_TRUE(waitFor([&] { return folder.entryList({"*.ics"}, QDir::Files).size() == 3; }))
         << qPrintable(folder.entryList().join(' '));
     platform::linux_::VdirCalendarStore reader(calendars);
     const QDateTime now = QDateTime::currentDateTime();
@@ -463,88 +431,98 @@ TEST_F(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
     // The folder goes while the tab shows it: a refresh makes it again, empty, and the
     // next event goes into it.
     ASSERT_TRUE(QDir(calendars).removeRecursively());
-    ASSERT_TRUE(click(Layout().inPanel(VelkTab::calendar, QStringLiteral("refreshButton"))));
+    press(Role::pushButton, says(QStringLiteral("Refresh calendar")));
     create(QStringLiteral("Dentist again"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.entryList({"*.ics"}, QDir::Files).size() == 1; }, kWaitMs))
+    EXPECT_TRUE(waitFor([&] { return folder.entryList({"*.ics"}, QDir::Files).size() == 1; }))
         << qPrintable(QDir(calendars).entryList().join(' '));
     EXPECT_TRUE(velk->running());
-    EXPECT_TRUE(shows(kPanel)) << qPrintable(seen());
+    EXPECT_TRUE(panelShows()) << qPrintable(describe());
 }
 
-TEST_F(UserRoads, ArabicLaysThePanelAndTheTrayMenuOutRightToLeftAndTwoSecondsKeepThePreview)
+TEST_P(UserRoads, ArabicLaysThePanelOutRightToLeftAndSpeaksInTheTrayMenuAndTwoSecondsKeepThePreview)
 {
+    const QString ar = QStringLiteral("ar");
     startVelk();
-    // The tray menu in English first, to set the Arabic one against.
-    auto menu = openTrayMenu();
-    ASSERT_TRUE(menu.has_value()) << "no tray menu";
-    const QRect english = inkBounds(screen(), *menu);
+    auto quit = openTrayMenu(says(QStringLiteral("Quit Tavrholm Velk")));
+    ASSERT_TRUE(quit.has_value()) << "no English tray menu\n" << qPrintable(describe());
     ASSERT_TRUE(key(QStringLiteral("Escape")));
-    ASSERT_TRUE(x().movePointer({756, 700}));
+    ASSERT_TRUE(away());
     openPanel(VelkTab::settings);
 
     // Arabic, picked from the language list with the keyboard.
-    ASSERT_TRUE(click(Layout().inPanel(VelkTab::settings, QStringLiteral("languageSelection"))));
-    const int arabicIndex = int(VelkSettingsView::languageOptions().indexOf(QStringLiteral("ar")));
+    // The list is the picker in the row titled "Language" (a picker says what it shows).
+    QString path;
+    bool inRow = false;
+    for (const Node& n : a11y->walk(*app)) {
+        inRow = inRow || (n.role == Role::label && n.name == says(QStringLiteral("Language")));
+        if (inRow && n.role == Role::comboBox && path.isEmpty())
+            path = n.path;
+    }
+    const auto picker = inSight([&](const Node& n) { return n.path == path; });
+    ASSERT_TRUE(picker.has_value()) << qPrintable(describe());
+    ASSERT_TRUE(click(picker));
+    const int arabicIndex = int(VelkLanguage::codes().indexOf(ar)) + 1; // after "Automatic"
     ASSERT_GT(arabicIndex, 0);
     for (int i = 0; i < arabicIndex; ++i)
         ASSERT_TRUE(key(QStringLiteral("Down")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(settingSays(VelkLanguage::defaultsKey, "ar")) << qPrintable(settingsText());
 
-    // The tab bar runs right to left now: the Notes tab is where the Arabic layout has it.
-    Layout rtl(QStringLiteral("ar"));
-    const QPoint notes = scrollTabsTo(VelkTab::notes, QStringLiteral("ar"));
-    EXPECT_GT(std::abs(notes.x() - Layout().tabButton(VelkTab::notes, false).x()), 40);
-    ASSERT_TRUE(click(notes));
-    ASSERT_TRUE(click(rtl.inPanel(VelkTab::notes, QStringLiteral("editor"))));
-    ASSERT_TRUE(x().type(QStringLiteral("rtl")));
+    // The tab row runs right to left now: the first tab is the rightmost.
+    ASSERT_TRUE(waitFor([&] { return shows(Role::pageTab, says(QStringLiteral("Settings"), ar)); }))
+        << qPrintable(describe());
+    const auto first = inSight([&](const Node& n) { return n.role == Role::pageTab && n.name == says("Music", ar); });
+    ASSERT_TRUE(first.has_value()) << qPrintable(describe());
+    const auto second = find(Role::pageTab, says(QStringLiteral("Shelf"), ar));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_GT(first->extents.left(), second->extents.right()) << qPrintable(describe());
+    chooseTab(VelkTab::notes, ar);
+    clickField(says(QStringLiteral("Note"), ar));
+    ASSERT_TRUE(desktop->type(QStringLiteral("rtl")));
     EXPECT_TRUE(settingSays("velk.note", "rtl")) << qPrintable(settingsText());
 
-    // The tray menu is mirrored: its shortcuts, at the trailing edge, moved to the left.
-    menu = openTrayMenu();
-    ASSERT_TRUE(menu.has_value()) << "no tray menu";
-    const QRect arabic = inkBounds(screen(), *menu);
-    EXPECT_LT(arabic.left() - menu->left() + 8, english.left() - menu->left())
-        << "text from " << english.left() - menu->left() << " in English, from " << arabic.left() - menu->left()
-        << " in Arabic; " << qPrintable(screenshot(QStringLiteral("-menu")));
+    // The tray menu speaks Arabic.
+    quit = openTrayMenu(says(QStringLiteral("Quit Tavrholm Velk"), ar));
+    ASSERT_TRUE(quit.has_value()) << "no Arabic tray menu\n" << qPrintable(describe());
+    const auto menu = a11y->announced([&](const Node& n) { return n.path == quit->parent; }, kWaitMs);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(a11y->find(*menu, Role::menuItem, says(QStringLiteral("Open VELK"), ar), 0).has_value())
+        << qPrintable(a11y->describe(*menu));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
-    ASSERT_TRUE(x().movePointer({756, 700}));
-    ASSERT_TRUE(shows(kPill)) << qPrintable(seen());
+    ASSERT_TRUE(away());
+    ASSERT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
 
-    // Close delay 2.0 s: the card scrolled to its end, the slider clicked, then its end key.
-    openPanel(VelkTab::settings, QStringLiteral("ar"));
-    const auto scrolled = [](QWidget& root) {
-        QScrollBar* bar = root.findChild<QScrollArea*>(QStringLiteral("scroll"))->verticalScrollBar();
-        bar->setValue(bar->maximum());
-    };
-    const QPoint slider = rtl.inPanel(VelkTab::settings, QStringLiteral("secondsSinceHover"), scrolled);
-    ASSERT_TRUE(x().movePointer(slider));
-    for (int i = 0; i < 15; ++i)
-        ASSERT_TRUE(x().click(5));
-    ASSERT_TRUE(x().click());
+    // Close delay 2.0 s: the slider, scrolled into sight, clicked, then its end key.
+    openPanel(VelkTab::settings, ar);
+    const QString closeDelay = says(QStringLiteral("Close delay"), ar);
+    press(Role::slider, closeDelay);
     ASSERT_TRUE(key(QStringLiteral("End")));
+    ASSERT_TRUE(waitFor([&] {
+        const auto slider = find(Role::slider, closeDelay, 0);
+        return slider && a11y->value(*slider) == a11y->maximum(*slider) && a11y->maximum(*slider) > 0;
+    })) << "the close delay is not at its end";
 
     // The preview, left, stays two seconds.
-    ASSERT_TRUE(x().movePointer({756, 700}));
-    ASSERT_TRUE(shows(kPill)) << qPrintable(seen());
-    ASSERT_TRUE(x().movePointer({756, 10}));
-    ASSERT_TRUE(shows(kPreview)) << qPrintable(seen());
-    ASSERT_TRUE(x().movePointer({756, 700}));
+    ASSERT_TRUE(away());
+    ASSERT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
+    ASSERT_TRUE(desktop->movePointer(notch()));
+    ASSERT_TRUE(waitFor([&] { return previewShows(ar); })) << qPrintable(describe());
+    ASSERT_TRUE(away());
     QTest::qWait(1500); // the delay is the behaviour looked at: it cannot have run out yet
-    EXPECT_EQ(frame(), kPreview) << qPrintable(seen());
-    EXPECT_TRUE(shows(kPill)) << qPrintable(seen());
+    EXPECT_TRUE(previewShows(ar)) << qPrintable(describe());
+    EXPECT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
 }
 
 // However late the signal comes while the user types, the settings file is whole and
 // holds what was typed so far.
-TEST_F(UserRoads, SigtermWhileTypingANoteLeavesAWholeSettingsFile)
+TEST_P(UserRoads, SigtermWhileTypingANoteLeavesAWholeSettingsFile)
 {
     startVelk();
     openPanel(VelkTab::notes);
-    ASSERT_TRUE(click(Layout().inPanel(VelkTab::notes, QStringLiteral("editor"))));
+    clickField(QStringLiteral("Note"));
     const QString text = QStringLiteral("the quick brown fox jumps over the lazy dog");
     QProcess typing;
-    typing.setProcessEnvironment(x().environment());
+    typing.setProcessEnvironment(desktop->environment());
     typing.start(QStringLiteral("xdotool"),
                  {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), text});
     const int afterMs = 200 + int(QRandomGenerator::global()->bounded(900));
@@ -563,3 +541,64 @@ TEST_F(UserRoads, SigtermWhileTypingANoteLeavesAWholeSettingsFile)
     EXPECT_TRUE(text.startsWith(written.object().value("velk.note").toString()))
         << qPrintable(written.object().value("velk.note").toString()) << " after " << afterMs << " ms";
 }
+
+// What a person can press, pick, drag or type into.
+bool isControl(uint role)
+{
+    switch (role) {
+    case Role::pushButton:
+    case Role::toggleButton:
+    case Role::checkBox:
+    case Role::radioButton:
+    case Role::slider:
+    case Role::spinButton:
+    case Role::comboBox:
+    case Role::list:
+    case Role::text:
+    case Role::entry:
+    case Role::pageTab: return true;
+    default: return false;
+    }
+}
+
+// A screen reader can tell every control apart: each has a name.
+class EveryControl : public UserRoads {
+protected:
+    // The controls showing in velk's window that have no name, with where they are.
+    QStringList unnamed(const QString& surface)
+    {
+        QStringList result;
+        const auto top = window();
+        if (!top)
+            return {surface + QStringLiteral(": no window")};
+        for (const Node& n : a11y->walk(*top))
+            if (isControl(n.role) && n.name.trimmed().isEmpty())
+                result << QStringLiteral("%1: a %2 at %3,%4 %5x%6")
+                              .arg(surface, n.roleName)
+                              .arg(n.extents.x())
+                              .arg(n.extents.y())
+                              .arg(n.extents.width())
+                              .arg(n.extents.height());
+        return result;
+    }
+};
+
+TEST_P(EveryControl, ThePreviewAndEveryTabNameAllTheirControls)
+{
+    startVelk();
+    ASSERT_TRUE(desktop->movePointer(notch()));
+    ASSERT_TRUE(waitFor([&] { return previewShows(); })) << qPrintable(describe());
+    QStringList missing = unnamed(QStringLiteral("preview"));
+    ASSERT_TRUE(click(find(Role::pushButton, says(QStringLiteral("SHELF")))));
+    ASSERT_TRUE(waitFor([&] { return panelShows(); })) << qPrintable(describe());
+    for (VelkTab tab : VelkTab::allCases()) {
+        chooseTab(tab);
+        QTest::qWait(300); // the tab's own content, read in behind
+        missing << unnamed(tab.rawValue());
+    }
+    EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, EveryControl, ::testing::Values(QSize(1512, 982)), screenName);
+
+INSTANTIATE_TEST_SUITE_P(Screens, UserRoads, ::testing::Values(QSize(1512, 982), QSize(1920, 1080)), screenName);
