@@ -18,6 +18,10 @@ public:
     // The scheme the application draws in now: the forced one, else the desktop's
     // preference; nothing when neither tells.
     virtual std::optional<Scheme> effective() const = 0;
+    // The desktop's own preference, whatever the application is forced to; nothing when
+    // the desktop states none. What sits on the desktop's own panels (the tray icon)
+    // follows this.
+    virtual std::optional<Scheme> desktopPreference() const { return std::nullopt; }
     // Calls `changed` on the main thread whenever the desktop's colour-scheme preference
     // changes, for as long as `context` exists.
     virtual void observeSchemeChanges(QObject* context, std::function<void()> changed) = 0;

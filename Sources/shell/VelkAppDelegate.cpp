@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -83,19 +85,33 @@ void VelkAppDelegate::setAccessoryPolicy() { QApplication::setQuitOnLastWindowCl
 
 void VelkAppDelegate::createStatusItem()
 {
+    if (!themeText_.isValid())
+        themeText_ = QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    // Qt puts the icon up as a StatusNotifierItem (its menu exported over D-Bus) where the
+    // session has a watcher, and in an XEmbed tray otherwise.
     statusItem_ = std::make_unique<QSystemTrayIcon>();
     statusItem_->setToolTip(QStringLiteral("Tavrholm Velk"));
+    connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { statusItemActivated(int(reason)); });
     tintStatusIcon();
     // Shown even without a tray: the icon appears when a tray host starts later.
     statusItem_->show();
 }
 
-// A template image takes the colour of the application's text, which follows the light or
-// dark look the desktop (or the user) chose, as the tray does.
 void VelkAppDelegate::tintStatusIcon()
 {
-    const QColor tint = QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    statusItem_->setIcon(statusIcon(VelkAssets::statusIcon(), tint));
+    const std::optional<platform::Appearance::Scheme> desktop =
+        store_ && store_->services().appearance ? store_->services().appearance->desktopPreference() : std::nullopt;
+    statusItem_->setIcon(statusIcon(VelkAssets::statusIcon(), statusIconTint(desktop, themeText_)));
+}
+
+QColor VelkAppDelegate::statusIconTint(std::optional<platform::Appearance::Scheme> desktop, const QColor& themeText)
+{
+    if (desktop == platform::Appearance::Scheme::dark)
+        return QColor(0xf2, 0xf2, 0xf2);
+    if (desktop == platform::Appearance::Scheme::light)
+        return QColor(0x1e, 0x1e, 0x1e);
+    return themeText.isValid() ? themeText : QColor(0xf2, 0xf2, 0xf2);
 }
 
 QIcon VelkAppDelegate::statusIcon(const QString& assetPath, const QColor& tint)
@@ -130,19 +146,22 @@ void VelkAppDelegate::startApplication()
             self->configureStatusMenu();
     };
     store_ = std::move(store);
-    // The store has set the application's look; the icon follows it from here.
+    // From here the icon follows the desktop's preference as the store's services see it.
     if (statusItem_)
         tintStatusIcon();
-    connect(store_.get(), &VelkStore::isLightChanged, this, [this] {
-        if (statusItem_)
-            tintStatusIcon();
-    });
+    if (store_->services().appearance)
+        store_->services().appearance->observeSchemeChanges(this, [self = QPointer<VelkAppDelegate>(this)] {
+            if (self && self->statusItem_)
+                self->tintStatusIcon();
+        });
 
     windowController_ = std::make_unique<VelkWindowController>(*store_);
     installMainMenuCommands();
     if (auto* root = qobject_cast<VelkRootView*>(windowController_->hosting().rootView()))
         connect(root->compactSurface(), &VelkCompactSurface::contextMenuRequested, this,
                 &VelkAppDelegate::openStatusMenuAt);
+    // The preview and the panel too: a right click that nothing inside them took.
+    windowController_->hosting().installEventFilter(this);
 
     configureStatusMenu();
 }
@@ -218,6 +237,30 @@ void VelkAppDelegate::openStatusMenuAt(const QPoint& globalPosition)
 {
     if (statusMenu_ && !QSystemTrayIcon::isSystemTrayAvailable())
         statusMenu_->popup(globalPosition);
+}
+
+// A click on the icon opens the menu, the left button as the right. A tray that draws the
+// menu itself (StatusNotifierItem with the exported menu) does so on a right click; a
+// click it only reports, or an XEmbed tray's left click, gets the menu at the pointer.
+void VelkAppDelegate::statusItemActivated(int reason)
+{
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
+        return;
+    if (statusMenu_ && !statusMenu_->isVisible())
+        statusMenu_->popup(QCursor::pos());
+}
+
+bool VelkAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu && windowController_ && watched == &windowController_->hosting()) {
+        // The pill answers for itself, its outline included.
+        auto* root = qobject_cast<VelkRootView*>(windowController_->hosting().rootView());
+        if (root && root->surface() != root->compactSurface()) {
+            openStatusMenuAt(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VelkAppDelegate::openVelk()

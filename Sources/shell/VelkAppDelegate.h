@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Appearance.h"
 #include "shell/VelkMainMenuModel.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -61,6 +63,13 @@ public:
     // The tray icon: the 18 × 18 template image at `assetPath` in `tint`, or the
     // "circle.hexagongrid" symbol when the image cannot be read.
     static QIcon statusIcon(const QString& assetPath, const QColor& tint);
+    // The icon's colour: it sits on the desktop's panel, so it follows the desktop's light
+    // or dark preference, never Velk's own appearance; without a preference, the text
+    // colour of the desktop's theme.
+    static QColor statusIconTint(std::optional<platform::Appearance::Scheme> desktop, const QColor& themeText);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setAccessoryPolicy();
@@ -69,6 +78,7 @@ private:
     void installMainMenuCommands();
     void perform(VelkMenuItem::Action action);
     void openStatusMenuAt(const QPoint& globalPosition);
+    void statusItemActivated(int reason);
 
     Parts parts_;
     // The main menu after launch, as data; its commands live on the panel.
@@ -76,6 +86,8 @@ private:
     std::shared_ptr<platform::UpdaterController> updaterController_;
     std::shared_ptr<VelkStore> store_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
+    // The theme's text colour as the desktop gave it, before Velk set its own palette.
+    QColor themeText_;
     QPointer<QMenu> statusMenu_;
     std::unique_ptr<VelkWindowController> windowController_;
 };

@@ -250,6 +250,31 @@ void VelkTabBar::refresh()
         reveal(buttons_.at(int(VelkTab::Case(selected))));
 }
 
+void VelkTabBar::showSelected()
+{
+    if (!isVisible())
+        return;
+    // From the row's start: the selected tab where it stands unscrolled, else just at the
+    // far edge of the band.
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(0);
+    reveal(buttons_.at(int(VelkTab::Case(store_.selectedTab()))));
+}
+
+void VelkTabBar::showSelectedLater()
+{
+    // After the row has been laid out again (titles change size with the language) and
+    // the band has its final width.
+    QMetaObject::invokeMethod(this, &VelkTabBar::showSelected, Qt::QueuedConnection);
+}
+
+bool VelkTabBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange)
+        showSelectedLater();
+    return QScrollArea::event(event);
+}
+
 void VelkTabBar::reveal(QWidget* button)
 {
     widget()->layout()->activate();

@@ -64,11 +64,14 @@ signals:
     void tabChosen(VelkTab tab);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     void reveal(QWidget* button);
+    void showSelected();
+    void showSelectedLater();
 
     VelkStore& store_;
     RefreshCoalescer* coalescer_;

@@ -262,6 +262,79 @@ TEST_F(AppDelegateTest, WithoutATrayARightClickOnThePillOpensTheStatusMenu)
     delegate->statusMenu()->hide();
 }
 
+// A left click on the tray icon opens the same menu as a right click, at the pointer; a
+// tray that reports its clicks over D-Bus gets it the same way.
+TEST_F(AppDelegateTest, ALeftOrRightClickOnTheTrayIconOpensTheStatusMenu)
+{
+    const auto delegate = launch(nullptr);
+    QSystemTrayIcon* icon = delegate->statusItem();
+    ASSERT_NE(icon, nullptr);
+    const struct {
+        QSystemTrayIcon::ActivationReason reason;
+        bool opens;
+    } cases[] = {
+        {QSystemTrayIcon::Trigger, true},
+        {QSystemTrayIcon::Context, true},
+        {QSystemTrayIcon::MiddleClick, false},
+    };
+    for (const auto& c : cases) {
+        emit icon->activated(c.reason);
+        EXPECT_EQ(delegate->statusMenu()->isVisible(), c.opens) << int(c.reason);
+        delegate->statusMenu()->hide();
+    }
+}
+
+// The icon sits on the desktop's panel: it is drawn for the desktop's light or dark,
+// whatever Velk's own appearance is, and follows the desktop when it switches.
+TEST_F(AppDelegateTest, TheTrayIconFollowsTheDesktopsPreferenceNotVelksAppearance)
+{
+    const auto iconColour = [](QSystemTrayIcon* icon) {
+        const QImage image = icon->icon().pixmap(QSize(18, 18), 2.0).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() == 255)
+                    return image.pixelColor(x, y).rgb();
+        return QRgb(0);
+    };
+    fakes.appearance->desktop = platform::Appearance::Scheme::dark;
+    const auto delegate = launch(nullptr);
+    for (const char* velk : {"Light", "Dark", "Automatic"}) {
+        delegate->store()->setAppearance(QString::fromLatin1(velk));
+        QCoreApplication::processEvents();
+        EXPECT_GT(qGray(iconColour(delegate->statusItem())), 200) << "a light icon on a dark desktop, Velk " << velk;
+    }
+    delegate->store()->setAppearance(QStringLiteral("Dark"));
+    fakes.appearance->announce(platform::Appearance::Scheme::light);
+    QCoreApplication::processEvents();
+    EXPECT_LT(qGray(iconColour(delegate->statusItem())), 60) << "a dark icon on a light desktop, Velk dark";
+}
+
+// Without a tray the preview and the panel open the menu on a right click as the pill
+// does, at any time.
+TEST_F(AppDelegateTest, WithoutATrayARightClickOnThePreviewOrThePanelOpensTheStatusMenu)
+{
+    const auto delegate = launch(nullptr);
+    auto* root = qobject_cast<VelkRootView*>(delegate->windowController()->hosting().rootView());
+    ASSERT_NE(root, nullptr);
+    const std::function<void()> presentations[] = {
+        [&] { delegate->windowController()->setPreview(); },
+        [&] { delegate->windowController()->setExpanded(true); },
+    };
+    for (const auto& present : presentations) {
+        present();
+        QCoreApplication::processEvents();
+        QWidget* surface = root->surface();
+        ASSERT_NE(surface, root->compactSurface());
+        const QPoint at(surface->width() / 2, surface->height() - 12);
+        QWidget* target = surface->childAt(at) ? surface->childAt(at) : surface;
+        const QPoint local = target->mapFrom(surface, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+        QApplication::sendEvent(target, &event);
+        EXPECT_TRUE(delegate->statusMenu()->isVisible()) << target->metaObject()->className();
+        delegate->statusMenu()->hide();
+    }
+}
+
 TEST(VelkStatusIcon, TheTemplateImageTintedElseTheFallbackSymbol)
 {
     const QColor tint(Qt::white);

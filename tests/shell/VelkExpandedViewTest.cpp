@@ -203,4 +203,35 @@ TEST_F(ExpandedViewTest, TextsFollowTheLanguageAndAnUnknownOneReadsEnglish)
     }
 }
 
+// Where the selected tab stands in the row's band: fully in sight, and the row at its
+// start whenever the tab fits there.
+TEST_F(ExpandedViewTest, TheSelectedTabIsInSightOnOpeningAndAfterALanguageChange)
+{
+    const auto expectInSight = [&](const char* when) {
+        VelkTabBar& bar = *find<VelkExpandedView>(QStringLiteral("expandedSurface")).tabBar();
+        const VelkTab selected = store->selectedTab();
+        VelkTabButton* button = bar.buttons().at(int(VelkTab::Case(selected)));
+        const QRect seen(button->mapTo(bar.viewport(), QPoint()), button->size());
+        const int sight = bar.viewport()->width();
+        const bool mirrored = bar.layoutDirection() == Qt::RightToLeft;
+        EXPECT_GE(seen.left(), 0) << when << " " << qPrintable(selected.rawValue());
+        EXPECT_LE(seen.right(), sight - 1) << when << " " << qPrintable(selected.rawValue());
+        // Measured from the row's start: would the tab (and its padding) fit unscrolled?
+        const int fromStart = mirrored ? bar.widget()->width() - button->x() : button->x() + button->width();
+        if (fromStart + 22 <= sight) {
+            EXPECT_EQ(bar.horizontalScrollBar()->value(), 0)
+                << when << " " << qPrintable(selected.rawValue()) << ": the row's start";
+        }
+    };
+    for (const VelkTab tab : {VelkTab::media, VelkTab::shelf, VelkTab::notes, VelkTab::calendar, VelkTab::settings}) {
+        open(tab);
+        expectInSight("opened");
+    }
+    for (const char* language : {"bn", "ar", "en"}) {
+        store->setLanguageSelection(QString::fromLatin1(language));
+        settle();
+        expectInSight(language);
+    }
+}
+
 } // namespace

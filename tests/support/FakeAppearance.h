@@ -15,6 +15,7 @@ public:
         applied.append(scheme);
     }
     std::optional<Scheme> effective() const override { return forced ? forced : desktop; }
+    std::optional<Scheme> desktopPreference() const override { return desktop; }
     void observeSchemeChanges(QObject* context, std::function<void()> changed) override
     {
         observers.append({context, std::move(changed)});

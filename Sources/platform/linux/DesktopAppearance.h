@@ -22,6 +22,7 @@ public:
 
     void setForced(std::optional<Scheme> scheme) override;
     std::optional<Scheme> effective() const override;
+    std::optional<Scheme> desktopPreference() const override { return preference_; }
     void observeSchemeChanges(QObject* context, std::function<void()> changed) override;
 
     // The portal's value: 1 prefers dark, 2 prefers light, anything else no preference.
