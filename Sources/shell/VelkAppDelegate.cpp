@@ -143,6 +143,7 @@ void VelkAppDelegate::startApplication()
     if (auto* root = qobject_cast<VelkRootView*>(windowController_->hosting().rootView()))
         connect(root->compactSurface(), &VelkCompactSurface::contextMenuRequested, this,
                 &VelkAppDelegate::openStatusMenuAt);
+    connect(windowController_.get(), &VelkWindowController::menuRequested, this, &VelkAppDelegate::openStatusMenuAt);
 
     configureStatusMenu();
 }
@@ -213,11 +214,11 @@ void VelkAppDelegate::perform(VelkMenuItem::Action action)
         QMetaObject::invokeMethod(focused, slot);
 }
 
-// Without a tray the status menu opens from the pill, or nobody could quit.
+// Without a tray the status menu opens from the panel, or nobody could quit.
 void VelkAppDelegate::openStatusMenuAt(const QPoint& globalPosition)
 {
-    if (statusMenu_ && !QSystemTrayIcon::isSystemTrayAvailable())
-        statusMenu_->popup(globalPosition);
+    if (statusMenu_ && windowController_ && !QSystemTrayIcon::isSystemTrayAvailable())
+        windowController_->popUpMenu(*statusMenu_, globalPosition);
 }
 
 void VelkAppDelegate::openVelk()
