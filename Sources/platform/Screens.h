@@ -16,6 +16,9 @@ namespace platform {
 struct Screen {
     // The full frame, menu bars and docks included.
     QRectF frame;
+    // What is left of the frame once panels and bars have taken their strips; empty when
+    // the desktop does not say, which counts as the whole frame.
+    QRectF workArea;
     // The top safe-area inset: the height of a camera housing at the top edge; 0 without one.
     double topInset = 0;
     // The top strips left and right of a camera housing, when the screen has one.
@@ -23,6 +26,9 @@ struct Screen {
     std::optional<QRectF> auxiliaryTopRightArea;
     // Frames per second the screen shows.
     double refreshRate = 60;
+
+    // The work area, or the frame where none is known.
+    QRectF usableArea() const { return workArea.isEmpty() ? frame : workArea; }
 
     friend bool operator==(const Screen&, const Screen&) = default;
 };
@@ -41,7 +47,7 @@ public:
 
 signals:
     // A screen was attached or removed, another became the main one, or a screen's
-    // frame changed.
+    // frame or work area changed.
     void changed();
 };
 

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
@@ -160,8 +159,7 @@ void VelkAppDelegate::startApplication()
     if (auto* root = qobject_cast<VelkRootView*>(windowController_->hosting().rootView()))
         connect(root->compactSurface(), &VelkCompactSurface::contextMenuRequested, this,
                 &VelkAppDelegate::openStatusMenuAt);
-    // The preview and the panel too: a right click that nothing inside them took.
-    windowController_->hosting().installEventFilter(this);
+    connect(windowController_.get(), &VelkWindowController::menuRequested, this, &VelkAppDelegate::openStatusMenuAt);
 
     configureStatusMenu();
 }
@@ -232,11 +230,11 @@ void VelkAppDelegate::perform(VelkMenuItem::Action action)
         QMetaObject::invokeMethod(focused, slot);
 }
 
-// Without a tray the status menu opens from the pill, or nobody could quit.
+// Without a tray the status menu opens from the panel, or nobody could quit.
 void VelkAppDelegate::openStatusMenuAt(const QPoint& globalPosition)
 {
-    if (statusMenu_ && !QSystemTrayIcon::isSystemTrayAvailable())
-        statusMenu_->popup(globalPosition);
+    if (statusMenu_ && windowController_ && !QSystemTrayIcon::isSystemTrayAvailable())
+        windowController_->popUpMenu(*statusMenu_, globalPosition);
 }
 
 // A click on the icon opens the menu, the left button as the right. A tray that draws the
@@ -248,19 +246,6 @@ void VelkAppDelegate::statusItemActivated(int reason)
         return;
     if (statusMenu_ && !statusMenu_->isVisible())
         statusMenu_->popup(QCursor::pos());
-}
-
-bool VelkAppDelegate::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ContextMenu && windowController_ && watched == &windowController_->hosting()) {
-        // The pill answers for itself, its outline included.
-        auto* root = qobject_cast<VelkRootView*>(windowController_->hosting().rootView());
-        if (root && root->surface() != root->compactSurface()) {
-            openStatusMenuAt(static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void VelkAppDelegate::openVelk()

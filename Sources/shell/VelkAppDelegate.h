@@ -68,9 +68,6 @@ public:
     // colour of the desktop's theme.
     static QColor statusIconTint(std::optional<platform::Appearance::Scheme> desktop, const QColor& themeText);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setAccessoryPolicy();
     void createStatusItem();

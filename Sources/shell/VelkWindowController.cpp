@@ -63,7 +63,13 @@ VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
     hoverTimer_.setTimerType(Qt::PreciseTimer);
     hoverTimer_.setInterval(hoverIntervalMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &VelkWindowController::checkMouse);
-    hoverTimer_.start();
+    panel_->installEventFilter(this);
+    // What is shown can change while the poll rests (a tap on the pill, a pin, the menu).
+    for (auto signal :
+         {&VelkStore::expandedChanged, &VelkStore::previewChanged, &VelkStore::pinnedChanged,
+          &VelkStore::isReceivingFilesChanged, &VelkStore::openOnHoverChanged, &VelkStore::compactSizeChanged})
+        connect(&store_, signal, this, &VelkWindowController::scheduleWake);
+    checkMouse();
 
     dragExitTimer_.setSingleShot(true);
     dragExitTimer_.setInterval(dragExitMs);
@@ -150,10 +156,12 @@ void VelkWindowController::updateFrame(bool animated)
     if (!screen)
         return;
     const QSizeF size = panelSize();
-    // Centred on the full frame (not the area left by docks and bars) and hanging from its
-    // top edge, growing downwards.
-    const double x = std::round(screen->frame.center().x() - size.width() / 2);
-    const QRectF target(x, screen->frame.top(), size.width(), size.height());
+    // Hanging from the top of the work area, growing downwards: a desktop's top bar is drawn
+    // above every window and would hide the pill. With nothing reserved at the top, that
+    // is the screen's own top edge.
+    const QRectF area = screen->usableArea();
+    const double x = std::round(area.center().x() - size.width() / 2);
+    const QRectF target(x, area.top(), size.width(), size.height());
     if (animated && lastTargetFrame_ == target)
         return;
     lastTargetFrame_ = target;
@@ -206,4 +214,5 @@ void VelkWindowController::screenChanged()
     store_.setNativeNotchSize(nativeNotchSize(activeScreen_));
     updateFrame(false);
     lastCompactSize_ = store_.compactSize();
+    scheduleWake(); // the hot zone moved with the screen
 }

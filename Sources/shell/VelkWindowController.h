@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class QPropertyAnimation;
 class VelkDisplayRateDriver;
 class VelkFileDropHostingView;
@@ -25,10 +26,15 @@ class Pointer;
 
 // Owner of the notch panel. Builds the root view into the drop-taking hosting view inside
 // the panel, finds the notch of the active screen, and keeps the panel's frame on what the
-// store shows (pill, live preview or expanded panel), centred on the screen's top edge and
-// hanging from it, animated with the panel motion. A poll of the pointer every 0.065 s
-// opens the preview at the notch and closes what is open once the pointer has been away
-// for the close delay; file drags expand the panel on the Shelf tab.
+// store shows (pill, live preview or expanded panel), centred on the top of the screen's
+// work area and hanging from it, animated with the panel motion. A poll of the pointer
+// every 0.065 s opens the preview at the notch and closes what is open once the pointer has
+// been away for the close delay; file drags expand the panel on the Shelf tab.
+//
+// The poll runs only while something is going on: while the pill alone is shown and the
+// pointer is elsewhere it stops, and the window system tells when the pointer comes into
+// the hot zone (or onto the panel), which starts it again from that moment. Where the
+// window system cannot tell, it runs all the time.
 //
 // Screens, the pointer, the window system and the clock come from the store's services.
 // Main thread only.
@@ -59,8 +65,21 @@ public:
     // than 80 and narrower than 0.6 of the screen, by the top inset; both rounded.
     static std::optional<QSizeF> nativeNotchSize(const std::optional<platform::Screen>& screen);
 
-    // One poll of the pointer (run by the hover timer).
+    // One poll of the pointer (run by the hover timer); then starts or stops the poll.
     void checkMouse();
+    // The pointer came to the notch or the panel, or the store changed what is shown:
+    // polls at once unless the poll is running anyway.
+    void wake();
+    // Where the pointer is watched for while the poll rests: the hot zone, but for the
+    // pill's own frame, whose window tells of the pointer itself.
+    QList<QRectF> restingWatchAreas() const;
+
+    // Shows `menu` at `globalPosition` for the panel: like every pop-up of Velk it holds the
+    // panel open, and it closes once the pointer has been off it and off the panel for the
+    // close delay, so it also goes where clicks elsewhere never reach it (XWayland).
+    void popUpMenu(QMenu& menu, const QPoint& globalPosition);
+    // A menu, list, tool tip or dialog of Velk's is shown.
+    static bool popUpShown();
 
     // The hosting view's drag callbacks.
     void handleFileDragEntered();
@@ -83,7 +102,19 @@ public:
     static constexpr int hoverIntervalMs = 65;
     static constexpr int dragExitMs = 400;
 
+signals:
+    // A right click on the panel that nothing in it took.
+    void menuRequested(const QPoint& globalPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void applyHoverRules();
+    void followMenu(const QPointF& p, const QRectF& panelZone, const QDateTime& now);
+    void followPointer();
+    void scheduleWake();
+    std::optional<QRectF> hotZone() const;
     QSizeF panelSize() const;
     std::optional<platform::Screen> currentScreen() const;
     void orderFront();
@@ -96,7 +127,11 @@ private:
     std::optional<QDateTime> mouseLeftAt_;
     std::optional<QDateTime> hoverEnteredAt_;
     std::optional<QDateTime> detailOpenedAt_;
+    QPointer<QMenu> menu_;
+    std::optional<QDateTime> menuLeftAt_;
     bool autoOpenedForFileDrag_ = false;
+    bool watchingPointer_ = false;
+    bool wakePending_ = false;
     int lastPresentation_ = 0;
     QSizeF lastCompactSize_{0, 0};
     std::optional<QRectF> lastTargetFrame_;

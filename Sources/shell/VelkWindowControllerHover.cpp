@@ -1,4 +1,4 @@
-// The pointer poll, the open and close timing, and file drags.
+// The pointer poll and when it rests, the open and close timing, and file drags.
 #include "shell/VelkWindowController.h"
 
 #include "platform/Clock.h"
@@ -6,7 +6,13 @@
 #include "shell/VelkPanel.h"
 #include "store/VelkStore.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEvent>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +31,7 @@ constexpr double kHotZoneOvershoot = 8;
 constexpr double kPanelZoneSideways = 14;
 constexpr double kPanelZoneUpAndDown = 18;
 constexpr double kDragEndMargin = 6;
+constexpr double kMenuZoneMargin = 6;
 
 bool inside(const QRectF& r, const QPointF& p)
 {
@@ -37,6 +44,147 @@ double secondsBetween(const QDateTime& from, const QDateTime& to) { return doubl
 
 void VelkWindowController::checkMouse()
 {
+    applyHoverRules();
+    followPointer();
+}
+
+// The hot zone is tied to the notch: the top centre of the work area and the pill's size.
+// Its edges belong to it.
+std::optional<QRectF> VelkWindowController::hotZone() const
+{
+    const std::optional<platform::Screen> screen = currentScreen();
+    if (!screen)
+        return std::nullopt;
+    const QSizeF c = store_.compactSize();
+    const double margin = store_.nativeNotchSize() ? kHotZoneMarginWithNotch : kHotZoneMarginWithoutNotch;
+    const QRectF area = screen->usableArea();
+    const double halfWidth = c.width() * 0.5 + margin;
+    const double depth = std::max(c.height() + kHotZoneDepthBelowPill, kHotZoneMinimumDepth);
+    return QRectF(QPointF(area.center().x() - halfWidth, area.top() - kHotZoneOvershoot),
+                  QPointF(area.center().x() + halfWidth, area.top() + depth));
+}
+
+QList<QRectF> VelkWindowController::restingWatchAreas() const
+{
+    const std::optional<QRectF> zone = hotZone();
+    if (!zone)
+        return {};
+    // The zone's edges count: the areas reach one pixel past them.
+    const QRectF z = zone->adjusted(0, 0, 1, 1);
+    const QRectF pill = lastTargetFrame_.value_or(QRectF()).intersected(z);
+    if (pill.isEmpty())
+        return {z};
+    QList<QRectF> ring;
+    const auto add = [&](const QRectF& r) {
+        if (r.width() > 0 && r.height() > 0)
+            ring.append(r);
+    };
+    add(QRectF(QPointF(z.left(), z.top()), QPointF(z.right(), pill.top())));           // above
+    add(QRectF(QPointF(z.left(), pill.top()), QPointF(pill.left(), pill.bottom())));   // left
+    add(QRectF(QPointF(pill.right(), pill.top()), QPointF(z.right(), pill.bottom()))); // right
+    add(QRectF(QPointF(z.left(), pill.bottom()), QPointF(z.right(), z.bottom())));     // below
+    return ring;
+}
+
+// While the pill alone is shown, nothing is pinned, no drag is going on and no dwell has
+// begun, every poll would find the pointer away and change nothing: the poll rests until
+// the pointer comes into the hot zone. Hover opening off, only a change of the store can
+// open anything.
+void VelkWindowController::followPointer()
+{
+    const bool resting = !store_.expanded() && !store_.preview() && !store_.pinned() && !store_.isReceivingFiles() &&
+                         !hoverEnteredAt_ && !dragExitTimer_.isActive() && !popUpShown();
+    if (resting) {
+        const QPointer<VelkWindowController> self(this);
+        const QList<QRectF> areas = store_.openOnHover() ? restingWatchAreas() : QList<QRectF>();
+        if (pointer_.watchForEntering(areas, [self] {
+                if (self)
+                    self->wake();
+            })) {
+            watchingPointer_ = !areas.isEmpty();
+            hoverTimer_.stop();
+            return;
+        }
+    } else if (watchingPointer_) {
+        pointer_.watchForEntering({}, {});
+        watchingPointer_ = false;
+    }
+    if (!hoverTimer_.isActive())
+        hoverTimer_.start();
+}
+
+void VelkWindowController::wake()
+{
+    wakePending_ = false;
+    if (!hoverTimer_.isActive())
+        checkMouse();
+}
+
+void VelkWindowController::scheduleWake()
+{
+    if (wakePending_ || hoverTimer_.isActive())
+        return;
+    wakePending_ = true;
+    QMetaObject::invokeMethod(this, &VelkWindowController::wake, Qt::QueuedConnection);
+}
+
+// The pointer on the panel itself: under XWayland the only place it is seen. A right
+// click that no view in the open preview or panel took asks for the menu; the pill asks
+// for it itself, from inside its outline.
+bool VelkWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != panel_.get())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::DragEnter: wake(); break;
+    case QEvent::ContextMenu:
+        if (presentation() == 0)
+            break;
+        emit menuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool VelkWindowController::popUpShown()
+{
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget() || QToolTip::isVisible();
+}
+
+void VelkWindowController::popUpMenu(QMenu& menu, const QPoint& globalPosition)
+{
+    menu_ = &menu;
+    menuLeftAt_.reset();
+    menu.popup(globalPosition);
+    wake();
+}
+
+// Off the menu and off the panel for the close delay, the menu goes: the pointer may never
+// come back to close it by a click.
+void VelkWindowController::followMenu(const QPointF& p, const QRectF& panelZone, const QDateTime& now)
+{
+    if (!menu_ || !menu_->isVisible()) {
+        menuLeftAt_.reset();
+        return;
+    }
+    const QRectF menuZone =
+        QRectF(menu_->geometry()).adjusted(-kMenuZoneMargin, -kMenuZoneMargin, kMenuZoneMargin, kMenuZoneMargin);
+    if (inside(menuZone, p) || inside(panelZone, p)) {
+        menuLeftAt_.reset();
+        return;
+    }
+    if (!menuLeftAt_)
+        menuLeftAt_ = now;
+    if (secondsBetween(*menuLeftAt_, now) >= store_.secondsSinceHover()) {
+        menuLeftAt_.reset();
+        menu_->close();
+    }
+}
+
+void VelkWindowController::applyHoverRules()
+{
     // A file drag suspends hovering and closing.
     if (store_.isReceivingFiles()) {
         mouseLeftAt_.reset();
@@ -45,25 +193,20 @@ void VelkWindowController::checkMouse()
         return;
     }
 
-    const std::optional<platform::Screen> screen = currentScreen();
-    if (!screen)
+    // Measured from where the pill hangs: its overshoot then lies over a top bar's edge.
+    const std::optional<QRectF> zone = hotZone();
+    if (!zone)
         return;
     const QPointF p = pointer_.location();
-    const QSizeF c = store_.compactSize();
-    const bool hasNotch = store_.nativeNotchSize().has_value();
-    const QRectF& frame = screen->frame;
     const QDateTime now = clock_.now();
-
-    // The hot zone is tied to the notch: the top centre of the screen and the pill's size.
-    const double margin = hasNotch ? kHotZoneMarginWithNotch : kHotZoneMarginWithoutNotch;
-    const bool inHotZone = std::abs(p.x() - frame.center().x()) <= c.width() * 0.5 + margin &&
-                           p.y() <= frame.top() + std::max(c.height() + kHotZoneDepthBelowPill, kHotZoneMinimumDepth) &&
-                           p.y() >= frame.top() - kHotZoneOvershoot;
+    const bool inHotZone =
+        p.x() >= zone->left() && p.x() <= zone->right() && p.y() <= zone->bottom() && p.y() >= zone->top();
     // The panel zone is tied to the panel's frame as it is now, mid-animation included.
     const QRectF panelZone =
         QRectF(panel_->geometry())
             .adjusted(-kPanelZoneSideways, -kPanelZoneUpAndDown, kPanelZoneSideways, kPanelZoneUpAndDown);
     const bool open = store_.expanded() || store_.preview();
+    followMenu(p, panelZone, now);
 
     if (store_.openOnHover() && inHotZone) {
         if (!open) {
@@ -74,7 +217,8 @@ void VelkWindowController::checkMouse()
         }
     } else {
         hoverEnteredAt_.reset();
-        const bool kept = (open && inside(panelZone, p)) || store_.pinned();
+        // Velk's own pop-ups hold it open: the close delay counts from the last one closing.
+        const bool kept = (open && inside(panelZone, p)) || store_.pinned() || popUpShown();
         if (!kept) {
             if (!open) {
                 synchronizeFrame();

@@ -28,6 +28,7 @@ cpu_percent() { # pid seconds
   a=$(ticks_of "$1"); sleep "$2"; b=$(ticks_of "$1")
   awk -v t=$((b - a)) -v hz="$hz" -v s="$2" 'BEGIN { printf "%.3f", 100 * t / hz / s }'
 }
+wakeups_of() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'; }
 row() { printf '%-46s %12s   %s\n' "$1" "$2" "$3"; }
 
 echo "== build/velk on $DISPLAY (Xvfb 1512x982, openbox, session bus)"
@@ -52,7 +53,11 @@ row "start to pill on screen (ms, median of 5)" "$median" "< 250   (all: ${times
 sleep 10
 rss10=$(rss_of $velk)
 row "resident memory after 10 s idle (MB)" "$(awk -v k=$rss10 'BEGIN { printf "%.1f", k / 1024 }')" "< 60"
+# Wake-ups: context switches of all of velk's threads over the same idle window.
+wake0=$(wakeups_of $velk)
 row "CPU idle, pill shown, ${idle} s (% of a core)" "$(cpu_percent $velk $idle)" "< 0.3"
+wake1=$(wakeups_of $velk)
+row "wake-ups idle, pill shown (per second)" "$(awk -v n=$((wake1 - wake0)) -v s="$idle" 'BEGIN { printf "%.2f", n / s }')" "< 2"
 if [ "${VELK_BENCH_LONG_IDLE:-}" = 1 ]; then
   sleep $((600 - 10 - idle))
   rss600=$(rss_of $velk)

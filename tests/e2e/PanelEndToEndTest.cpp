@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -45,7 +48,78 @@ protected:
     std::unique_ptr<VelkStore> store;
 };
 
+// Another program's panel along the top of the screen, reserving its strip through the
+// window manager as desktop bars do (_NET_WM_STRUT_PARTIAL).
+class TopBar {
+public:
+    explicit TopBar(int height, int screenWidth)
+    {
+        c_ = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        window_ = xcb_generate_id(c_);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, uint16_t(screenWidth),
+                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &dock);
+        const uint32_t partial[12] = {0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, uint32_t(screenWidth - 1), 0, 0};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                            12, partial);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
+                            partial);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~TopBar() { remove(); }
+    void remove()
+    {
+        if (window_ == XCB_NONE)
+            return;
+        xcb_destroy_window(c_, window_);
+        xcb_flush(c_);
+        window_ = XCB_NONE;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = XCB_NONE;
+};
+
 } // namespace
+
+TEST_F(PanelOnX11, UnderATopBarThePanelHangsBelowItAndTheRestingPollWakesOnEntering)
+{
+    VelkWindowController controller(*store);
+    const quint64 window = controller.panel().winId();
+    ASSERT_TRUE(reaches(window, QRect(636, 0, 240, 40)));
+
+    auto bar = std::make_unique<TopBar>(32, 1512);
+    ASSERT_TRUE(reaches(window, QRect(636, 32, 240, 40)));
+
+    // Away from the notch, nothing polls; the X server tells of the pointer entering the
+    // hot zone beside the pill (14 to its left, 9 below it).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.hoverTimer().isActive(); }, kWaitMs));
+    ASSERT_TRUE(x().movePointer({630, 78}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->preview(); }, kWaitMs));
+    EXPECT_TRUE(reaches(window, QRect(346, 32, 820, 165)));
+
+    ASSERT_TRUE(x().movePointer({756, 700}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->preview(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.hoverTimer().isActive(); }, kWaitMs));
+
+    // The bar goes: back to the top edge at once.
+    bar->remove();
+    EXPECT_TRUE(reaches(window, QRect(636, 0, 240, 40)));
+}
 
 TEST_F(PanelOnX11, ThePillOpensOnHoverClosesAwayAndItsTextFieldsTakeTheKeyboard)
 {

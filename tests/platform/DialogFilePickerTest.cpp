@@ -45,3 +45,22 @@ TEST(DialogFilePicker, AcceptsFilesAndFoldersAndReportsACancel)
     whenDialogOpens([&](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(picker.chooseFilesAndFolders(), std::nullopt);
 }
+
+// The panel is a stay-on-top window that does not take the focus when it shows.
+TEST(DialogFilePicker, OpensOwnedByThePanelAndAboveIt)
+{
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    panel.show();
+    DialogFilePicker picker;
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    whenDialogOpens([&](QFileDialog& dialog) {
+        owner = dialog.parentWidget();
+        onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        dialog.reject();
+    });
+    picker.chooseFilesAndFolders();
+    EXPECT_EQ(owner, &panel);
+    EXPECT_TRUE(onTop);
+}

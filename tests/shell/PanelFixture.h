@@ -29,7 +29,7 @@ constexpr QPointF notch{756, 10};
 constexpr QPointF away{756, 700};
 
 // A window controller on fake screens, a fake pointer and a manual clock, built offscreen.
-// The test polls by hand: the hover timer is stopped once it has been seen running.
+// The test polls by hand: the hover timer is stopped whenever a poll has started it.
 class PanelFixture : public ::testing::Test {
 protected:
     void start(QList<platform::Screen> screens = {FakeScreens::plain()})
@@ -47,6 +47,7 @@ protected:
     {
         fakes.pointer->position = p;
         controller->checkMouse();
+        controller->hoverTimer().stop();
         const int presentation = controller->presentation();
         fakes.clock->advance(VelkWindowController::hoverIntervalMs / 1000.0);
         QPropertyAnimation& animation = controller->frameAnimation();

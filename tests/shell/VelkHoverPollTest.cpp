@@ -1,4 +1,13 @@
 #include "shell/PanelFixture.h"
+#include "shell/VelkFileDropHostingView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QRegion>
+#include <QSignalSpy>
 
 #include <functional>
 #include <ostream>
@@ -192,4 +201,140 @@ TEST_F(HoverPollInput, APointerFarOutsideEveryScreenClosesAndNeverOpens)
     EXPECT_EQ(pollsAt(QPointF(1e12, -1e12), 5), QList<int>(5, 0));
     pollsAt(notch, 3);
     EXPECT_EQ(pollsAt(QPointF(-1e12, 1e12), 8).last(), 0);
+}
+
+namespace {
+
+QRegion covered(const QList<QRectF>& areas)
+{
+    QRegion region;
+    for (const QRectF& area : areas)
+        region += area.toRect();
+    return region;
+}
+
+// Runs what the controller queued for itself.
+void runQueued(QObject& object) { QCoreApplication::sendPostedEvents(&object, QEvent::MetaCall); }
+
+} // namespace
+
+using RestingPoll = PanelFixture;
+
+// The default 240 × 40 pill: the hot zone reaches 14 beside it, 8 above and 9 below it,
+// its edges included.
+TEST_F(RestingPoll, WithThePillAloneAndThePointerAwayNothingPollsAndTheHotZoneIsWatched)
+{
+    start();
+    EXPECT_FALSE(pollWasRunning);
+    EXPECT_EQ(covered(fakes.pointer->watched), QRegion(622, -8, 269, 58) - QRegion(636, 0, 240, 40));
+
+    // The pill's own window tells of the pointer on it.
+    fakes.pointer->position = QPointF(641, 5);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(641, 5));
+    QCoreApplication::sendEvent(&controller->panel(), &enter);
+    EXPECT_TRUE(controller->hoverTimer().isActive());
+}
+
+TEST_F(RestingPoll, EnteringStartsThePollAndThePreviewOpens013sAfterEntering)
+{
+    start();
+    fakes.pointer->moveTo({625, 45});
+    ASSERT_TRUE(controller->hoverTimer().isActive());
+    controller->hoverTimer().stop();
+    EXPECT_TRUE(fakes.pointer->watched.isEmpty());
+    fakes.clock->advance(0.065);
+    EXPECT_EQ(pollsAt({625, 45}, 2), QList<int>({0, 1}));
+
+    // Closed again after the close delay: the poll rests and the watch is back.
+    EXPECT_EQ(pollsAt(away, 8).last(), 0);
+    EXPECT_FALSE(fakes.pointer->watched.isEmpty());
+
+    // A crossing: in, and out before the dwell is over.
+    fakes.pointer->moveTo(notch);
+    controller->hoverTimer().stop();
+    fakes.clock->advance(0.065);
+    EXPECT_EQ(pollsAt(away, 3), QList<int>({0, 0, 0}));
+    EXPECT_FALSE(fakes.pointer->watched.isEmpty());
+}
+
+TEST_F(RestingPoll, ChangesOfTheStoreWakeTheRestingPoll)
+{
+    const struct {
+        const char* name;
+        std::function<void(VelkStore&)> change;
+        bool polls;
+    } cases[] = {
+        {"a tap on the pill", [](VelkStore& s) { s.showPreview(); }, true},
+        {"a pin", [](VelkStore& s) { s.setPinned(true); }, true},
+        {"a file drag", [](VelkStore& s) { s.setIsReceivingFiles(true); }, true},
+        {"hover opening off: nothing to watch", [](VelkStore& s) { s.setOpenOnHover(false); }, false},
+    };
+    // Wider wings, a wider watch.
+    start();
+    addActivity();
+    runQueued(*controller);
+    EXPECT_FALSE(controller->hoverTimer().isActive());
+    EXPECT_EQ(covered(fakes.pointer->watched).boundingRect().width(), int(store->compactSize().width()) + 29);
+
+    for (const auto& c : cases) {
+        controller.reset();
+        store.reset();
+        start();
+        c.change(*store);
+        runQueued(*controller);
+        EXPECT_EQ(controller->hoverTimer().isActive(), c.polls) << c.name;
+        EXPECT_EQ(fakes.pointer->watched.isEmpty(), c.polls || !store->openOnHover()) << c.name;
+    }
+}
+
+TEST_F(RestingPoll, APointerThatCannotTellOfEnteringIsPolledAllTheTime)
+{
+    fakes.pointer->reportsEntering = false;
+    start();
+    EXPECT_TRUE(pollWasRunning);
+}
+
+using PanelMenu = PanelFixture;
+
+TEST_F(PanelMenu, ARightClickNoViewTookAsksForTheMenuOnThePreviewAndTheExpandedPanel)
+{
+    start();
+    QSignalSpy asked(controller.get(), &VelkWindowController::menuRequested);
+    for (const auto open :
+         {+[](VelkWindowController& c) { c.setPreview(); }, +[](VelkWindowController& c) { c.setExpanded(true); }}) {
+        open(*controller);
+        settle();
+        QWidget* inside = controller->hosting().childAt(QPoint(200, 120));
+        if (!inside)
+            inside = &controller->hosting();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(555, 125));
+        QApplication::sendEvent(inside, &click);
+    }
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last().first().toPoint(), QPoint(555, 125));
+}
+
+// Shown, the menu holds the preview open; off it and off the panel for the close delay,
+// it closes, and the preview's own close delay counts from that poll, the first outside.
+TEST_F(PanelMenu, TheMenuHoldsThePanelOpenAndClosesOnceThePointerHasLeftItForTheDelay)
+{
+    start();
+    controller->setPreview();
+    settle();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit"));
+    controller->popUpMenu(menu, QPoint(100, 300));
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_TRUE(VelkWindowController::popUpShown());
+
+    const QPointF onMenu = QRectF(menu.geometry()).center();
+    EXPECT_EQ(pollsAt(onMenu, 20), QList<int>(20, 1));
+    EXPECT_TRUE(menu.isVisible());
+
+    EXPECT_EQ(pollsAt(away, 7), QList<int>(7, 1));
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(VelkWindowController::popUpShown());
+    EXPECT_EQ(pollAt(away), 1);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(pollsAt(away, 7), QList<int>({1, 1, 1, 1, 1, 1, 0}));
 }

@@ -46,7 +46,7 @@ TEST(NativeNotchSize, FromTheGapBetweenTheTopAreasAndTheInset)
 
 using PanelPlacement = PanelFixture;
 
-TEST_F(PanelPlacement, ThePanelIsPreparedBeforeItShowsAndThePollRuns)
+TEST_F(PanelPlacement, ThePanelIsPreparedBeforeItShows)
 {
     start();
     const VelkPanel& panel = controller->panel();
@@ -62,7 +62,6 @@ TEST_F(PanelPlacement, ThePanelIsPreparedBeforeItShowsAndThePollRuns)
     EXPECT_TRUE(controller->hosting().acceptDrops());
     EXPECT_EQ(controller->hosting().parentWidget(), &panel);
 
-    EXPECT_TRUE(pollWasRunning);
     EXPECT_EQ(controller->hoverTimer().interval(), 65);
 }
 
@@ -188,4 +187,52 @@ TEST_F(PanelPlacement, WithCompositionNothingIsCut)
     start();
     EXPECT_FALSE(controller->panel().masked());
     EXPECT_TRUE(controller->panel().mask().isEmpty());
+}
+
+namespace {
+
+// A 32-high top bar, and a 100-wide side panel on the left.
+platform::Screen underTopBar(double left = 0)
+{
+    platform::Screen s = FakeScreens::plain();
+    s.workArea = QRectF(left, 32, 1512 - left, 982 - 32);
+    return s;
+}
+
+} // namespace
+
+TEST_F(PanelPlacement, UnderATopBarThePanelHangsFromTheWorkAreaAndFollowsItsChanges)
+{
+    start({underTopBar()});
+    EXPECT_EQ(frame(), QRect(636, 32, 240, 40));
+    controller->setPreview();
+    settle();
+    EXPECT_EQ(frame(), QRect(346, 32, 820, 165));
+
+    // The bar goes away: at once, without animation, back to the screen's top edge.
+    fakes.screens->set({FakeScreens::plain()});
+    EXPECT_NE(controller->frameAnimation().state(), QAbstractAnimation::Running);
+    EXPECT_EQ(frame(), QRect(346, 0, 820, 165));
+
+    // Centred on the work area, not on the screen.
+    fakes.screens->set({underTopBar(100)});
+    EXPECT_EQ(frame(), QRect(396, 32, 820, 165));
+}
+
+// The hot zone is 49 deep from the top of the work area and overshoots 8 above it, over
+// the bar's lower edge.
+TEST_F(PanelPlacement, UnderATopBarTheHotZoneIsMeasuredFromTheWorkArea)
+{
+    const struct {
+        QPointF at;
+        bool opens;
+    } cases[] = {
+        {{756, 24}, true}, {{756, 23}, false}, {{756, 81}, true}, {{756, 82}, false}, {{756, 10}, false},
+    };
+    for (const auto& c : cases) {
+        controller.reset();
+        store.reset();
+        start({underTopBar()});
+        EXPECT_EQ(pollsAt(c.at, 3).last(), c.opens ? 1 : 0) << c.at.y();
+    }
 }

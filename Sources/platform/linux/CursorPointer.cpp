@@ -1,10 +1,43 @@
 #include "platform/linux/CursorPointer.h"
 
+#include "platform/linux/X11WindowSystem.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <cmath>
+#include <xcb/xcb.h>
 
 namespace platform::linux_ {
+namespace {
+
+xcb_connection_t* connection()
+{
+    if (!X11WindowSystem::onX11())
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : XCB_NONE;
+}
+
+// Screen space is Qt's device-independent space; X counts device pixels.
+double devicePixelRatio()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace
 
 CursorPointer::CursorPointer(bool knownOnlyOverOwnWindows, Reader read, QObject* parent)
     : QObject(parent), read_(read ? std::move(read) : Reader([] { return QCursor::pos(); })),
@@ -18,6 +51,13 @@ CursorPointer::~CursorPointer()
 {
     if (watching_ && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (xcb_connection_t* c = connection()) {
+        for (const uint32_t window : watchWindows_)
+            xcb_destroy_window(c, window);
+        xcb_flush(c);
+    }
 }
 
 QPointF CursorPointer::location() const
@@ -25,6 +65,87 @@ QPointF CursorPointer::location() const
     if (outside_)
         return farAway;
     return QPointF(read_());
+}
+
+bool CursorPointer::watchForEntering(const QList<QRectF>& areas, std::function<void()> entered)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    entered_ = areas.isEmpty() ? nullptr : std::move(entered);
+    if (areas == watchedAreas_ && mapped_ == areas.size())
+        return true;
+    unmapWatchWindows();
+    watchedAreas_ = areas;
+    if (areas.isEmpty()) {
+        xcb_flush(c);
+        return true;
+    }
+    if (watchWindows_.empty())
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    const double ratio = devicePixelRatio();
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (size_t(i) == watchWindows_.size()) {
+            const xcb_window_t window = xcb_generate_id(c);
+            // Override-redirect: no window manager places, frames or lists it.
+            const uint32_t values[] = {1, XCB_EVENT_MASK_ENTER_WINDOW};
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, rootWindow(c), 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                              XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+            watchWindows_.push_back(window);
+        }
+        const QRectF& a = areas[i];
+        const int left = int(std::floor(a.left() * ratio));
+        const int top = int(std::floor(a.top() * ratio));
+        const int right = int(std::ceil(a.right() * ratio));
+        const int bottom = int(std::ceil(a.bottom() * ratio));
+        const uint32_t geometry[] = {uint32_t(left), uint32_t(top), uint32_t(std::max(1, right - left)),
+                                     uint32_t(std::max(1, bottom - top)), XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, watchWindows_[size_t(i)],
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                             geometry);
+        xcb_map_window(c, watchWindows_[size_t(i)]);
+    }
+    mapped_ = int(areas.size());
+    xcb_flush(c);
+    return true;
+}
+
+void CursorPointer::unmapWatchWindows()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    for (int i = 0; i < mapped_; ++i)
+        xcb_unmap_window(c, watchWindows_[size_t(i)]);
+    mapped_ = 0;
+}
+
+bool CursorPointer::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (mapped_ == 0 || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_ENTER_NOTIFY)
+        return false;
+    const auto* enter = static_cast<const xcb_enter_notify_event_t*>(message);
+    bool ours = false;
+    for (int i = 0; i < mapped_; ++i)
+        ours = ours || enter->event == watchWindows_[size_t(i)];
+    if (!ours)
+        return false;
+    // Out of the way before the next click; the watch is spent.
+    unmapWatchWindows();
+    watchedAreas_.clear();
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
+    if (auto entered = std::move(entered_)) {
+        entered_ = nullptr;
+        // Not from inside Qt's event reader.
+        QMetaObject::invokeMethod(this, std::move(entered), Qt::QueuedConnection);
+    }
+    return true;
 }
 
 // Only the windows' own events count: inside a window, widgets see enter and leave

@@ -4,9 +4,12 @@
 
 #include "platform/Pointer.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPoint>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform::linux_ {
 
@@ -17,7 +20,12 @@ namespace platform::linux_ {
 // `knownOnlyOverOwnWindows`, once one of Velk's windows has been left the pointer counts
 // as far away, until it enters or moves over one of them again: an open panel then still
 // closes after its delay.
-class CursorPointer final : public QObject, public Pointer {
+//
+// Watched areas are input-only X windows above all others that ask for nothing but the
+// pointer's entering: the server wakes Velk once, when the pointer crosses into one, and
+// they are unmapped at once, so they stand in the way of no click. Not on other Qt
+// platforms.
+class CursorPointer final : public QObject, public Pointer, public QAbstractNativeEventFilter {
 public:
     using Reader = std::function<QPoint()>;
 
@@ -25,14 +33,25 @@ public:
     ~CursorPointer() override;
 
     QPointF location() const override;
+    bool watchForEntering(const QList<QRectF>& areas, std::function<void()> entered) override;
+
+    // The watch windows mapped now, for tests.
+    int mappedWatchWindows() const { return mapped_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    void unmapWatchWindows();
+
     Reader read_;
     bool watching_ = false;
     bool outside_ = false;
+    std::vector<uint32_t> watchWindows_;
+    int mapped_ = 0;
+    QList<QRectF> watchedAreas_;
+    std::function<void()> entered_;
 };
 
 } // namespace platform::linux_

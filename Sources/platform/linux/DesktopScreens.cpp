@@ -20,6 +20,8 @@ DesktopScreens::DesktopScreens(QObject* parent) : Screens(parent)
 void DesktopScreens::watch(QScreen* screen)
 {
     connect(screen, &QScreen::geometryChanged, this, &DesktopScreens::scheduleChanged);
+    // A panel added, moved or resized changes what it reserves (_NET_WORKAREA under X11).
+    connect(screen, &QScreen::availableGeometryChanged, this, &DesktopScreens::scheduleChanged);
 }
 
 // One change reaches observers per event-loop turn, after Qt has finished updating its
@@ -43,6 +45,7 @@ Screen DesktopScreens::describe(const QScreen& screen)
 {
     Screen s;
     s.frame = QRectF(screen.geometry());
+    s.workArea = QRectF(screen.availableGeometry());
     if (screen.refreshRate() > 0)
         s.refreshRate = screen.refreshRate();
     return s;

@@ -1,5 +1,6 @@
 #include "platform/linux/DialogFilePicker.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -11,7 +12,7 @@ namespace {
 // double click still enters it.
 class FilesAndFoldersDialog final : public QFileDialog {
 public:
-    FilesAndFoldersDialog()
+    explicit FilesAndFoldersDialog(QWidget* owner) : QFileDialog(owner)
     {
         setFileMode(QFileDialog::ExistingFiles);
         // The desktop's native dialog would not take the override below.
@@ -30,11 +31,28 @@ public:
     }
 };
 
+// The panel stays above normal windows: a dialog of no window's would open beneath it.
+// Transient for the panel and above like it, the window manager keeps it on top.
+QWidget* dialogOwner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<QStringList> DialogFilePicker::chooseFilesAndFolders()
 {
-    FilesAndFoldersDialog dialog;
+    QWidget* owner = dialogOwner();
+    FilesAndFoldersDialog dialog(owner);
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     QStringList paths;
