@@ -33,6 +33,9 @@ packages=(
   # the panel's window hints (xcb); end-to-end runs under a real window manager, with a
   # pointer moved from outside
   libxcb1-dev openbox xdotool x11-utils
+  # the default Do Not Disturb scripts (gdbus, gsettings) and the desktops their tests
+  # switch for real: GNOME's settings through dconf, and the dunst notification server
+  libglib2.0-bin dconf-service dconf-cli gsettings-desktop-schemas dunst libnotify-bin
 )
 
 missing=()
