@@ -102,7 +102,7 @@ kde_is_on() {
     until_value=$($(kde_tool kreadconfig) --file plasmanotifyrc --group DoNotDisturb --key Until 2>/dev/null)
     [ -n "$until_value" ] || return 1
     # Stored as "year,month,day,hour,minute,second" in local time.
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2046
     set -- $(printf '%s' "$until_value" | tr ',' ' ')
     [ $# -ge 6 ] || return 1
     [ "$(printf '%04d%02d%02d%02d%02d%02d' "$1" "$2" "$3" "$4" "$5" "$6")" -gt "$(date +%Y%m%d%H%M%S)" ]
@@ -132,8 +132,9 @@ if [ "$mode" = on ]; then
     else
         before=velk
     fi
-    mkdir -p "$state_folder" && printf '%s\n' "$before" >"$state_file" ||
+    if ! { mkdir -p "$state_folder" && printf '%s\n' "$before" >"$state_file"; }; then
         fail "Cannot remember the Do Not Disturb state in $state_file"
+    fi
     [ "$before" = user ] || "${backend}_set" on || fail "Could not switch Do Not Disturb on ($backend)"
 else
     if [ "$(cat "$state_file" 2>/dev/null)" != user ]; then

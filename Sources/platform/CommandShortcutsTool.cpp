@@ -31,8 +31,8 @@ std::unique_ptr<Process> CommandShortcutsTool::run(const QString& name, const QS
     QStringList arguments{QStringLiteral("run"), name};
     if (!inputPath.isEmpty())
         arguments << QStringLiteral("--input-path") << inputPath;
-    return launcher_->start(
-        {toolPath_, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe}, error);
+    return launcher_->start({toolPath_, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe},
+                            error);
 }
 
 std::optional<QString> CommandShortcutsTool::open()

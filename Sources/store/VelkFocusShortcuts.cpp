@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QUuid>
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -112,8 +113,8 @@ VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher
 
 VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
                                        std::shared_ptr<platform::Workspace> workspace, Configuration configuration)
-    : VelkFocusShortcuts(std::make_shared<platform::CommandShortcutsTool>(std::move(launcher), std::move(workspace),
-                                                                          configuration.toolPath, configuration.appPath),
+    : VelkFocusShortcuts(std::make_shared<platform::CommandShortcutsTool>(
+                             std::move(launcher), std::move(workspace), configuration.toolPath, configuration.appPath),
                          configuration)
 {
 }
@@ -166,7 +167,8 @@ void VelkFocusShortcuts::disable(MessageCompletion completion)
 void VelkFocusShortcuts::disable(OffCompletion completion)
 {
     workQueue().async([this, completion = std::move(completion)] {
-        std::optional<QString> message = lastOnFailure_;
+        // Told once: a later request that switches nothing has nothing new to say.
+        std::optional<QString> message = std::exchange(lastOnFailure_, std::nullopt);
         const bool ran = activatedByVelk_;
         if (activatedByVelk_) {
             message = runShortcut(offShortcut, std::nullopt);

@@ -10,9 +10,10 @@ VelkFocusShortcuts& VelkStore::focusShortcuts()
 {
     if (focusShortcuts_)
         return *focusShortcuts_;
-    focusShortcuts_ = services_.shortcutsTool
-                          ? std::make_shared<VelkFocusShortcuts>(services_.shortcutsTool, VelkFocusShortcuts::Configuration{})
-                          : std::make_shared<VelkFocusShortcuts>(services_.processLauncher, services_.workspace);
+    focusShortcuts_ =
+        services_.shortcutsTool
+            ? std::make_shared<VelkFocusShortcuts>(services_.shortcutsTool, VelkFocusShortcuts::Configuration{})
+            : std::make_shared<VelkFocusShortcuts>(services_.processLauncher, services_.workspace);
     // Ending the process (quit, a termination signal) must not leave the desktop silenced.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [runner = focusShortcuts_] {
@@ -122,16 +123,15 @@ void VelkStore::enableSystemFocusForRemainingTime()
 void VelkStore::disableSystemFocus()
 {
     const qint64 generation = ++systemFocusGeneration_;
-    focusShortcuts().disable(
-        [self = QPointer<VelkStore>(this), generation](std::optional<QString> message, bool ran) {
-            if (!self || generation != self->systemFocusGeneration_)
-                return;
-            self->setSystemFocusIsConnected(false);
-            // Only a run of the off-shortcut finishes anything; when nothing was switched
-            // on, the reason stays in view.
-            if (message)
-                self->setSystemFocusMessage(*message);
-            else if (ran)
-                self->setSystemFocusMessage(QStringLiteral("VELK has finished its Focus request."));
-        });
+    focusShortcuts().disable([self = QPointer<VelkStore>(this), generation](std::optional<QString> message, bool ran) {
+        if (!self || generation != self->systemFocusGeneration_)
+            return;
+        self->setSystemFocusIsConnected(false);
+        // Only a run of the off-shortcut finishes anything; when nothing was switched
+        // on, the reason stays in view.
+        if (message)
+            self->setSystemFocusMessage(*message);
+        else if (ran)
+            self->setSystemFocusMessage(QStringLiteral("VELK has finished its Focus request."));
+    });
 }

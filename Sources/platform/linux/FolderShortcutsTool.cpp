@@ -112,8 +112,8 @@ std::unique_ptr<Process> FolderShortcutsTool::list(QString&)
     if (const std::optional<QString> failure = makeFolder())
         return std::make_unique<EndedProcess>(1, QByteArray(), failure->toUtf8());
     if (!QFileInfo(folder_).isReadable())
-        return std::make_unique<EndedProcess>(1, QByteArray(),
-                                              QStringLiteral("cannot read %1: Permission denied").arg(folder_).toUtf8());
+        return std::make_unique<EndedProcess>(
+            1, QByteArray(), QStringLiteral("cannot read %1: Permission denied").arg(folder_).toUtf8());
     QStringList names = executableNames(folder_);
     for (const QString& name : executableNames(defaultsFolder_))
         if (!names.contains(name))
@@ -158,9 +158,8 @@ std::unique_ptr<Process> FolderShortcutsTool::run(const QString& name, const QSt
         }
         arguments.append(QString::fromUtf8(input.readAll()));
     }
-    return launcher_->start({program, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe,
-                             inputPath},
-                            error);
+    return launcher_->start(
+        {program, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe, inputPath}, error);
 }
 
 std::optional<QString> FolderShortcutsTool::open()
