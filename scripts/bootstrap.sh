@@ -36,6 +36,9 @@ packages=(
   # end-to-end roads find controls as a screen reader does: the accessibility bus and
   # its registry (at-spi-bus-launcher, at-spi2-registryd)
   at-spi2-core
+  # the default Do Not Disturb scripts (gdbus, gsettings) and the desktops their tests
+  # switch for real: GNOME's settings through dconf, and the dunst notification server
+  libglib2.0-bin dconf-service dconf-cli gsettings-desktop-schemas dunst libnotify-bin
 )
 
 missing=()

@@ -28,8 +28,8 @@ public:
     virtual QByteArray standardError() const = 0;
 };
 
-// Starts executables by path with redirected standard streams. Standard input is
-// always the null device.
+// Starts executables by path with redirected standard streams. Standard input is a
+// file to read, or the null device.
 class ProcessLauncher {
 public:
     enum class Output { discard, pipe };
@@ -39,6 +39,8 @@ public:
         QStringList arguments;
         Output standardOutput = Output::discard;
         Output standardError = Output::discard;
+        // Read as standard input; empty for the null device.
+        QString standardInputPath;
     };
 
     virtual ~ProcessLauncher() = default;

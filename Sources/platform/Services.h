@@ -15,6 +15,7 @@ class LoginItem;
 class Appearance;
 class AlertSound;
 class ProcessLauncher;
+class ShortcutsTool;
 class CalendarStore;
 class PlayerScripting;
 class NowPlayingLibrary;
@@ -39,6 +40,8 @@ struct Services {
     std::shared_ptr<Appearance> appearance;
     std::shared_ptr<AlertSound> alertSound;
     std::shared_ptr<ProcessLauncher> processLauncher;
+    // Absent: the command-line tool at its standard path, through processLauncher.
+    std::shared_ptr<ShortcutsTool> shortcutsTool;
     std::shared_ptr<CalendarStore> calendarStore;
     std::shared_ptr<PlayerScripting> playerScripting;
     std::shared_ptr<NowPlayingLibrary> nowPlaying;

@@ -1,18 +1,19 @@
 #include "store/VelkFocusShortcuts.h"
 
+#include "platform/CommandShortcutsTool.h"
 #include "platform/MainQueue.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SerialQueue.h"
-#include "platform/Workspace.h"
+#include "platform/ShortcutsTool.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <future>
+#include <utility>
 
 namespace {
-
-using platform::ProcessLauncher;
 
 // Bytes that are not valid UTF-8 count as no text at all.
 QString decodeUtf8(const QByteArray& bytes)
@@ -112,7 +113,14 @@ VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher
 
 VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ProcessLauncher> launcher,
                                        std::shared_ptr<platform::Workspace> workspace, Configuration configuration)
-    : launcher_(std::move(launcher)), workspace_(std::move(workspace)), configuration_(std::move(configuration))
+    : VelkFocusShortcuts(std::make_shared<platform::CommandShortcutsTool>(
+                             std::move(launcher), std::move(workspace), configuration.toolPath, configuration.appPath),
+                         configuration)
+{
+}
+
+VelkFocusShortcuts::VelkFocusShortcuts(std::shared_ptr<platform::ShortcutsTool> tool, Configuration configuration)
+    : configuration_(std::move(configuration)), tool_(std::move(tool))
 {
 }
 
@@ -144,40 +152,58 @@ void VelkFocusShortcuts::enable(const QDateTime& until, MessageCompletion comple
             if (!message)
                 activatedByVelk_ = true;
         }
+        lastOnFailure_ = message;
         platform::postToMain([completion, message] { completion(message); });
     });
 }
 
 void VelkFocusShortcuts::disable(MessageCompletion completion)
 {
+    disable([completion = std::move(completion)](std::optional<QString> message, bool ran) {
+        completion(ran ? message : std::nullopt);
+    });
+}
+
+void VelkFocusShortcuts::disable(OffCompletion completion)
+{
     workQueue().async([this, completion = std::move(completion)] {
-        std::optional<QString> message;
+        // Told once: a later request that switches nothing has nothing new to say.
+        std::optional<QString> message = std::exchange(lastOnFailure_, std::nullopt);
+        const bool ran = activatedByVelk_;
         if (activatedByVelk_) {
             message = runShortcut(offShortcut, std::nullopt);
             if (!message)
                 activatedByVelk_ = false;
         }
-        platform::postToMain([completion, message] { completion(message); });
+        platform::postToMain([completion, message, ran] { completion(message, ran); });
     });
 }
 
-void VelkFocusShortcuts::openShortcutsApp()
+void VelkFocusShortcuts::disableBeforeExit(std::chrono::milliseconds timeout)
 {
-    if (workspace_)
-        workspace_->openApplication(configuration_.appPath);
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    workQueue().async([this, done] {
+        if (activatedByVelk_ && !runShortcut(offShortcut, std::nullopt))
+            activatedByVelk_ = false;
+        done->set_value();
+    });
+    finished.wait_for(timeout);
+}
+
+std::optional<QString> VelkFocusShortcuts::openShortcutsApp()
+{
+    if (!tool_)
+        return QStringLiteral("No shortcuts tool");
+    return tool_->open();
 }
 
 VelkFocusShortcuts::SetupStatus VelkFocusShortcuts::inspectSetup()
 {
-    QString launchError = QStringLiteral("No process launcher");
-    const auto process = launcher_ ? launcher_->start({configuration_.toolPath,
-                                                       {QStringLiteral("list")},
-                                                       ProcessLauncher::Output::pipe,
-                                                       ProcessLauncher::Output::pipe},
-                                                      launchError)
-                                   : nullptr;
+    QString launchError = QStringLiteral("No shortcuts tool");
+    const auto process = tool_ ? tool_->list(launchError) : nullptr;
     if (!process)
-        return {false, false, QStringLiteral("Cannot open Apple Shortcuts: ") + launchError};
+        return {false, false, QStringLiteral("Cannot open the shortcuts: ") + launchError};
 
     if (!process->waitForFinished(configuration_.listTimeout)) {
         if (process->isRunning())
@@ -195,26 +221,21 @@ VelkFocusShortcuts::SetupStatus VelkFocusShortcuts::inspectSetup()
     if (errorText.isEmpty())
         return {false, false,
                 QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")};
-    return {false, false, QStringLiteral("Could not list Apple Shortcuts: ") + errorText};
+    return {false, false, QStringLiteral("Could not list the shortcuts: ") + errorText};
 }
 
 std::optional<QString> VelkFocusShortcuts::runShortcut(const QString& name, const std::optional<QString>& input)
 {
-    QStringList arguments{QStringLiteral("run"), name};
     RemoveOnExit inputFile;
     if (input) {
         if (auto failure = writeInputFile(configuration_.temporaryFolder, *input, inputFile.path))
             return QStringLiteral("Couldn't prepare the focus end time: ") + *failure;
-        arguments << QStringLiteral("--input-path") << inputFile.path;
     }
 
-    QString launchError = QStringLiteral("No process launcher");
-    const auto process = launcher_ ? launcher_->start({configuration_.toolPath, arguments,
-                                                       ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe},
-                                                      launchError)
-                                   : nullptr;
+    QString launchError = QStringLiteral("No shortcuts tool");
+    const auto process = tool_ ? tool_->run(name, inputFile.path, launchError) : nullptr;
     if (!process)
-        return QStringLiteral("Could not launch Apple Shortcuts: ") + launchError;
+        return QStringLiteral("Could not launch '") + name + QStringLiteral("': ") + launchError;
 
     if (!process->waitForFinished(configuration_.runTimeout)) {
         if (process->isRunning())

@@ -4,10 +4,21 @@
 #include "platform/Clock.h"
 #include "store/VelkFocusShortcuts.h"
 
+#include <QCoreApplication>
+
 VelkFocusShortcuts& VelkStore::focusShortcuts()
 {
-    if (!focusShortcuts_)
-        focusShortcuts_ = std::make_shared<VelkFocusShortcuts>(services_.processLauncher, services_.workspace);
+    if (focusShortcuts_)
+        return *focusShortcuts_;
+    focusShortcuts_ =
+        services_.shortcutsTool
+            ? std::make_shared<VelkFocusShortcuts>(services_.shortcutsTool, VelkFocusShortcuts::Configuration{})
+            : std::make_shared<VelkFocusShortcuts>(services_.processLauncher, services_.workspace);
+    // Ending the process (quit, a termination signal) must not leave the desktop silenced.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [runner = focusShortcuts_] {
+            runner->disableBeforeExit(VelkFocusShortcuts::Configuration{}.runTimeout);
+        });
     return *focusShortcuts_;
 }
 
@@ -67,7 +78,14 @@ void VelkStore::refreshSystemFocusSetup()
     });
 }
 
-void VelkStore::openSystemFocusSetup() { focusShortcuts().openShortcutsApp(); }
+void VelkStore::openSystemFocusSetup()
+{
+    // Never silent: a folder that could not be shown says why, where the user looks.
+    if (const std::optional<QString> failure = focusShortcuts().openShortcutsApp()) {
+        setSystemFocusSetupError(failure);
+        setSystemFocusMessage(*failure);
+    }
+}
 
 void VelkStore::focusCountdownStep()
 {
@@ -105,10 +123,15 @@ void VelkStore::enableSystemFocusForRemainingTime()
 void VelkStore::disableSystemFocus()
 {
     const qint64 generation = ++systemFocusGeneration_;
-    focusShortcuts().disable([self = QPointer<VelkStore>(this), generation](std::optional<QString> message) {
+    focusShortcuts().disable([self = QPointer<VelkStore>(this), generation](std::optional<QString> message, bool ran) {
         if (!self || generation != self->systemFocusGeneration_)
             return;
         self->setSystemFocusIsConnected(false);
-        self->setSystemFocusMessage(message.value_or(QStringLiteral("VELK has finished its Focus request.")));
+        // Only a run of the off-shortcut finishes anything; when nothing was switched
+        // on, the reason stays in view.
+        if (message)
+            self->setSystemFocusMessage(*message);
+        else if (ran)
+            self->setSystemFocusMessage(QStringLiteral("VELK has finished its Focus request."));
     });
 }

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -186,7 +187,9 @@ void VelkFocusSetupView::refresh()
         colour = &VelkPalette::ivory;
         break;
     case FocusSetupStatus::error:
-        text = store_.systemFocusSetupError().value_or(QString()); // the runner's words, as they are
+        // The runner's words; a fixed message reads in the chosen language, one with
+        // details appended has no entry and stays as it is.
+        text = VelkLanguage::text(store_.systemFocusSetupError().value_or(QString()));
         break;
     case FocusSetupStatus::ready:
         text = VelkLanguage::text(readyText);
@@ -207,6 +210,10 @@ void VelkFocusSetupView::retranslate()
     explanation_->setText(
         VelkLanguage::text(QStringLiteral("VELK cannot change macOS Focus directly. Create these two shortcuts once; "
                                           "VELK will then run them automatically with your timer.")));
+    // What each script is given and does depends on the platform's tool: the tables say it.
+    for (const auto& [row, detail] : {std::pair{"onRow", onDetail}, std::pair{"offRow", offDetail}})
+        if (auto* label = findChild<QWidget*>(QLatin1String(row))->findChild<QLabel*>(QStringLiteral("detail")))
+            label->setText(VelkLanguage::text(detail));
     for (VelkSheetButton* b : {done_, openShortcuts_, checkAgain_})
         b->retranslate();
 }

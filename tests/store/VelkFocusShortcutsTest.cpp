@@ -137,7 +137,7 @@ TEST_F(VelkFocusShortcutsTest, ReadsTheListingWhateverItsShape)
          true,
          {}},
         {"failure with a reason", "printf '\\n  The operation couldn\\342\\200\\231t be completed.\\r\\n' >&2; exit 1",
-         false, false, QStringLiteral("Could not list Apple Shortcuts: The operation couldn\u2019t be completed.")},
+         false, false, QStringLiteral("Could not list the shortcuts: The operation couldn\u2019t be completed.")},
         {"failure without a reason", bothNames + "; printf ' \\n' >&2; exit 2", false, false,
          QStringLiteral("Could not list Apple Shortcuts. Open the Shortcuts app and check again.")},
         {"failure with a reason that is not UTF-8", "printf '\\377' >&2; exit 1", false, false,
@@ -252,13 +252,13 @@ TEST_F(VelkFocusShortcutsTest, ReportsAToolThatCannotStart)
 {
     auto runner = makeRunner();
     QFile::remove(tool.path());
-    const QString cannotOpen = QStringLiteral("Cannot open Apple Shortcuts: No such file or directory");
+    const QString cannotOpen = QStringLiteral("Cannot open the shortcuts: No such file or directory");
     EXPECT_EQ(check(*runner).error, cannotOpen);
     EXPECT_EQ(enable(*runner), cannotOpen);
 
     // The listing works, then the tool makes itself unusable before the run.
     tool.setList(bothNames + "; chmod a-x \"$0\"");
-    EXPECT_EQ(enable(*runner), QStringLiteral("Could not launch Apple Shortcuts: Permission denied"));
+    EXPECT_EQ(enable(*runner), QStringLiteral("Could not launch 'VELK - Focus On': Permission denied"));
     EXPECT_TRUE(leftInTemp().isEmpty());
 }
 
@@ -306,7 +306,7 @@ TEST_F(VelkFocusShortcutsTest, UsesTheSystemPlacesByDefault)
     EXPECT_EQ(workspace->applications, QStringList{QStringLiteral("/System/Applications/Shortcuts.app")});
     if (QFile::exists(QStringLiteral("/usr/bin/shortcuts")))
         GTEST_SKIP() << "this machine has a shortcuts tool";
-    EXPECT_EQ(check(runner).error, QStringLiteral("Cannot open Apple Shortcuts: No such file or directory"));
+    EXPECT_EQ(check(runner).error, QStringLiteral("Cannot open the shortcuts: No such file or directory"));
 }
 
 } // namespace

@@ -162,9 +162,10 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
         {"spent, preset", spent, preset, false, false, 600, 0, 0, 0},
         {"finished, preset", finished, preset, false, true, 600, 0, 0, 0},
         {"running, preset", start, preset, true, false, 1500, 0, 0, 0},
-        {"ready, reset", none, reset, false, false, 1500, 0, 1, 0},
+        // Only a run of the off-shortcut reports a finished request: nothing was on here.
+        {"ready, reset", none, reset, false, false, 1500, 0, 0, 0},
         {"running, reset", start, reset, false, false, 1500, 0, 1, 0},
-        {"finished, reset", finished, reset, false, false, 1500, 0, 1, 0},
+        {"finished, reset", finished, reset, false, false, 1500, 0, 0, 0},
         {"running, switch off", start, switchOff, true, false, 1500, 0, 1, 0},
         {"running without the switch, switch on", switchOffThenStart, switchOn, true, false, 1500, 1, 0, 0},
         {"paused, switch off", paused, switchOff, false, false, 1490, 0, 0, 0},
@@ -262,24 +263,59 @@ TEST_F(FocusTimer, FinishingBeepsOnceAndTurnsOffWhatWasTurnedOn)
     EXPECT_EQ(runs(), (QStringList{VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut}));
 }
 
-TEST_F(FocusTimer, FinishingWithTheSwitchOffStillAnswersTheOffRequest)
+TEST_F(FocusTimer, AnOffRequestThatSwitchedNothingClaimsNothing)
 {
+    // Finishing with the switch off, and resetting a timer that never ran: answered, but
+    // "finished" would be a success nobody had.
     store->setUseSystemDoNotDisturb(false);
     store->startPauseTimer();
+    settle();
+    store->setSystemFocusMessage(marker);
     fakes.clock->advance(1500);
     store->tick();
     EXPECT_EQ(fakes.alertSound->beeps, 1);
-    waitForMessage(finishedRequest);
+    store->setSystemFocusIsConnected(true);
+    store->resetTimer();
+    // Answers come in the order asked: the reset's is the last.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusIsConnected(); }, 30'000));
+    EXPECT_EQ(store->systemFocusMessage(), marker);
     EXPECT_TRUE(runs().isEmpty()); // nothing was turned on, so nothing is turned off
 }
 
-TEST_F(FocusTimer, ResetOfATimerThatNeverRanStillSendsTheOffRequest)
+TEST_F(FocusTimer, AFailedOnRequestStaysInViewAfterPause)
 {
-    store->setSystemFocusIsConnected(true);
-    store->resetTimer();
-    waitForMessage(finishedRequest);
+    const QString refused = QStringLiteral("Couldn't run 'VELK - Focus On': No supported desktop");
+    useTool(failingOn("No supported desktop"));
+    store->startPauseTimer();
+    waitForMessage(refused);
+    const qsizetype mark = messages.size();
+    store->startPauseTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() > mark; }, 30'000));
+    EXPECT_EQ(messages.mid(mark), QStringList{refused});
+
+    // Also when the pause came before the failure's own answer, which arrives stale.
+    store->setSystemFocusMessage(marker);
+    store->startPauseTimer();
+    store->startPauseTimer();
+    waitForMessage(refused);
     EXPECT_FALSE(store->systemFocusIsConnected());
-    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(runs(), (QStringList{VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::onShortcut}));
+}
+
+TEST_F(FocusTimer, EndingTheProcessTurnsOffWhatItTurnedOnBeforeItEnds)
+{
+    // Quitting, also through a termination signal, ends the event loop this way.
+    const auto quit = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"); };
+    store->setUseSystemDoNotDisturb(false);
+    store->startPauseTimer();
+    quit();
+    EXPECT_TRUE(runs().isEmpty()) << "nothing was turned on";
+
+    store->setUseSystemDoNotDisturb(true);
+    waitForMessage(completed);
+    quit();
+    // Already done when the signal returns: the process may end right after it.
+    EXPECT_EQ(runs(), (QStringList{VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut}));
 }
 
 TEST_F(FocusTimer, APauseBeforeTheOnAnswerDropsThatAnswer)
@@ -324,7 +360,7 @@ TEST_F(FocusTimer, ShowsRunnerFailuresVerbatim)
     // Without the tool (as on this platform) the listing already fails.
     fakes.processLauncher->respond({});
     store->setUseSystemDoNotDisturb(true);
-    waitForMessage(QStringLiteral("Cannot open Apple Shortcuts: No such file or directory"));
+    waitForMessage(QStringLiteral("Cannot open the shortcuts: No such file or directory"));
     EXPECT_FALSE(store->systemFocusIsConnected());
 }
 

@@ -1,8 +1,12 @@
 #include "tabs/StoreViewFixture.h"
 
+#include "platform/linux/FolderShortcutsTool.h"
 #include "platform/linux/SpawnProcessLauncher.h"
 #include "store/VelkFocusShortcuts.h"
+#include "store/VelkLanguage.h"
+#include "support/ShellScript.h"
 #include "support/ShortcutsTool.h"
+#include "support/TempFolder.h"
 #include "tabs/VelkFocusSetupView.h"
 #include "tabs/VelkFocusView.h"
 #include "tabs/VelkPlainControls.h"
@@ -81,10 +85,12 @@ class VelkFocusSetupViewTest : public StoreViewFixture {
 protected:
     void SetUp() override {} // each test makes its store on the launcher it needs
 
-    void open(std::shared_ptr<platform::ProcessLauncher> launcher, bool firstLookUpAnswers = true)
+    void open(std::shared_ptr<platform::ProcessLauncher> launcher, bool firstLookUpAnswers = true,
+              std::shared_ptr<platform::ShortcutsTool> shortcuts = {})
     {
         platform::Services services = fakes.services();
         services.processLauncher = std::move(launcher);
+        services.shortcutsTool = std::move(shortcuts);
         store = std::make_unique<VelkStore>(services);
         panel.resize(684, 435);
         outside = new QPushButton(&panel);
@@ -145,12 +151,12 @@ TEST_F(VelkFocusSetupViewTest, ALookUpThroughTheToolEndsInWhatTheToolSays)
          QStringLiteral("Both shortcuts found. VELK is ready to request Do Not Disturb."), "checkmark.circle.fill",
          "checkmark.circle.fill"},
         {"one missing", "echo 'VELK - Focus On'", FocusSetupStatus::missing,
-         QStringLiteral("Missing shortcuts must be created in Apple's Shortcuts app."), "checkmark.circle.fill",
-         "circle.dashed"},
+         QStringLiteral(
+             "Put the missing scripts in ~/.config/velk/shortcuts, or open the folder to get the built-in ones."),
+         "checkmark.circle.fill", "circle.dashed"},
         {"the tool's error, verbatim", "echo 'The operation couldn’t be completed.' >&2; exit 1",
-         FocusSetupStatus::error,
-         QStringLiteral("Could not list Apple Shortcuts: The operation couldn’t be completed."), "circle.dashed",
-         "circle.dashed"},
+         FocusSetupStatus::error, QStringLiteral("Could not list the shortcuts: The operation couldn’t be completed."),
+         "circle.dashed", "circle.dashed"},
     };
     // The tool answers only once the test has seen the sheet checking.
     const auto gated = [&](const QByteArray& list) {
@@ -204,12 +210,73 @@ TEST_F(VelkFocusSetupViewTest, OnThisDesktopTheSheetShowsThatTheToolIsMissing)
     awaitAnswer();
     settle();
     EXPECT_EQ(sheet()->status(), FocusSetupStatus::error);
-    EXPECT_TRUE(statusText()->text().startsWith(QStringLiteral("Cannot open Apple Shortcuts: ")))
+    EXPECT_TRUE(statusText()->text().startsWith(QStringLiteral("Cannot open the shortcuts: ")))
         << statusText()->text().toStdString();
     EXPECT_EQ(mark("onRow"), QStringLiteral("circle.dashed"));
     QTest::mouseClick(child(*sheet(), QStringLiteral("openShortcuts")), Qt::LeftButton);
     EXPECT_EQ(fakes.workspace->applications, QStringList{QStringLiteral("/System/Applications/Shortcuts.app")});
     EXPECT_TRUE(view->showingFocusSetup()) << "opening the app leaves the sheet open";
+}
+
+TEST_F(VelkFocusSetupViewTest, OnLinuxTheSheetReadsTheShortcutsFolder)
+{
+    TempFolder home;
+    const QString folder = home.file(QStringLiteral("config/velk/shortcuts"));
+    const QString defaults = home.file(QStringLiteral("defaults"));
+    QDir().mkpath(defaults);
+    auto launcher = std::make_shared<platform::linux_::SpawnProcessLauncher>();
+    open(launcher, true,
+         std::make_shared<platform::linux_::FolderShortcutsTool>(folder, defaults, launcher, fakes.workspace));
+    awaitAnswer();
+    settle();
+    const auto checkAgainAndWait = [&] {
+        QTest::mouseClick(checkAgain(), Qt::LeftButton);
+        EXPECT_TRUE(store->systemFocusCheckingSetup());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 30'000));
+        settle();
+    };
+    const QString missing =
+        VelkLanguage::text(QStringLiteral("Missing shortcuts must be created in Apple's Shortcuts app."));
+
+    // Nothing anywhere; the folder itself is made on demand.
+    EXPECT_EQ(sheet()->status(), FocusSetupStatus::missing);
+    EXPECT_EQ(statusText()->text(), missing);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // The user's own On, no Off.
+    writeShellScript(folder + QStringLiteral("/VELK - Focus On"), "exit 0");
+    checkAgainAndWait();
+    EXPECT_EQ(sheet()->status(), FocusSetupStatus::missing);
+    EXPECT_EQ(mark("onRow"), QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(mark("offRow"), QStringLiteral("circle.dashed"));
+
+    // A default fills the gap.
+    writeShellScript(defaults + QStringLiteral("/VELK - Focus Off"), "exit 0");
+    checkAgainAndWait();
+    EXPECT_EQ(sheet()->status(), FocusSetupStatus::ready);
+    EXPECT_EQ(mark("offRow"), QStringLiteral("checkmark.circle.fill"));
+
+    // "Open Shortcuts Folder" shows the folder with the default copied in to edit.
+    QTest::mouseClick(child(*sheet(), QStringLiteral("openShortcuts")), Qt::LeftButton);
+    EXPECT_EQ(fakes.workspace->opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/VELK - Focus Off")).isExecutable());
+    EXPECT_TRUE(view->showingFocusSetup());
+
+    // A folder that cannot be made: the error, not the missing text.
+    QDir(home.file(QStringLiteral("config"))).removeRecursively();
+    home.write(QStringLiteral("config"), "not a folder");
+    checkAgainAndWait();
+    EXPECT_EQ(sheet()->status(), FocusSetupStatus::error);
+    EXPECT_TRUE(statusText()->text().startsWith(QStringLiteral("Could not list the shortcuts: cannot create ")))
+        << statusText()->text().toStdString();
+    EXPECT_EQ(mark("onRow"), QStringLiteral("circle.dashed"));
+
+    // Opening it now fails, and says so where the user looks.
+    QTest::mouseClick(child(*sheet(), QStringLiteral("openShortcuts")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(statusText()->text().startsWith(QStringLiteral("Could not open the shortcuts folder: ")))
+        << statusText()->text().toStdString();
+    EXPECT_EQ(fakes.workspace->opened.size(), 1);
 }
 
 TEST_F(VelkFocusSetupViewTest, AToolThatHangsLeavesTheSheetResponsiveUntilTheTimeOut)
@@ -229,8 +296,8 @@ TEST_F(VelkFocusSetupViewTest, AToolThatHangsLeavesTheSheetResponsiveUntilTheTim
     launcher->timeOut();
     awaitAnswer();
     settle();
-    EXPECT_EQ(statusText()->text(),
-              QStringLiteral("Apple Shortcuts is not responding. Open Shortcuts once, then check again."));
+    // The fixed message reads as this platform's table has it.
+    EXPECT_EQ(statusText()->text(), QStringLiteral("The shortcuts folder did not answer in time. Check again."));
     EXPECT_TRUE(checkAgain()->isEnabled());
 }
 

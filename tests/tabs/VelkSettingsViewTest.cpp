@@ -70,8 +70,9 @@ TEST_F(SettingsViewTest, FourteenRowsInOrderWithTheirTextsAndControls)
         {nullptr, nullptr, nullptr},
         {"openOnHoverRow", "Open on hover", "Move your pointer to the top-center notch"},
         {"showNotchActivityRow", "Live preview in notch", "Show music, Focus and other active status before hovering"},
-        {"useSystemDoNotDisturbRow", "Focus → Do Not Disturb", "Requires two Apple Shortcuts. See Focus → Set up"},
-        {"openSystemFocusSetupRow", "Apple Shortcuts", "Configure VELK - Focus On / VELK - Focus Off"},
+        {"useSystemDoNotDisturbRow", "Focus → Do Not Disturb",
+         "Runs two scripts; works out of the box on GNOME, KDE Plasma, Xfce, dunst, mako. See Focus → Set up"},
+        {"openSystemFocusSetupRow", "Focus scripts", "Configure VELK - Focus On / VELK - Focus Off"},
         {"clipboardEnabledRow", "Clipboard history", "Off by default. Stored in memory only"},
         {"startAtLoginRow", "Launch at login", "Start VELK when you log in to your desktop"},
         {"checkForUpdatesRow", "Software updates", "Configure the signed update feed to enable updates"},
@@ -111,7 +112,7 @@ TEST_F(SettingsViewTest, FourteenRowsInOrderWithTheirTextsAndControls)
     EXPECT_EQ(language.width(), 155);
     EXPECT_EQ(child<QSlider>(tab, "compactWidth").width(), 120);
     EXPECT_EQ(child<QSlider>(tab, "secondsSinceHover").width(), 120);
-    EXPECT_EQ(child<QPushButton>(tab, "openSystemFocusSetup").text(), QStringLiteral("Open Shortcuts…"));
+    EXPECT_EQ(child<QPushButton>(tab, "openSystemFocusSetup").text(), QStringLiteral("Open Folder…"));
     EXPECT_EQ(child<QPushButton>(tab, "checkForUpdates").text(), QStringLiteral("Check for Updates…"));
     EXPECT_EQ(child<VelkSwitch>(tab, "startAtLogin").text(), QStringLiteral("Launch at login")); // its accessible name
 }

@@ -203,7 +203,10 @@ std::unique_ptr<Process> SpawnProcessLauncher::start(const Launch& launch, QStri
     SpawnSetup setup;
     const ProcessLauncher::Output outputs[2] = {launch.standardOutput, launch.standardError};
 
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Kept alive until the spawn: the file action holds on to the path's bytes.
+    const QByteArray input =
+        launch.standardInputPath.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(launch.standardInputPath);
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, input.constData(), O_RDONLY, 0);
     for (int i = 0; i < 2; ++i) {
         const int target = i == 0 ? STDOUT_FILENO : STDERR_FILENO;
         if (outputs[i] == ProcessLauncher::Output::pipe) {

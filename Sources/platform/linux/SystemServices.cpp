@@ -9,6 +9,7 @@
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
+#include "platform/linux/FolderShortcutsTool.h"
 #include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/LocalFolders.h"
@@ -41,6 +42,9 @@ Services makeSystemServices()
     s.appearance = std::make_shared<DesktopAppearance>();
 
     s.processLauncher = std::make_shared<SpawnProcessLauncher>();
+    s.shortcutsTool = std::make_shared<FolderShortcutsTool>(FolderShortcutsTool::standardFolder(),
+                                                            FolderShortcutsTool::standardDefaultsFolder(),
+                                                            s.processLauncher, s.workspace);
     s.alertSound = std::make_shared<ApplicationAlertSound>();
 
     s.calendarStore = std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot());
