@@ -325,7 +325,7 @@ void VelkSettingsView::retranslate()
 
 void VelkSettingsView::recolour()
 {
-    setTextColour(notchText_, VelkPalette::paleGold());
+    setTextColour(notchText_, VelkPalette::paleGoldInk());
     setTextColour(compactText_, VelkPalette::muted());
     setTextColour(delayText_, VelkPalette::muted());
     // The application palette colours every group alike: a disabled button must still
@@ -337,12 +337,6 @@ void VelkSettingsView::recolour()
         palette.setColor(QPalette::Disabled, QPalette::Button,
                          VelkPalette::withOpacity(palette.color(QPalette::Active, QPalette::Button), 0.45));
         button->setPalette(palette);
-    }
-    // The sliders' filled track in the panel's gold, as the switches are.
-    for (QSlider* slider : {compactSlider_, delaySlider_}) {
-        QPalette palette = slider->palette();
-        palette.setColor(QPalette::Highlight, VelkPalette::gold());
-        slider->setPalette(palette);
     }
 }
 
