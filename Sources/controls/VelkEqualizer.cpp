@@ -42,7 +42,8 @@ private:
     VelkEqualizer* owner_;
 };
 
-VelkEqualizer::VelkEqualizer(bool playing, QWidget* parent) : QWidget(parent), playing_(playing)
+VelkEqualizer::VelkEqualizer(bool playing, QWidget* parent)
+    : QWidget(parent), playing_(playing), colour_(&VelkPalette::paleGoldInk)
 {
     heights_.fill(restHeight);
     placeBars();
@@ -51,6 +52,12 @@ VelkEqualizer::VelkEqualizer(bool playing, QWidget* parent) : QWidget(parent), p
 }
 
 VelkEqualizer::~VelkEqualizer() = default;
+
+void VelkEqualizer::setColour(QColor (*colour)())
+{
+    colour_ = colour;
+    update();
+}
 
 QSize VelkEqualizer::sizeHint() const { return {16, 14}; }
 
@@ -148,6 +155,8 @@ void VelkEqualizer::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
         placeBars();
+    else if (VelkPalette::changedBy(event))
+        update();
 }
 
 void VelkEqualizer::resizeEvent(QResizeEvent* event)
@@ -161,7 +170,7 @@ void VelkEqualizer::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(VelkPalette::paleGold());
+    p.setBrush(colour_());
     for (const QRectF& bar : bars_)
         p.drawRoundedRect(bar, barWidth / 2, barWidth / 2);
 }

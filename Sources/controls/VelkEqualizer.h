@@ -5,7 +5,7 @@
 
 class QAbstractAnimation;
 
-// Four pale-gold capsule bars, 2 wide and 2.5 apart, that bounce while music plays and
+// Four capsule bars in pale gold, 2 wide and 2.5 apart, that bounce while music plays and
 // rest at height 3 otherwise. The bounce starts when the bars come on screen: bar i
 // waits 0.1 i s, then swings between 3 and its height (7, 14, 10, 6) and back, ease in
 // and out, 0.32 + 0.06 i s each way. At rest, and while hidden, nothing runs: no timer,
@@ -25,6 +25,9 @@ public:
     // Playing again while shown starts the bounce over; stopping lays the bars down at once.
     void setPlaying(bool playing);
     bool animating() const { return animating_; }
+    // The bars' colour, read again when the appearance changes: pale gold as a foreground
+    // on the panel's surfaces unless told otherwise.
+    void setColour(QColor (*colour)());
 
     // Bar `index`'s height `elapsedMs` after the bounce started (at rest when not playing).
     static qreal barHeight(int index, bool playing, qint64 elapsedMs);
@@ -47,6 +50,7 @@ private:
     void placeBars();
 
     bool playing_;
+    QColor (*colour_)();
     bool animating_ = false;
     std::array<qreal, barCount> heights_;
     std::array<QRectF, barCount> bars_;

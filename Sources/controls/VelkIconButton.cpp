@@ -53,7 +53,7 @@ void VelkIconButton::setHelp(const QString& help)
 
 QColor VelkIconButton::symbolColor(bool active)
 {
-    return active ? VelkPalette::paleGold() : VelkPalette::withOpacity(VelkPalette::ivory(), 0.8);
+    return active ? VelkPalette::paleGoldInk() : VelkPalette::withOpacity(VelkPalette::ivory(), 0.8);
 }
 
 QSize VelkIconButton::sizeHint() const { return {kWidth, kHeight}; }

@@ -60,11 +60,25 @@ void VelkLiquidBackdrop::prepare()
     sheen_.setColorAt(1, l.sheenLast);
 }
 
+bool VelkLiquidBackdrop::fillsMaskedWindow() const
+{
+    const QWidget* top = window();
+    return top != this && !top->mask().isEmpty() && mapTo(top, QPoint()) == QPoint() && size() == top->size();
+}
+
 void VelkLiquidBackdrop::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.fillPath(outline_, tint_);
+    if (fillsMaskedWindow()) {
+        // Unblended, a half-covered pixel at the outline would show its colour darkened
+        // toward black: a dark fringe. Filled whole, the mask's own edge is the outline.
+        QColor solid = tint_;
+        solid.setAlphaF(1);
+        p.fillRect(rect(), solid);
+    } else {
+        p.fillPath(outline_, tint_);
+    }
     p.fillPath(outline_, sheen_);
 }

@@ -25,6 +25,23 @@ QColor VelkPalette::muted() { return muted(lightMode()); }
 QColor VelkPalette::panel() { return panel(lightMode()); }
 QColor VelkPalette::contrast() { return contrast(lightMode()); }
 
+namespace {
+
+// Bronze with four tenths of the light ivory mixed in.
+QColor deepBronze()
+{
+    const QColor b = VelkPalette::bronze(), i = VelkPalette::ivory(true);
+    const auto mix = [](float a, float c) { return a * 0.6f + c * 0.4f; };
+    return QColor::fromRgbF(mix(b.redF(), i.redF()), mix(b.greenF(), i.greenF()), mix(b.blueF(), i.blueF()));
+}
+
+} // namespace
+
+QColor VelkPalette::paleGoldInk(bool lightMode) { return lightMode ? deepBronze() : paleGold(); }
+QColor VelkPalette::goldInk(bool lightMode) { return lightMode ? deepBronze() : gold(); }
+QColor VelkPalette::paleGoldInk() { return paleGoldInk(lightMode()); }
+QColor VelkPalette::goldInk() { return goldInk(lightMode()); }
+
 bool VelkPalette::lightMode()
 {
     if (!qGuiApp)

@@ -34,6 +34,16 @@ public:
     // application.
     static bool lightMode();
 
+    // Pale gold and gold as foregrounds on the panel's surfaces: texts, symbols and the
+    // marks of a selection or focus. In the dark appearance they are those accents. On the
+    // light surfaces pale gold reads at about 1.2:1 and even bronze at about 3:1, so there
+    // they give way to bronze deepened toward ivory, which holds 4.5:1 on every light
+    // surface. The black pill and camera box keep the accents themselves.
+    static QColor paleGoldInk();
+    static QColor goldInk();
+    static QColor paleGoldInk(bool lightMode);
+    static QColor goldInk(bool lightMode);
+
     // True for the events that tell a widget the application's palette, and so maybe
     // the appearance, changed: the moment to read the appearance colours again.
     static bool changedBy(const QEvent* event);

@@ -41,7 +41,7 @@ QSizeF VelkSwitch::trackSize(Size size) { return size == Size::small ? QSizeF(32
 
 QColor VelkSwitch::trackColor(bool on)
 {
-    return on ? VelkPalette::gold() : VelkPalette::withOpacity(VelkPalette::contrast(), 0.14);
+    return on ? VelkPalette::goldInk() : VelkPalette::withOpacity(VelkPalette::contrast(), 0.14);
 }
 
 QSize VelkSwitch::sizeHint() const
@@ -186,7 +186,7 @@ void VelkSwitch::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.drawRoundedRect(trackRect_, r, r);
     // A keyboard focus ring inside the track; a hairline keeps the off track visible.
-    const QColor edge = focusRing_ ? VelkPalette::withOpacity(VelkPalette::paleGold(), 0.8) : offBorder_;
+    const QColor edge = focusRing_ ? VelkPalette::withOpacity(VelkPalette::paleGoldInk(), 0.8) : offBorder_;
     const qreal edgeWidth = focusRing_ ? 1.2 : 0.6;
     if (focusRing_ || knob_ < 1) {
         p.setPen(QPen(edge, edgeWidth));

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRegion;
 class QWindow;
 
 namespace platform {
@@ -17,6 +18,11 @@ public:
     // Whether a compositing manager blends translucent windows with what lies below.
     // Without one, the transparent pixels of a translucent window show black.
     virtual bool composites() const = 0;
+
+    // Asks the compositor to blur what lies behind `region` of `window` (in the window's
+    // device pixels), where the desktop's compositor offers that; others ignore the
+    // request. An empty region withdraws it.
+    virtual void setBlurBehind(QWindow& window, const QRegion& region) = 0;
 };
 
 } // namespace platform

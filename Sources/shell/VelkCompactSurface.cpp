@@ -124,6 +124,8 @@ public:
         icon = new PillIcon(this);
         equalizer = new VelkEqualizer(false, this);
         equalizer->setObjectName(QStringLiteral("equalizer"));
+        // The pill is black in both appearances.
+        equalizer->setColour(&VelkPalette::paleGold);
         equalizer->setFixedSize(wing ? kWingEqualizer : kLineEqualizer);
         label = new VelkOneLineText(this);
         label->setObjectName(QStringLiteral("label"));

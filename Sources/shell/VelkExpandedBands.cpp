@@ -46,7 +46,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(VelkPalette::gold());
+        p.setBrush(VelkPalette::goldInk());
         p.drawEllipse(QRectF(rect()));
     }
 };

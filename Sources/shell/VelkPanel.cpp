@@ -24,23 +24,35 @@ void VelkPanel::setOutline(qreal cornerRadius)
 {
     cornerRadius_ = cornerRadius;
     masked_ = !windowSystem_.composites();
-    if (masked_)
-        applyMask();
-    else
-        clearMask();
+    applyOutline();
+    // The content draws differently with and without the mask.
+    update();
 }
 
 void VelkPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (masked_)
-        applyMask();
+    applyOutline();
 }
 
-void VelkPanel::applyMask()
+// Without a compositor the window is cut to the outline. With one, the corners blend,
+// and a compositor that blurs behind windows (KWin) is asked to blur inside the outline.
+void VelkPanel::applyOutline()
 {
     const QPainterPath outline = VelkTopAttachedShape(cornerRadius_).path(QRectF(rect()));
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    if (masked_) {
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        if (blurred_)
+            windowSystem_.setBlurBehind(*windowHandle(), QRegion());
+        blurred_ = false;
+        return;
+    }
+    if (!mask().isEmpty())
+        clearMask();
+    const qreal dpr = devicePixelRatioF();
+    windowSystem_.setBlurBehind(*windowHandle(),
+                                QRegion(outline.toFillPolygon(QTransform::fromScale(dpr, dpr)).toPolygon()));
+    blurred_ = true;
 }
 
 // Window managers need not focus a panel on a click (some never focus docks). A press on a

@@ -18,7 +18,7 @@ public:
 
     // The corner radius of the outline the content draws now. Where nothing blends
     // translucent windows, the window is cut to that outline, so no black corners show
-    // around it.
+    // around it; where something does, the blur behind the window is asked for inside it.
     void setOutline(qreal cornerRadius);
     bool masked() const { return masked_; }
 
@@ -27,9 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyMask();
+    void applyOutline();
 
     platform::WindowSystem& windowSystem_;
     qreal cornerRadius_ = 0;
     bool masked_ = false;
+    bool blurred_ = false;
 };

@@ -45,7 +45,7 @@ QString playPauseSymbol(bool isPlaying)
 class VelkPreviewMusicCard::Cover : public QWidget {
 public:
     explicit Cover(QWidget* parent)
-        : QWidget(parent), note_(QStringLiteral("music.note"), kNoteFontSize, &VelkPalette::paleGold)
+        : QWidget(parent), note_(QStringLiteral("music.note"), kNoteFontSize, &VelkPalette::paleGoldInk)
     {
         setObjectName(QStringLiteral("cover"));
         setFixedSize(coverSide, coverSide);

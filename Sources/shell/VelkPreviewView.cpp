@@ -70,7 +70,7 @@ VelkQuickCard::VelkQuickCard(const QString& symbol, int width, QWidget* parent) 
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(new VelkSymbolImage(symbol, 11, &VelkPalette::gold, button_), 0, Qt::AlignVCenter);
+    top->addWidget(new VelkSymbolImage(symbol, 11, &VelkPalette::goldInk, button_), 0, Qt::AlignVCenter);
     top->addStretch(1);
     top->addWidget(new VelkSymbolImage(QStringLiteral("arrow.up.right"), 8, &arrowColour, button_), 0,
                    Qt::AlignVCenter);
@@ -213,7 +213,7 @@ QWidget* VelkPreviewView::buildBottomRow()
     glyph->setObjectName(QStringLiteral("glyph"));
     stack->addWidget(glyph, 0, Qt::AlignVCenter);
     stack->addSpacing(2);
-    brand_ = new VelkToneText(VelkFont::system(9, QFont::Bold, 1.5), &VelkPalette::paleGold, row);
+    brand_ = new VelkToneText(VelkFont::system(9, QFont::Bold, 1.5), &VelkPalette::paleGoldInk, row);
     brand_->setObjectName(QStringLiteral("brand"));
     stack->addWidget(brand_, 0, Qt::AlignVCenter);
     stack->addSpacing(8);
@@ -262,7 +262,8 @@ void VelkPreviewView::refresh()
     midnight_->start(velkMsecsToNextDay(now));
 
     const bool pinned = store_.pinned();
-    const VelkColourRole colour = pinned ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted);
+    const VelkColourRole colour =
+        pinned ? VelkColourRole(&VelkPalette::paleGoldInk) : VelkColourRole(&VelkPalette::muted);
     pin_->setSymbol(pinSymbol(pinned), colour);
     setHelp(pin_, pinned ? QStringLiteral("Unpin VELK") : QStringLiteral("Keep VELK open"));
 }

@@ -135,7 +135,7 @@ void VelkTabButton::renderSymbols()
 {
     const qreal side = VelkSymbols::side(kTabSymbolPixelSize);
     mutedSymbol_ = VelkSymbols::pixmap(tab_.symbol(), side, VelkPalette::muted(), devicePixelRatioF());
-    goldSymbol_ = VelkSymbols::pixmap(tab_.symbol(), side, VelkPalette::paleGold(), devicePixelRatioF());
+    goldSymbol_ = VelkSymbols::pixmap(tab_.symbol(), side, VelkPalette::paleGoldInk(), devicePixelRatioF());
 }
 
 QSize VelkTabButton::sizeHint() const
@@ -193,7 +193,7 @@ void VelkTabButton::paintEvent(QPaintEvent*)
     };
     drawSymbol(mutedSymbol_, 1 - progress_);
     drawSymbol(goldSymbol_, progress_);
-    p.setPen(blend(VelkPalette::muted(), VelkPalette::paleGold(), progress_));
+    p.setPen(blend(VelkPalette::muted(), VelkPalette::paleGoldInk(), progress_));
     p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, shownTitle_);
 }

@@ -1,3 +1,4 @@
+#include "controls/VelkStyle.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
 #include "platform/linux/MultimediaCamera.h"
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
+    // Before any widget exists, so every control and pop-up is drawn in the panel's look.
+    VelkStyle::install();
     platform::installSystemServices(&platform::linux_::makeSystemServices);
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();

@@ -11,7 +11,7 @@
 VelkCalendarAccessCard::VelkCalendarAccessCard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("permissionView"));
-    auto* symbol = new VelkCalendarLine(25, QFont::Light, &VelkPalette::paleGold, this);
+    auto* symbol = new VelkCalendarLine(25, QFont::Light, &VelkPalette::paleGoldInk, this);
     symbol->setSymbol(QStringLiteral("calendar.badge.clock"));
     title_ = velkLabel(VelkFont::system(13, QFont::DemiBold), &VelkPalette::ivory, this);
     title_->setObjectName(QStringLiteral("accessTitle"));

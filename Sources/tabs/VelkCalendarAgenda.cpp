@@ -36,7 +36,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(VelkRoundedShape(2).path(QRectF(rect())), VelkPalette::gold());
+        p.fillPath(VelkRoundedShape(2).path(QRectF(rect())), VelkPalette::goldInk());
     }
 };
 
@@ -58,7 +58,7 @@ VelkCalendarAgendaRow::VelkCalendarAgendaRow(QWidget* parent) : QWidget(parent)
     location_->hide();
     // Qt 6.4 cannot ask a font for tabular figures; the desktop UI fonts draw digits of
     // equal width by default.
-    time_ = velkLabel(VelkFont::system(10, QFont::Medium), &VelkPalette::paleGold, this);
+    time_ = velkLabel(VelkFont::system(10, QFont::Medium), &VelkPalette::paleGoldInk, this);
     time_->setObjectName(QStringLiteral("eventTime"));
 
     auto* text = new QVBoxLayout;
@@ -224,13 +224,13 @@ VelkCalendarAgenda::VelkCalendarAgenda(QWidget* parent) : QWidget(parent)
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("emptyState"));
-    auto* symbol = new VelkCalendarLine(18, QFont::Light, &VelkPalette::gold, empty_);
+    auto* symbol = new VelkCalendarLine(18, QFont::Light, &VelkPalette::goldInk, empty_);
     symbol->setSymbol(QStringLiteral("calendar.badge.plus"));
     emptyText_ = velkLabel(VelkFont::system(11, QFont::Medium), &VelkPalette::muted, empty_);
     emptyText_->setObjectName(QStringLiteral("emptyText"));
     emptyText_->setAlignment(Qt::AlignCenter);
-    add_ =
-        new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkPalette::paleGold, empty_);
+    add_ = new VelkCalendarButton(VelkCalendarButton::Ground::none, 10, QFont::DemiBold, &VelkPalette::paleGoldInk,
+                                  empty_);
     add_->setObjectName(QStringLiteral("addEventButton"));
     connect(add_, &QAbstractButton::clicked, this, &VelkCalendarAgenda::addEventRequested);
     auto* emptyColumn = new QVBoxLayout(empty_);

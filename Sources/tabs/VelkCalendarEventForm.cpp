@@ -75,7 +75,8 @@ void VelkCalendarSegmentedPicker::present(const QList<std::pair<QString, int>>& 
         values_.append(segments[i].second);
         const bool selected = segments[i].second == chosen;
         buttons_[i]->setLabel(segments[i].first);
-        buttons_[i]->setColour(selected ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
+        buttons_[i]->setColour(selected ? VelkColourRole(&VelkPalette::paleGoldInk)
+                                        : VelkColourRole(&VelkPalette::muted));
         buttons_[i]->setCheckable(true);
         buttons_[i]->setChecked(selected);
     }

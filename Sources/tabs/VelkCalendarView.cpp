@@ -60,7 +60,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     heading_ = new VelkSectionHeading(QStringLiteral("Calendar"), QStringLiteral("Plan your day at a glance."), this);
     heading_->setObjectName(QStringLiteral("heading"));
     todayButton_ = new VelkCalendarButton(VelkCalendarButton::Ground::glassCapsule, 11, QFont::DemiBold,
-                                          &VelkPalette::paleGold, this);
+                                          &VelkPalette::paleGoldInk, this);
     todayButton_->setObjectName(QStringLiteral("todayButton"));
     todayButton_->setPadding(11, 0);
     todayButton_->setHeight(29);

@@ -46,7 +46,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(VelkPalette::gold());
+        p.setBrush(VelkPalette::goldInk());
         p.drawEllipse(QRectF(rect()));
     }
 
@@ -81,7 +81,10 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(VelkPalette::withOpacity(VelkPalette::gold(), 0.55), 1));
+        // Faded, the ring would vanish into a light card.
+        p.setPen(QPen(VelkPalette::lightMode() ? VelkPalette::goldInk()
+                                               : VelkPalette::withOpacity(VelkPalette::gold(), 0.55),
+                      1));
         p.drawPath(path_);
     }
 
@@ -142,9 +145,9 @@ void VelkCalendarDayButton::present(const VelkCalendarDayCard& card)
 void VelkCalendarDayButton::recolour()
 {
     velkSetTextColour(weekday_,
-                      card_.selected ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
+                      card_.selected ? VelkColourRole(&VelkPalette::paleGoldInk) : VelkColourRole(&VelkPalette::muted));
     velkSetTextColour(number_,
-                      card_.selected ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::ivory));
+                      card_.selected ? VelkColourRole(&VelkPalette::paleGoldInk) : VelkColourRole(&VelkPalette::ivory));
     const QFont numberFont = VelkFont::system(17, card_.today ? QFont::Bold : QFont::Medium);
     if (number_->font() != numberFont)
         number_->setFont(numberFont);

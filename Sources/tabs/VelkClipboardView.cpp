@@ -36,7 +36,7 @@ VelkClipboardRow::VelkClipboardRow(QWidget* parent) : QAbstractButton(parent)
     text_->setObjectName(QStringLiteral("text"));
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const qreal side = VelkSymbols::side(kRowTextSize);
-    auto* symbol = new VelkSymbolImage(QStringLiteral("doc.on.doc"), kRowTextSize, &VelkPalette::gold, this);
+    auto* symbol = new VelkSymbolImage(QStringLiteral("doc.on.doc"), kRowTextSize, &VelkPalette::goldInk, this);
     symbol->setFixedSize(int(side), int(side));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
@@ -88,7 +88,7 @@ VelkClipboardView::VelkClipboardView(VelkStore& store, QWidget* parent)
     emptyStack->setContentsMargins(16, 0, 16, 0);
     emptyStack->setSpacing(8);
     const qreal side = VelkSymbols::side(27);
-    emptySymbol_ = new VelkSymbolImage(QString(), 27, &VelkPalette::gold, empty_);
+    emptySymbol_ = new VelkSymbolImage(QString(), 27, &VelkPalette::goldInk, empty_);
     emptySymbol_->setFixedSize(int(side), int(side));
     emptyTitle_ = new VelkClampedText(
         VelkFont::system(13, QFont::DemiBold), [] { return VelkPalette::ivory(); }, 1, empty_);

@@ -258,7 +258,7 @@ void VelkDownloadRow::restyle()
 {
     nameColour_ = VelkPalette::ivory();
     dateColour_ = VelkPalette::muted();
-    badgeColour_ = VelkPalette::paleGold();
+    badgeColour_ = VelkPalette::paleGoldInk();
     arrow_.render(*this);
     update();
 }

@@ -119,7 +119,7 @@ void VelkFocusRing::restyle()
 {
     track_ = VelkPalette::withOpacity(VelkPalette::contrast(), 0.1);
     timeColour_ = VelkPalette::ivory();
-    statusColour_ = VelkPalette::gold();
+    statusColour_ = VelkPalette::goldInk();
     // Qt's sweep runs counter-clockwise from its angle; the arc runs clockwise from the
     // top, so the colours are given from its end back to its start.
     sweep_ = QConicalGradient(QPointF(side / 2.0, side / 2.0), 90);

@@ -62,7 +62,7 @@ QWidget* setupRow(const QString& name, const QString& detail, VelkSymbolImage*& 
 void setMark(VelkSymbolImage* mark, bool found)
 {
     mark->setSymbol(found ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"));
-    mark->setColour(found ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
+    mark->setColour(found ? VelkColourRole(&VelkPalette::paleGoldInk) : VelkColourRole(&VelkPalette::muted));
     mark->setAccessibleName(found ? QStringLiteral("found") : QStringLiteral("missing"));
 }
 
@@ -88,7 +88,7 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent)
     setObjectName(QStringLiteral("focusSetup"));
     backdrop_ = new VelkLiquidBackdrop(VelkRoundedShape(22), VelkPalette::lightMode(), this);
 
-    auto* moon = new VelkSymbolImage(QStringLiteral("moon.zzz.fill"), 25, &VelkPalette::paleGold, this);
+    auto* moon = new VelkSymbolImage(QStringLiteral("moon.zzz.fill"), 25, &VelkPalette::paleGoldInk, this);
     title_ = velkLabel(VelkFont::system(19, QFont::DemiBold), &VelkPalette::ivory, this);
     title_->setObjectName(QStringLiteral("title"));
     subtitle_ = velkLabel(VelkFont::system(11), &VelkPalette::muted, this);
@@ -129,7 +129,7 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent)
     rows->setAutoFillBackground(false); // the scroll view gave it a fill of its own
 
     spinner_ = new VelkSpinner(this);
-    statusSymbol_ = new VelkSymbolImage(QStringLiteral("checkmark.circle.fill"), 11, &VelkPalette::paleGold, this);
+    statusSymbol_ = new VelkSymbolImage(QStringLiteral("checkmark.circle.fill"), 11, &VelkPalette::paleGoldInk, this);
     statusSymbol_->setObjectName(QStringLiteral("statusSymbol"));
     statusText_ = velkWrappingLabel(VelkFont::system(11), &VelkPalette::muted, this);
     statusText_->setObjectName(QStringLiteral("statusText"));
@@ -193,7 +193,7 @@ void VelkFocusSetupView::refresh()
         break;
     case FocusSetupStatus::ready:
         text = VelkLanguage::text(readyText);
-        colour = &VelkPalette::paleGold;
+        colour = &VelkPalette::paleGoldInk;
         break;
     case FocusSetupStatus::missing: text = VelkLanguage::text(missingText); break;
     }

@@ -89,7 +89,7 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
     // Only the user's own flips are written back: each write repeats the request.
     connect(doNotDisturb_, &QAbstractButton::clicked, this, [this](bool on) { store_.setUseSystemDoNotDisturb(on); });
     setUp_ = new VelkPlainTextButton(QStringLiteral("Set up\u2026"), VelkFont::system(10, QFont::Medium),
-                                     &VelkPalette::paleGold, this);
+                                     &VelkPalette::paleGoldInk, this);
     setUp_->setObjectName(QStringLiteral("setUp"));
     connect(setUp_, &QAbstractButton::clicked, this, [this] {
         presentSetup();
@@ -166,7 +166,7 @@ void VelkFocusView::refresh()
     statusSymbol_->setVisible(!line.symbol.isEmpty());
     if (!line.symbol.isEmpty()) {
         statusSymbol_->setSymbol(line.symbol);
-        statusSymbol_->setColour(store_.systemFocusIsConnected() ? VelkColourRole(&VelkPalette::paleGold)
+        statusSymbol_->setColour(store_.systemFocusIsConnected() ? VelkColourRole(&VelkPalette::paleGoldInk)
                                                                  : VelkColourRole(&VelkPalette::muted));
     }
     setTextIfChanged(statusText_, VelkLanguage::text(line.text));
@@ -236,7 +236,7 @@ void VelkPresetButton::retranslate()
 
 void VelkPresetButton::restyle()
 {
-    colour_ = selected_ ? VelkPalette::paleGold() : VelkPalette::muted();
+    colour_ = selected_ ? VelkPalette::paleGoldInk() : VelkPalette::muted();
     update();
 }
 

@@ -230,7 +230,7 @@ VelkMusicView::VelkMusicView(MediaService& media, QWidget* parent)
     dot_ = new VelkDot(5, muted, column);
     dot_->setObjectName(QStringLiteral("dot"));
     heading_ = new VelkClampedText(
-        VelkFont::system(10, QFont::Bold, 2), [] { return VelkPalette::gold(); }, 1, column);
+        VelkFont::system(10, QFont::Bold, 2), [] { return VelkPalette::goldInk(); }, 1, column);
     heading_->setObjectName(QStringLiteral("heading"));
     headingRow->addWidget(dot_, 0, Qt::AlignVCenter);
     headingRow->addWidget(heading_, 1);
@@ -302,7 +302,7 @@ void VelkMusicView::refresh()
 {
     const bool playing = media_.isPlaying();
     artwork_->setArtwork(media_.artwork());
-    dot_->setColorRole(playing ? VelkColourRole(&VelkPalette::paleGold) : VelkColourRole(&VelkPalette::muted));
+    dot_->setColorRole(playing ? VelkColourRole(&VelkPalette::paleGoldInk) : VelkColourRole(&VelkPalette::muted));
     heading_->setText(VelkLanguage::text(headingKey(playing)));
     title_->setText(media_.title());
     artist_->setText(media_.artist());

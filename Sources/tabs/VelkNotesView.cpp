@@ -26,7 +26,7 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
         QStringLiteral("Quick Notes"), QStringLiteral("Type an idea. It's saved automatically on this Mac."), this));
     header->addStretch(1);
     badge_ = new VelkClampedText(
-        VelkFont::system(9, QFont::Bold, 1.1), [] { return VelkPalette::gold(); }, 1, this);
+        VelkFont::system(9, QFont::Bold, 1.1), [] { return VelkPalette::goldInk(); }, 1, this);
     badge_->setObjectName(QStringLiteral("autosaved"));
     header->addWidget(badge_);
     root->addLayout(header);

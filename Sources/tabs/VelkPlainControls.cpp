@@ -338,19 +338,4 @@ void velkPrepareScrollArea(QAbstractScrollArea* area)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->viewport()->setAutoFillBackground(false);
     area->setAutoFillBackground(false);
-    // A style sheet draws and hit-tests the thin indicator alike; its colour follows the
-    // appearance, so it is written again after each palette change.
-    new AppearanceFollower(area->verticalScrollBar(), [](QWidget* bar) {
-        const QColor handle = VelkPalette::withOpacity(VelkPalette::muted(), 0.45);
-        const QString sheet =
-            QStringLiteral("QScrollBar:vertical { background: transparent; width: 7px; margin: 0; }"
-                           "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; "
-                           "margin: 0 1px 0 1px; }"
-                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; "
-                           "background: none; }"
-                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                .arg(handle.name(QColor::HexArgb));
-        if (bar->styleSheet() != sheet)
-            bar->setStyleSheet(sheet);
-    });
 }

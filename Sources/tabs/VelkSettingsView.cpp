@@ -245,6 +245,24 @@ QLabel* VelkSettingsView::makeNumberText(const QString& name, QFont::Weight weig
     return text;
 }
 
+// The two slider rows end in texts of different widths ("180 pt", "0.42 s"). Both texts
+// take the width of the widest either can show, so the sliders stand one above the other
+// and stay put while they move.
+void VelkSettingsView::alignSliderTexts()
+{
+    const QFontMetrics metrics(compactText_->font());
+    int widest = 0;
+    for (int p = compactWidthScale.first; p <= compactWidthScale.last; ++p)
+        widest =
+            std::max(widest, metrics.horizontalAdvance(settingsCompactWidthText(qint64(compactWidthScale.value(p)))));
+    for (int p = closeDelayScale.first; p <= closeDelayScale.last; ++p)
+        widest = std::max(widest, metrics.horizontalAdvance(settingsCloseDelayText(closeDelayScale.value(p))));
+    for (QLabel* text : {compactText_, delayText_}) {
+        text->setFixedWidth(widest + 1);
+        text->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    }
+}
+
 void VelkSettingsView::refresh()
 {
     // A new language redraws every text of the tab, its own controls' included.
@@ -301,6 +319,7 @@ void VelkSettingsView::retranslate()
     compactSlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Compact width")));
     delaySlider_->setAccessibleName(VelkLanguage::text(QStringLiteral("Close delay")));
     shortcutsButton_->setText(VelkLanguage::text(QStringLiteral("Open Shortcuts…")));
+    alignSliderTexts();
     updatesButton_->setText(VelkLanguage::text(QStringLiteral("Check for Updates…")));
     if (const auto& notch = store_.nativeNotchSize())
         notchText_->setText(settingsNotchText(*notch));
@@ -309,7 +328,7 @@ void VelkSettingsView::retranslate()
 
 void VelkSettingsView::recolour()
 {
-    setTextColour(notchText_, VelkPalette::paleGold());
+    setTextColour(notchText_, VelkPalette::paleGoldInk());
     setTextColour(compactText_, VelkPalette::muted());
     setTextColour(delayText_, VelkPalette::muted());
     // The application palette colours every group alike: a disabled button must still
@@ -322,24 +341,6 @@ void VelkSettingsView::recolour()
                          VelkPalette::withOpacity(palette.color(QPalette::Active, QPalette::Button), 0.45));
         button->setPalette(palette);
     }
-    // The sliders' filled track in the panel's gold, as the switches are.
-    for (QSlider* slider : {compactSlider_, delaySlider_}) {
-        QPalette palette = slider->palette();
-        palette.setColor(QPalette::Highlight, VelkPalette::gold());
-        slider->setPalette(palette);
-    }
-    // A slim scroll indicator in the palette's contrast, over no track.
-    const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.22);
-    scroll_->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 9px; margin: 2px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 2px;"
-                       " margin: 0 2px; min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(handle.red())
-            .arg(handle.green())
-            .arg(handle.blue())
-            .arg(handle.alpha()));
 }
 
 void VelkSettingsView::changeEvent(QEvent* event)

@@ -44,6 +44,7 @@ private:
     void refresh();
     void retranslate();
     void recolour();
+    void alignSliderTexts();
 
     VelkStore& store_;
     RefreshCoalescer* refresh_;

@@ -229,9 +229,9 @@ QWidget* VelkShelfView::buildReceiving()
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(4, 0, 4, 0);
     titleRow->setSpacing(8);
-    titleRow->addWidget(new VelkDot(7, &VelkPalette::gold, page));
+    titleRow->addWidget(new VelkDot(7, &VelkPalette::goldInk, page));
     titleRow->addWidget(text(page, QStringLiteral("FILE SHELF"), VelkFont::system(10, QFont::Bold, 1.7),
-                             &VelkPalette::paleGold, "fileShelfTitle"));
+                             &VelkPalette::paleGoldInk, "fileShelfTitle"));
     titleRow->addStretch(1);
     auto* ready = text(page, QStringLiteral("READY FOR FILES"), VelkFont::system(9, QFont::Medium, 1.3),
                        &VelkPalette::muted, "readyForFiles");
@@ -248,7 +248,7 @@ QWidget* VelkShelfView::buildReceiving()
     symbolBox->setFixedSize(68, 68);
     velkLiquidSurface(symbolBox, 21, true);
     auto* symbol =
-        new VelkSymbolImage(QStringLiteral("tray.and.arrow.down.fill"), 28, &VelkPalette::paleGold, symbolBox);
+        new VelkSymbolImage(QStringLiteral("tray.and.arrow.down.fill"), 28, &VelkPalette::paleGoldInk, symbolBox);
     symbol->setGeometry(0, 0, 68, 68);
     auto* release = text(card, QStringLiteral("Release to add to Shelf"), VelkFont::system(17, QFont::DemiBold),
                          &VelkPalette::ivory, "releaseTitle");
@@ -299,7 +299,7 @@ QWidget* VelkShelfView::buildShelf()
     auto* emptyStack = new QVBoxLayout(emptyCard_);
     emptyStack->setContentsMargins(16, 0, 16, 0);
     emptyStack->setSpacing(11);
-    auto* tray = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down"), 29, &VelkPalette::paleGold, emptyCard_);
+    auto* tray = new VelkSymbolImage(QStringLiteral("tray.and.arrow.down"), 29, &VelkPalette::paleGoldInk, emptyCard_);
     tray->setFixedSize(int(VelkSymbols::side(29)), int(VelkSymbols::side(29)));
     auto* drop = new VelkClampedText(VelkFont::system(13, QFont::DemiBold), &VelkPalette::ivory, 1, emptyCard_);
     drop->setObjectName(QStringLiteral("emptyTitle"));

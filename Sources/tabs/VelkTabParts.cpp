@@ -307,32 +307,8 @@ void VelkOverlayCard::paintEvent(QPaintEvent*)
 
 // --- VelkScrollBar, VelkScrollIndicator ---
 
-VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) { restyle(); }
-
-void VelkScrollBar::changeEvent(QEvent* event)
-{
-    QScrollBar::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        restyle();
-}
-
-void VelkScrollBar::restyle()
-{
-    const QColor handle = VelkPalette::withOpacity(VelkPalette::contrast(), 0.28);
-    const QString rgba = QStringLiteral("rgba(%1,%2,%3,%4)")
-                             .arg(handle.red())
-                             .arg(handle.green())
-                             .arg(handle.blue())
-                             .arg(handle.alpha());
-    setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: %2px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px;"
-                       " margin: 2px 2px 2px 3px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(rgba)
-            .arg(thickness));
-}
+// Drawn by the application's style: a thin handle over no track, no arrows.
+VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) { setFixedWidth(thickness); }
 
 VelkScrollIndicator::VelkScrollIndicator(QAbstractScrollArea* area) : VelkScrollBar(area), area_(area)
 {

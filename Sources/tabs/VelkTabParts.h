@@ -101,12 +101,6 @@ public:
     explicit VelkScrollBar(QWidget* parent = nullptr);
 
     static constexpr int thickness = 9;
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void restyle();
 };
 
 // A slim scroll bar laid over the trailing edge of a scroll area, in place of its own:

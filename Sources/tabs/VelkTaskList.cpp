@@ -151,7 +151,7 @@ void VelkTaskRow::setTask(const VelkTask& task)
     id_ = task.id;
     setObjectName(task.id.toString(QUuid::WithoutBraces));
     check_->setSymbol(taskCheckSymbol(task.done),
-                      task.done ? VelkColourRole(&VelkPalette::gold) : VelkColourRole(&VelkPalette::muted));
+                      task.done ? VelkColourRole(&VelkPalette::goldInk) : VelkColourRole(&VelkPalette::muted));
     check_->setChecked(task.done);
     check_->setAccessibleName(task.title);
     delete_->setAccessibleName(VelkLanguage::text(QStringLiteral("Delete")));

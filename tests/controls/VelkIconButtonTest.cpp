@@ -54,7 +54,7 @@ TEST_F(VelkIconButtonTest, ActiveIsPaleGoldOnASelectedCardOtherwiseIvoryAtEighty
     for (const auto scheme : {ScopedAppearance::Scheme::dark, ScopedAppearance::Scheme::light}) {
         ScopedAppearance appearance(scheme);
         const bool light = scheme == ScopedAppearance::Scheme::light;
-        EXPECT_EQ(VelkIconButton::symbolColor(true), VelkPalette::paleGold());
+        EXPECT_EQ(VelkIconButton::symbolColor(true), VelkPalette::paleGoldInk(light));
         EXPECT_EQ(VelkIconButton::symbolColor(false), VelkPalette::withOpacity(VelkPalette::ivory(light), 0.8));
 
         VelkIconButton button(QStringLiteral("pin"));

@@ -140,3 +140,35 @@ TEST(VelkLiquidSurfaceTest, BackdropTintAndSheenAndClicksPassThrough)
     EXPECT_EQ(qAlpha(shot.pixel(199, 99)), 0);
     EXPECT_GT(qAlpha(shot.pixel(100, 50)), 200);
 }
+
+// Unblended (no compositor), a pixel's colour shows as it is stored: one half covered at
+// the rounded corner would show half dark. Cut by a mask, the window's backdrop is solid
+// out to the mask's edge; blended, its corners stay smooth.
+TEST(VelkLiquidSurfaceTest, BackdropFillingAMaskedWindowHasNoHalfCoveredEdge)
+{
+    for (const bool masked : {false, true}) {
+        QWidget window;
+        window.resize(240, 60);
+        const QPainterPath outline = VelkTopAttachedShape(16).path(QRectF(window.rect()));
+        const QRegion cut(outline.toFillPolygon().toPolygon());
+        if (masked)
+            window.setMask(cut);
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        auto* backdrop = new VelkLiquidBackdrop(VelkTopAttachedShape(16), true, &window);
+        backdrop->setGeometry(window.rect());
+        EXPECT_EQ(backdrop->fillsMaskedWindow(), masked);
+
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        backdrop->render(&image);
+        int lowest = 255;
+        for (const QRect& r : cut)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    lowest = std::min(lowest, qAlpha(image.pixel(x, y)));
+        if (masked)
+            EXPECT_EQ(lowest, 255) << "a half-covered pixel inside the cut";
+        else
+            EXPECT_LT(lowest, qAlpha(image.pixel(120, 30))) << "a blended window keeps smooth corners";
+    }
+}

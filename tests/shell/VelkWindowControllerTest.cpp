@@ -180,13 +180,23 @@ TEST_F(PanelPlacement, WithoutCompositionThePanelIsCutToItsOutline)
     settle();
     EXPECT_TRUE(panel.mask().contains(QPoint(810, 100)));
     EXPECT_FALSE(panel.mask().contains(QPoint(819, 164)));
+    EXPECT_TRUE(fakes.windowSystem->blurRegion.isEmpty()); // nothing behind it to blur
 }
 
-TEST_F(PanelPlacement, WithCompositionNothingIsCut)
+TEST_F(PanelPlacement, WithCompositionNothingIsCutAndTheOutlineIsBlurredBehind)
 {
     start();
     EXPECT_FALSE(controller->panel().masked());
     EXPECT_TRUE(controller->panel().mask().isEmpty());
+
+    // The blur follows the outline as the frame grows: inside the rounded corners only.
+    controller->setPreview();
+    settle();
+    const QRegion blur = fakes.windowSystem->blurRegion;
+    const qreal dpr = controller->panel().devicePixelRatioF();
+    EXPECT_TRUE(blur.contains(QPointF(810 * dpr, 100 * dpr).toPoint()));
+    EXPECT_TRUE(blur.contains(QPoint(0, 0)));
+    EXPECT_FALSE(blur.contains(QPointF(819 * dpr, 164 * dpr).toPoint()));
 }
 
 namespace {

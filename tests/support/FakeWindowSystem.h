@@ -4,13 +4,15 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QWindow>
 
-// Records the windows made panels; composition is the test's to choose.
+// Records the windows made panels and the blur asked for; composition is the test's to choose.
 class FakeWindowSystem final : public platform::WindowSystem {
 public:
     void preparePanel(QWindow& window) override { prepared.append({&window, window.isVisible()}); }
     bool composites() const override { return compositing; }
+    void setBlurBehind(QWindow&, const QRegion& region) override { blurRegion = region; }
 
     struct Prepared {
         QPointer<QWindow> window;
@@ -18,4 +20,5 @@ public:
     };
     QList<Prepared> prepared;
     bool compositing = true;
+    QRegion blurRegion; // the last blur asked for
 };

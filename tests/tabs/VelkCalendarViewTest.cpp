@@ -67,8 +67,8 @@ TEST_F(CalendarView, TheStripShowsTheSevenVisibleDaysAndTheAgendaTheSelectedOne)
     const auto colour = [&](int day, const char* label) {
         return days()[day]->findChild<QLabel*>(label)->palette().color(QPalette::WindowText);
     };
-    EXPECT_EQ(colour(0, "weekday"), VelkPalette::paleGold());
-    EXPECT_EQ(colour(0, "dayNumber"), VelkPalette::paleGold());
+    EXPECT_EQ(colour(0, "weekday"), VelkPalette::paleGoldInk());
+    EXPECT_EQ(colour(0, "dayNumber"), VelkPalette::paleGoldInk());
     EXPECT_EQ(colour(1, "weekday"), VelkPalette::muted());
     EXPECT_EQ(colour(1, "dayNumber"), VelkPalette::ivory());
     EXPECT_EQ(days()[0]->findChild<QLabel*>("dayNumber")->font().weight(), QFont::Bold);

@@ -86,7 +86,7 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
         EXPECT_EQ(play().toolTip(), c.help);
         EXPECT_EQ(play().accessibleName(), c.help);
         EXPECT_EQ(child<VelkEqualizer>(*view, "equalizer").playing(), c.playing);
-        EXPECT_EQ(child<VelkDot>(*view, "dot").color(), c.playing ? VelkPalette::paleGold() : VelkPalette::muted());
+        EXPECT_EQ(child<VelkDot>(*view, "dot").color(), c.playing ? VelkPalette::paleGoldInk() : VelkPalette::muted());
         EXPECT_EQ(text("caption"), c.caption);
     }
     EXPECT_EQ(text("artist"), QStringLiteral("Nina Simone"));

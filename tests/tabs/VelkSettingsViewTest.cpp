@@ -332,6 +332,23 @@ TEST_F(SettingsViewTest, ChoosingArabicRedrawsTheTabRightToLeftAndRebuildsTheMen
     EXPECT_EQ(picker.currentIndex(), picker.findData(QStringLiteral("ar")));
 }
 
+// The slider rows end in texts of different widths; the sliders stand one above the
+// other all the same, in either direction.
+TEST_F(SettingsViewTest, TheTwoSlidersLineUp)
+{
+    for (const char* code : {"en", "ar"}) {
+        store = makeStore();
+        store->setLanguageSelection(QString::fromLatin1(code));
+        VelkSettingsView& tab = openTab();
+        const auto left = [&](const char* name) { return child<QSlider>(tab, name).mapTo(&tab, QPoint()).x(); };
+        EXPECT_EQ(left("compactWidth"), left("secondsSinceHover")) << code;
+        store->setSecondsSinceHover(2.0); // a wider text
+        settleEvents();
+        EXPECT_EQ(left("compactWidth"), left("secondsSinceHover")) << code;
+        panel.reset();
+    }
+}
+
 // A language the list does not have (written by an older or newer build) selects no
 // option and is left as it is; "Automatic" selects the first one again.
 TEST_F(SettingsViewTest, ALanguageOutsideTheListSelectsNothingAndIsKept)

@@ -102,7 +102,7 @@ TEST_F(VelkTasksViewTest, TheCheckTogglesACardInPlaceAndDeleteRemovesOnlyItsOwn)
     EXPECT_TRUE(second->title()->struckThrough());
     EXPECT_EQ(second->title()->colour(), VelkPalette::muted());
     EXPECT_EQ(second->checkButton()->symbol(), QStringLiteral("checkmark.circle.fill"));
-    EXPECT_EQ(second->checkButton()->colour(), VelkPalette::gold());
+    EXPECT_EQ(second->checkButton()->colour(), VelkPalette::goldInk());
     EXPECT_FALSE(emptyText()->isVisible()) << "a list of done to-dos is still a list";
 
     QTest::mouseClick(second->checkButton(), Qt::LeftButton);

@@ -1,10 +1,12 @@
 #include "platform/linux/X11WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace platform::linux_ {
@@ -89,6 +91,34 @@ bool X11WindowSystem::composites() const
     const bool owned = reply && reply->owner != XCB_NONE;
     std::free(reply);
     return owned;
+}
+
+// KWin's blur reads this property: rectangles as x, y, width, height. An empty value
+// would blur the whole window, so withdrawing the request deletes the property.
+void X11WindowSystem::setBlurBehind(QWindow& window, const QRegion& region)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const xcb_window_t id = xcb_window_t(window.winId());
+    if (blurProperty_ == XCB_ATOM_NONE)
+        blurProperty_ = atom(c, "_KDE_NET_WM_BLUR_BEHIND_REGION");
+    const xcb_atom_t property = blurProperty_;
+    if (region.isEmpty()) {
+        xcb_delete_property(c, id, property);
+    } else {
+        std::vector<uint32_t> values;
+        values.reserve(size_t(region.rectCount()) * 4);
+        for (const QRect& r : region) {
+            values.push_back(uint32_t(r.x()));
+            values.push_back(uint32_t(r.y()));
+            values.push_back(uint32_t(r.width()));
+            values.push_back(uint32_t(r.height()));
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL, 32, uint32_t(values.size()),
+                            values.data());
+    }
+    xcb_flush(c);
 }
 
 void preferXWaylandUnderWayland()

@@ -14,12 +14,14 @@ class X11WindowSystem final : public WindowSystem {
 public:
     void preparePanel(QWindow& window) override;
     bool composites() const override;
+    void setBlurBehind(QWindow& window, const QRegion& region) override;
 
     // Whether Qt talks to an X server now.
     static bool onX11();
 
 private:
     mutable uint32_t compositorSelection_ = 0;
+    uint32_t blurProperty_ = 0;
 };
 
 // Wayland gives a client neither absolute placement nor the global pointer, so under a

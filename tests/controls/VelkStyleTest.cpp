@@ -1,0 +1,151 @@
+#include "controls/VelkStyle.h"
+#include "controls/ChosenLanguage.h"
+#include "controls/ScopedAppearance.h"
+#include "controls/VelkPalette.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QToolTip>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Channels within a step of rounding and blending.
+bool near(QColor a, QColor b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QRect partOf(const QScrollBar& bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+} // namespace
+
+// A scroll bar is its handle alone: no arrow buttons take length from it, and the handle
+// spans the share of the content in view, from the leading end.
+TEST(VelkStyleTest, ScrollBarsAreAHandleWithoutArrows)
+{
+    VelkStyle style;
+    const struct {
+        Qt::Orientation orientation;
+        Qt::LayoutDirection direction;
+        int value;
+        QRect handle;
+    } cases[] = {
+        {Qt::Vertical, Qt::LeftToRight, 0, {0, 0, 8, 100}},
+        {Qt::Vertical, Qt::LeftToRight, 300, {0, 100, 8, 100}},
+        {Qt::Horizontal, Qt::LeftToRight, 0, {0, 0, 200, 8}},
+        {Qt::Horizontal, Qt::RightToLeft, 0, {200, 0, 200, 8}},
+    };
+    for (const auto& c : cases) {
+        QScrollBar bar(c.orientation);
+        bar.setStyle(&style);
+        bar.setLayoutDirection(c.direction);
+        bar.resize(c.orientation == Qt::Vertical ? QSize(8, 200) : QSize(400, 8));
+        bar.setRange(0, 300);
+        bar.setPageStep(300);
+        bar.setValue(c.value);
+        EXPECT_EQ(partOf(bar, QStyle::SC_ScrollBarSlider), c.handle) << c.orientation << " " << c.direction;
+        EXPECT_TRUE(partOf(bar, QStyle::SC_ScrollBarAddLine).isEmpty());
+        EXPECT_TRUE(partOf(bar, QStyle::SC_ScrollBarSubLine).isEmpty());
+        EXPECT_EQ(c.orientation == Qt::Vertical ? bar.sizeHint().width() : bar.sizeHint().height(), 8);
+    }
+}
+
+// Menus open in the chosen language's direction, also a menu built before the change.
+TEST(VelkStyleTest, MenusReadInTheLanguagesDirection)
+{
+    VelkStyle style;
+    ChosenLanguage language(QStringLiteral("ar"), "\"Quit\" = \"إنهاء\";\n");
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("Quit"));
+    const struct {
+        const char* code;
+        Qt::LayoutDirection direction;
+    } cases[] = {{"ar", Qt::RightToLeft}, {"en", Qt::LeftToRight}, {"ur", Qt::RightToLeft}};
+    for (const auto& c : cases) {
+        language.choose(QString::fromLatin1(c.code));
+        menu.popup(QPoint(100, 100));
+        EXPECT_EQ(menu.layoutDirection(), c.direction) << c.code;
+        menu.hide();
+    }
+}
+
+// Menus and tooltips lie on the panel's own colour in either appearance, with the text
+// in ivory, never the desktop's stock look.
+TEST(VelkStyleTest, PopupsTakeThePanelsColoursInBothAppearances)
+{
+    auto* style = new VelkStyle; // the application's, for the tooltip the toolkit makes
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    for (const auto scheme : {ScopedAppearance::Scheme::light, ScopedAppearance::Scheme::dark}) {
+        ScopedAppearance appearance(scheme);
+        const bool light = scheme == ScopedAppearance::Scheme::light;
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("Quit"));
+        menu.popup(QPoint(100, 100));
+        const QImage menuImage = menu.grab().toImage();
+        EXPECT_TRUE(
+            near(menuImage.pixelColor(menuImage.width() - 3, menuImage.height() - 3), VelkPalette::panel(light)))
+            << (light ? "light" : "dark") << " menu "
+            << qPrintable(menuImage.pixelColor(menuImage.width() - 3, menuImage.height() - 3).name());
+        menu.hide();
+
+        QWidget anchor;
+        anchor.show();
+        QToolTip::showText(QPoint(50, 50), QStringLiteral("Refresh"), &anchor);
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        ASSERT_NE(tip, nullptr);
+        const QImage tipImage = tip->grab().toImage();
+        EXPECT_TRUE(near(tipImage.pixelColor(2, 2), VelkPalette::panel(light)))
+            << (light ? "light" : "dark") << " tooltip";
+        EXPECT_EQ(tip->palette().color(QPalette::WindowText), VelkPalette::ivory(light));
+        QToolTip::hideText();
+        QCoreApplication::processEvents();
+    }
+    QApplication::setStyle(before);
+}
+
+// The slider's filled part runs from the start of its range to the handle, in gold ink:
+// from the left, or from the right in a right-to-left panel.
+TEST(VelkStyleTest, SliderFillsFromTheLeadingEnd)
+{
+    VelkStyle style;
+    ScopedAppearance appearance(ScopedAppearance::Scheme::light);
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QSlider slider(Qt::Horizontal);
+        slider.setStyle(&style);
+        slider.setLayoutDirection(direction);
+        slider.resize(120, 20);
+        slider.setRange(0, 10);
+        slider.setValue(5);
+        const QImage image = slider.grab().toImage();
+        const int y = image.height() / 2;
+        const bool goldLeft = near(image.pixelColor(12, y), VelkPalette::goldInk(true), 10);
+        const bool goldRight = near(image.pixelColor(image.width() - 12, y), VelkPalette::goldInk(true), 10);
+        EXPECT_EQ(goldLeft, direction == Qt::LeftToRight);
+        EXPECT_EQ(goldRight, direction == Qt::RightToLeft);
+    }
+}
