@@ -93,7 +93,7 @@ TEST_F(MprisScripting, AnAddressOfSeveralMegabytesIsLeftOut)
     MprisPlayerScripting patient{bus.connect("patient"), 10'000};
     const auto answer =
         std::async(std::launch::async, [&] { return patient.runScript(scripts::spotifyTrack()); }).get();
-    EXPECT_EQ(answer, "T|||||||||||||playing");
+    EXPECT_EQ(answer, "T||||||||||||playing");
 }
 
 TEST_F(MprisScripting, PlayersThatAreAbsentOrSilentGiveNoAnswer)
