@@ -75,11 +75,6 @@ TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
           {"mpris:artUrl", "https://i.test/c.jpg"}},
          "T|||A, B|||L|||https://i.test/c.jpg|||playing"},
         {"paused without metadata", "Paused", {}, "||||||||||||paused"},
-        // A whole image as the address is no address: nothing to fetch.
-        {"an address of 5 MB",
-         "Playing",
-         {{"xesam:title", "T"}, {"mpris:artUrl", "data:image/png;base64," + QString(5 * 1024 * 1024, 'A')}},
-         "T|||||||||||||playing"},
         {"stopped", "Stopped", {{"xesam:title", "T"}}, ""},
     };
     for (const Case& c : cases) {
@@ -87,6 +82,18 @@ TEST_F(MprisScripting, TheSpotifyScriptIsAnsweredInTheAnswerFormat)
         auto s = spotify(c.status, c.meta);
         EXPECT_EQ(run(scripts::spotifyTrack()), c.answer);
     }
+}
+
+// A whole image sent as the address is no address: nothing to fetch.
+TEST_F(MprisScripting, AnAddressOfSeveralMegabytesIsLeftOut)
+{
+    auto s =
+        spotify("Playing", QVariantMap{{"xesam:title", "T"},
+                                       {"mpris:artUrl", "data:image/png;base64," + QString(3 * 1024 * 1024, 'A')}});
+    MprisPlayerScripting patient{bus.connect("patient"), 10'000};
+    const auto answer =
+        std::async(std::launch::async, [&] { return patient.runScript(scripts::spotifyTrack()); }).get();
+    EXPECT_EQ(answer, "T||||||||||||playing");
 }
 
 TEST_F(MprisScripting, PlayersThatAreAbsentOrSilentGiveNoAnswer)

@@ -73,16 +73,22 @@ TEST_F(MediaServiceDownload, ShowsTheDownloadedCover)
     EXPECT_EQ(service->artwork()->pixelColor(0, 0), QColor(Qt::red));
 }
 
-TEST_F(MediaServiceDownload, ASlowServerIsAbandonedAndTheNextRefreshTriesAgain)
+TEST_F(MediaServiceDownload, ASlowServerIsAbandonedAndTriedAgainAMinuteLater)
 {
     server.hold("/slow.png");
     start();
     playSpotify("Song", "/slow.png");
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests("/slow.png") == 1; }, 5000));
-    // Past the time-out the load fails and nothing is shown; the next refresh asks again.
+    // Past the time-out the load fails and nothing is shown; the same track's refreshes
+    // leave the address alone for a minute, then ask again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return loader->finished == 1; }, 5000));
     EXPECT_EQ(loader->failed, 1);
     EXPECT_FALSE(service->artwork());
+    playSpotify("Song", "/slow.png");
+    QThreadPool::globalInstance()->waitForDone(); // the players were asked
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.requests("/slow.png"), 1);
+    fakes.clock->advance(60);
     playSpotify("Song", "/slow.png");
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests("/slow.png") == 2; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return loader->finished == 2; }, 5000));

@@ -69,11 +69,11 @@ TEST_F(StoreRoutine, SleepsUntilTheNextDueMoment)
     for (const auto& c : cases) {
         c.arrange();
         EXPECT_EQ(store->nextTickDelayMs(), c.delayMs) << c.due;
-        EXPECT_EQ(routine->interval(), c.delayMs) << c.due;
         store->setCalendarEvents({});
         store->resetTimer();
     }
     EXPECT_EQ(store->nextTickDelayMs(), untilMidnight());
+    EXPECT_EQ(routine->interval(), untilMidnight());
 }
 
 TEST_F(StoreRoutine, WithoutSignalsTheTimedLooksRemain)

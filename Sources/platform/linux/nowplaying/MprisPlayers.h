@@ -21,7 +21,7 @@ namespace platform::linux_::mpris {
 inline const QString servicePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 inline const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 inline const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-inline constexpr qsizetype maxValueLength = 4 * 1024 * 1024;
+inline constexpr qsizetype maxValueLength = 1024 * 1024;
 
 struct PlayerState {
     QString service; // well-known name
