@@ -574,7 +574,7 @@ protected:
         for (const Node& n : a11y->walk(*top))
             if (isControl(n.role) && n.name.trimmed().isEmpty())
                 result << QStringLiteral("%1: a %2 at %3,%4 %5x%6")
-                              .arg(surface, n.roleName)
+                              .arg(surface, a11y->roleName(n))
                               .arg(n.extents.x())
                               .arg(n.extents.y())
                               .arg(n.extents.width())

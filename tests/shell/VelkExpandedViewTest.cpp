@@ -14,6 +14,7 @@
 #include "tabs/VelkSettingsView.h"
 #include "tabs/VelkTasksView.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -83,6 +84,27 @@ TEST_F(ExpandedViewTest, TheTabBarHoldsTheTenTabsInOrderAndFollowsTheSelection)
     EXPECT_TRUE(buttons[4]->selected());
     EXPECT_FALSE(buttons[0]->selected());
     EXPECT_TRUE(store->expanded()) << "choosing a tab keeps the panel open";
+}
+
+TEST_F(ExpandedViewTest, AScreenReaderIsToldEachTabsTitleAndWhichOneIsSelected)
+{
+    VelkExpandedView& panel = open(VelkTab::notes);
+    const auto selectedTabs = [&] {
+        QStringList selected;
+        for (VelkTabButton* button : panel.tabBar()->buttons()) {
+            QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(button);
+            EXPECT_EQ(tab->role(), QAccessible::PageTab);
+            EXPECT_EQ(tab->text(QAccessible::Name), button->title());
+            EXPECT_TRUE(tab->state().selectable);
+            if (tab->state().selected)
+                selected << tab->text(QAccessible::Name);
+        }
+        return selected;
+    };
+    EXPECT_EQ(selectedTabs(), QStringList{QStringLiteral("Notes")});
+    click(QStringLiteral("tab.Calendar"));
+    settle();
+    EXPECT_EQ(selectedTabs(), QStringList{QStringLiteral("Calendar")});
 }
 
 TEST_F(ExpandedViewTest, EachTabsViewIsMadeWhenSelectedAndGoesWhenItLeaves)

@@ -118,14 +118,7 @@ AccessibilityBus::Node AccessibilityBus::read(const QString& service, const QStr
     node.service = service;
     node.path = path;
     node.depth = depth;
-    node.name = property(service, path, QStringLiteral("Name")).toString();
-    QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetRole"));
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        node.role = reply.arguments().constFirst().toUInt();
-    reply = call(service, path, kAccessible, QStringLiteral("GetRoleName"));
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        node.roleName = reply.arguments().constFirst().toString();
-    reply = call(service, path, kAccessible, QStringLiteral("GetState"));
+    QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetState"));
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
         QList<uint> words;
@@ -133,6 +126,13 @@ AccessibilityBus::Node AccessibilityBus::read(const QString& service, const QStr
         for (int i = 0; i < words.size() && i < 2; ++i)
             node.states |= quint64(words.at(i)) << (32 * i);
     }
+    // What does not show is left out of every walk: its state is all that is asked.
+    if (depth > 0 && !node.has(showing))
+        return node;
+    node.name = property(service, path, QStringLiteral("Name")).toString();
+    reply = call(service, path, kAccessible, QStringLiteral("GetRole"));
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        node.role = reply.arguments().constFirst().toUInt();
     reply = call(service, path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
                  {QVariant::fromValue(uint(0))});
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
@@ -249,12 +249,20 @@ QRect AccessibilityBus::inSight(const QList<Node>& walked, const Node& node)
     return sight;
 }
 
+QString AccessibilityBus::roleName(const Node& node)
+{
+    const QDBusMessage reply = call(node.service, node.path, kAccessible, QStringLiteral("GetRoleName"));
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+               ? reply.arguments().constFirst().toString()
+               : QString();
+}
+
 QString AccessibilityBus::describe(const Node& root)
 {
     QString out;
     for (const Node& node : walk(root))
         out += QStringLiteral("%1%2 \"%3\" [%4,%5 %6x%7]%8\n")
-                   .arg(QString(node.depth * 2, QLatin1Char(' ')), node.roleName, node.name)
+                   .arg(QString(node.depth * 2, QLatin1Char(' ')), roleName(node), node.name)
                    .arg(node.extents.x())
                    .arg(node.extents.y())
                    .arg(node.extents.width())

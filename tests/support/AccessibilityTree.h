@@ -67,7 +67,6 @@ public:
         QString path;
         QString parent; // its path, where it was reached from above
         uint role = 0;
-        QString roleName;
         QString name;
         quint64 states = 0;
         QRect extents; // screen coordinates
@@ -106,6 +105,7 @@ public:
     // The text of an object that has text (a field, a label).
     QString readText(const Node& node);
     QList<Node> children(const Node& node);
+    QString roleName(const Node& node);
     // A slider's value and its range's top.
     double value(const Node& node)
     {
