@@ -19,7 +19,7 @@ std::unique_ptr<Process> CommandShortcutsTool::list(QString& error)
         return nullptr;
     }
     return launcher_->start(
-        {toolPath_, {QStringLiteral("list")}, ProcessLauncher::Output::pipe, ProcessLauncher::Output::pipe}, error);
+        {toolPath_, {QStringLiteral("list")}, ProcessLauncher::Output::pipe, ProcessLauncher::Output::pipe, {}}, error);
 }
 
 std::unique_ptr<Process> CommandShortcutsTool::run(const QString& name, const QString& inputPath, QString& error)
@@ -31,7 +31,7 @@ std::unique_ptr<Process> CommandShortcutsTool::run(const QString& name, const QS
     QStringList arguments{QStringLiteral("run"), name};
     if (!inputPath.isEmpty())
         arguments << QStringLiteral("--input-path") << inputPath;
-    return launcher_->start({toolPath_, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe},
+    return launcher_->start({toolPath_, arguments, ProcessLauncher::Output::discard, ProcessLauncher::Output::pipe, {}},
                             error);
 }
 

@@ -20,7 +20,7 @@ const QString off = VelkFocusShortcuts::offShortcut;
 
 // The runner over a real folder of scripts, the defaults in a folder of their own.
 class FolderShortcutsToolTest : public ::testing::Test {
-protected:
+public: // the table's cases set the folders up through it
     QString userFolder() const { return home.file(QStringLiteral("config/velk/shortcuts")); }
     QString defaultsFolder() const { return home.file(QStringLiteral("defaults")); }
 
