@@ -272,7 +272,7 @@ void VelkMirrorView::recolour()
     setTextColour(deniedText_, onBlack);
     setTextColour(missingText_, onBlack);
     setTextColour(privacyButton_, VelkPalette::gold());
-    sideSymbol_->setColour(VelkPalette::paleGold());
+    sideSymbol_->setColour(VelkPalette::paleGoldInk());
     setTextColour(sideText_, VelkPalette::muted());
 }
 

@@ -179,7 +179,7 @@ private:
                 p.drawEllipse(c, 25, 25);
                 const qreal s = VelkSymbols::side(24);
                 VelkSymbols::paint(p, QStringLiteral("music.note"), QRectF(c.x() - s / 2, c.y() - s / 2, s, s),
-                                   VelkPalette::paleGold());
+                                   VelkPalette::paleGoldInk());
             }
         }
         // Clipped to the rounded outline with smooth edges, then outlined.

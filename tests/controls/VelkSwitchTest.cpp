@@ -56,7 +56,7 @@ TEST(VelkSwitchTest, LocalisedLabelLeadsTheTrackInBothDirections)
         int first = -1;
         for (int x = 0; x < shot.width(); ++x) {
             const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 150 && c.blue() < 160 && c.red() - c.blue() > 50) { // gold
+            if (c.red() > 90 && c.blue() < 160 && c.red() - c.blue() > 40) { // gold, or its ink
                 first = x;
                 break;
             }
