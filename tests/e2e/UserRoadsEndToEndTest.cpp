@@ -5,11 +5,13 @@
 #include "support/BuildPaths.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempFolder.h"
 #include "support/VelkProcess.h"
 #include "support/XSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -540,6 +542,41 @@ TEST_P(UserRoads, SigtermWhileTypingANoteLeavesAWholeSettingsFile)
     ASSERT_TRUE(written.isObject()) << qPrintable(error.errorString()) << " after " << afterMs << " ms";
     EXPECT_TRUE(text.startsWith(written.object().value("velk.note").toString()))
         << qPrintable(written.object().value("velk.note").toString()) << " after " << afterMs << " ms";
+}
+
+// The settings folder on a read-only mount: what is typed is kept in memory, the file is
+// never touched, velk says so once, and SIGTERM still ends it at once.
+TEST_P(UserRoads, TypingWithAReadOnlySettingsFolderLeavesTheFileAndSigtermEndsVelk)
+{
+    SmallTmpfs folder(256);
+    if (!folder.isMounted())
+        GTEST_SKIP() << "mounting a read-only folder needs root";
+    const QByteArray stored = "{\n    \"velk.hover\": true,\n    \"velk.note\": \"kept\"\n}\n";
+    QFile seed(folder.file("defaults.json"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly) && seed.write(stored) == stored.size());
+    seed.close();
+    ASSERT_TRUE(folder.setReadOnly(true));
+    QDir(home.file(".config/velk")).removeRecursively();
+    ASSERT_TRUE(QFile::link(folder.path(), home.file(".config/velk")));
+
+    startVelk();
+    openPanel(VelkTab::notes);
+    clickField(QStringLiteral("Note"));
+    ASSERT_TRUE(desktop->type(QStringLiteral(" and typed")));
+    QTest::qWait(1500); // the write behind, and its first retry
+    velk->process().terminate();
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(velk->process().waitForFinished(kWaitMs));
+    EXPECT_LT(ending.elapsed(), 3000) << "a failing write does not hold up the end";
+    const QString said = QString::fromLocal8Bit(velk->process().readAllStandardError());
+    EXPECT_EQ(said.count(QStringLiteral("cannot write settings")), 1) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("Read-only file system"))) << qPrintable(said);
+    QFile file(folder.file("defaults.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
+    folder.setReadOnly(false);
 }
 
 // What a person can press, pick, drag or type into.
