@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "shell/VelkPanel.h"
 #include "store/VelkStore.h"
+#include "tabs/VelkFileDragOut.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -37,8 +38,9 @@ double secondsBetween(const QDateTime& from, const QDateTime& to) { return doubl
 
 void VelkWindowController::checkMouse()
 {
-    // A file drag suspends hovering and closing.
-    if (store_.isReceivingFiles()) {
+    // A file drag, into the panel or out of it, suspends hovering and closing; the close
+    // delay counts from its end.
+    if (store_.isReceivingFiles() || VelkFileDragOut::instance().inProgress()) {
         mouseLeftAt_.reset();
         hoverEnteredAt_.reset();
         synchronizeFrame();
