@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -46,6 +47,15 @@ void readProperties(int folder, std::vector<Entry>& entries, std::size_t from, s
 } // namespace
 
 QString LocalFolders::home() const { return QDir::homePath(); }
+
+QString LocalFolders::downloads() const
+{
+    const QString named = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    // A folder set to the home folder itself means "none" on a desktop that has none.
+    if (named.isEmpty() || named == QDir::cleanPath(home()))
+        return Folders::downloads();
+    return named;
+}
 
 // Reads the directory itself rather than building a file-info object per item, and a
 // large folder has its items' properties read by a few threads at once (one stat

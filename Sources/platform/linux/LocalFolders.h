@@ -11,6 +11,8 @@ namespace platform::linux_ {
 class LocalFolders final : public Folders {
 public:
     QString home() const override;
+    // The desktop's own (user-dirs.dirs, often translated: "~/Téléchargements").
+    QString downloads() const override;
     std::optional<QList<File>> regularFiles(const QString& folder) const override;
 };
 
