@@ -25,6 +25,10 @@ public:
     // The current user's home folder.
     virtual QString home() const = 0;
 
+    // The folder downloads are saved to: "Downloads" in the home folder unless the
+    // desktop names another.
+    virtual QString downloads() const { return home() + QStringLiteral("/Downloads"); }
+
     // The regular files directly inside `folder`, in the file system's listing order.
     // Hidden items (names starting with a dot), folders, symbolic links and special
     // files are left out, and so are names that no text can spell (bytes that are not

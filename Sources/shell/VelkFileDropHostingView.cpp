@@ -24,7 +24,9 @@ bool VelkFileDropHostingView::carriesFileUrls(const QMimeData* data)
 
 void VelkFileDropHostingView::dragOver(QDragMoveEvent* event)
 {
-    if (!carriesFileUrls(event->mimeData())) {
+    // A drag that started in the panel (a shelf tile on its way out) is not a delivery:
+    // it neither turns the shelf into its drop view nor adds its own files again.
+    if (event->source() || !carriesFileUrls(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -49,7 +51,7 @@ void VelkFileDropHostingView::dragLeaveEvent(QDragLeaveEvent*)
 void VelkFileDropHostingView::dropEvent(QDropEvent* event)
 {
     bool taken = false;
-    if (carriesFileUrls(event->mimeData())) {
+    if (!event->source() && carriesFileUrls(event->mimeData())) {
         QList<QUrl> files = event->mimeData()->urls();
         files.removeIf([](const QUrl& url) { return !url.isLocalFile(); });
         taken = filesDropped && filesDropped(files);
@@ -58,6 +60,8 @@ void VelkFileDropHostingView::dropEvent(QDropEvent* event)
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
+        // Told as refused, so the source keeps what it has.
+        event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     }
     dragEnded();

@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "shell/VelkPanel.h"
 #include "store/VelkStore.h"
+#include "tabs/VelkFileDragOut.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -93,7 +94,8 @@ QList<QRectF> VelkWindowController::restingWatchAreas() const
 void VelkWindowController::followPointer()
 {
     const bool resting = !store_.expanded() && !store_.preview() && !store_.pinned() && !store_.isReceivingFiles() &&
-                         !hoverEnteredAt_ && !dragExitTimer_.isActive() && !popUpShown();
+                         !VelkFileDragOut::instance().inProgress() && !hoverEnteredAt_ && !dragExitTimer_.isActive() &&
+                         !popUpShown();
     if (resting) {
         const QPointer<VelkWindowController> self(this);
         const QList<QRectF> areas = store_.openOnHover() ? restingWatchAreas() : QList<QRectF>();
@@ -185,8 +187,9 @@ void VelkWindowController::followMenu(const QPointF& p, const QRectF& panelZone,
 
 void VelkWindowController::applyHoverRules()
 {
-    // A file drag suspends hovering and closing.
-    if (store_.isReceivingFiles()) {
+    // A file drag, into the panel or out of it, suspends hovering and closing; the close
+    // delay counts from its end.
+    if (store_.isReceivingFiles() || VelkFileDragOut::instance().inProgress()) {
         mouseLeftAt_.reset();
         hoverEnteredAt_.reset();
         synchronizeFrame();

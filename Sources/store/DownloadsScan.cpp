@@ -10,7 +10,7 @@
 
 DownloadsScan::DownloadsScan(std::shared_ptr<const platform::Folders> folders) : folders_(std::move(folders)) {}
 
-QString DownloadsScan::folder() const { return folders_ ? folders_->home() + QStringLiteral("/Downloads") : QString(); }
+QString DownloadsScan::folder() const { return folders_ ? folders_->downloads() : QString(); }
 
 bool DownloadsScan::isPartial(const QString& name)
 {

@@ -18,7 +18,7 @@ public:
 
     explicit DownloadsScan(std::shared_ptr<const platform::Folders> folders);
 
-    // The folder named "Downloads" in the user's home folder.
+    // The desktop's download folder ("Downloads" in the home folder by default).
     QString folder() const;
     // The list as the folder holds it now; nothing when the folder cannot be listed.
     std::optional<QList<VelkDownload>> scan() const;

@@ -201,8 +201,9 @@ void VelkCalendarEventForm::present(const VelkCalendarFormContent& content)
         const QSignalBlocker quiet(time_);
         if (time_->locale() != content.timeLocale) {
             time_->setLocale(content.timeLocale);
-            // The time is written as the system's locale writes it, in that locale's direction.
-            time_->setLayoutDirection(content.timeLocale.textDirection());
+            // Hours and minutes run left to right in every locale; a right-to-left field
+            // would send typed digits to the sections in the wrong order.
+            time_->setLayoutDirection(Qt::LeftToRight);
         }
         if (time_->displayFormat() != format)
             time_->setDisplayFormat(format);

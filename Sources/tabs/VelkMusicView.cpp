@@ -305,7 +305,9 @@ void VelkMusicView::refresh()
     dot_->setColorRole(playing ? VelkColourRole(&VelkPalette::paleGoldInk) : VelkColourRole(&VelkPalette::muted));
     heading_->setText(VelkLanguage::text(headingKey(playing)));
     title_->setText(media_.title());
-    artist_->setText(media_.artist());
+    // With no track the artist line is the service's hint to start a player: a text of
+    // ours, not track data.
+    artist_->setText(media_.hasTrack() ? media_.artist() : VelkLanguage::text(media_.artist()));
     album_->setText(media_.album());
     album_->setVisible(!media_.album().isEmpty());
     play_->setSymbol(playSymbol(playing));

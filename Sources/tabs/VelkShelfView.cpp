@@ -11,12 +11,12 @@
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
+#include "tabs/VelkFileDragOut.h"
 #include "tabs/VelkTabParts.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QEvent>
 #include <QLayout>
 #include <QMenu>
@@ -147,7 +147,12 @@ public:
             delete item;
     }
 
-    void addItem(QLayoutItem* item) override { items_.append(item); }
+    void addItem(QLayoutItem* item) override
+    {
+        items_.append(item);
+        // Laid out again on the next turn, however the list changed.
+        invalidate();
+    }
     int count() const override { return int(items_.size()); }
     QLayoutItem* itemAt(int index) const override { return items_.value(index); }
     QLayoutItem* takeAt(int index) override
@@ -416,13 +421,11 @@ void VelkShelfView::showMenu(const VelkFile& file, const QPoint& globalPos)
 
 void VelkShelfView::drag(const VelkFile& file)
 {
-    // The view, not the tile, runs the drag: the tile may go while it is under way.
-    auto* drag = new QDrag(this);
-    drag->setMimeData(VelkShelfTile::dragData(file));
-    if (VelkShelfTile* tile = tiles_.value(file.id); tile && !tile->icon().isNull())
-        drag->setPixmap(tile->icon());
-    // Copy or link, never move: the shelf keeps pointing at the file.
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    // Neither the tile nor this view runs the drag: both may go while it is under way.
+    QPixmap pixmap;
+    if (VelkShelfTile* tile = tiles_.value(file.id))
+        pixmap = tile->icon();
+    VelkFileDragOut::instance().start(VelkShelfTile::dragData(file), pixmap);
 }
 
 void VelkShelfView::retranslate()

@@ -1,4 +1,5 @@
 #include "platform/linux/LocalFolders.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -125,4 +126,26 @@ TEST(LocalFolders, AWatchedFolderReportsEachBurstOfChangesOnce)
     const int before = calls;
     QDir(watched).removeRecursively();
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before && !watch; }, 5000));
+// The download folder is the desktop's, as user-dirs.dirs names it; "Downloads" in the
+// home folder where it names none or only the home folder.
+TEST(LocalFolders, DownloadsIsTheDesktopsDownloadFolder)
+{
+    TempFolder home;
+    const ScopedEnvironment homeVariable("HOME", home.path());
+    const ScopedEnvironment config("XDG_CONFIG_HOME", home.file(".config"));
+    const struct {
+        const char* line;
+        QString expected;
+    } cases[] = {
+        {nullptr, home.file("Downloads")},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n",
+         home.file(QStringLiteral("T\u00e9l\u00e9chargements"))},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/\"\n", home.file("Downloads")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(home.file(".config/user-dirs.dirs"));
+        if (c.line)
+            home.write(".config/user-dirs.dirs", QByteArray("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n") + c.line);
+        EXPECT_EQ(LocalFolders().downloads(), c.expected) << (c.line ? c.line : "no user-dirs.dirs");
+    }
 }

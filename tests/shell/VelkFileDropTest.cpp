@@ -196,7 +196,9 @@ TEST_F(FileDrop, MissingFilesAreSkippedAndADropOfNoneIsRefused)
     const auto none = filesData({gone, files.file("never.txt")});
     drag(*none).enter();
     EXPECT_TRUE(store->isReceivingFiles());
-    EXPECT_FALSE(drag(*none).drop().accepted);
+    const Drag::Answer refused = drag(*none).drop();
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.action, Qt::IgnoreAction) << "the source is told that nothing was copied";
     EXPECT_EQ(shelf(), QStringList({kept}));
     // The drag's end, with the pointer on the panel, ends receiving and keeps it open.
     EXPECT_FALSE(store->isReceivingFiles());

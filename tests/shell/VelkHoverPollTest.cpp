@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QRegion>
 #include <QSignalSpy>
+#include "tabs/VelkFileDragOut.h"
 
 #include <functional>
 #include <ostream>
@@ -71,6 +72,10 @@ const QList<PollCase>& pollCases()
          {},
          {{notch, "001"},
           {away, times(17, '2') + "0", [](VelkStore& s, VelkWindowController&) { s.showTab(VelkTab::shelf); }}}},
+        {"a drag out of the panel keeps it open until its end, then the delay counts from there",
+         [](VelkStore&, VelkWindowController& c) { c.toggle(); },
+         {{away, times(30, '2'), [](VelkStore&, VelkWindowController&) { VelkFileDragOut::instance().begin(); }},
+          {away, "22222220", [](VelkStore&, VelkWindowController&) { VelkFileDragOut::instance().end(); }}}},
         {"pinned keeps the preview open anywhere",
          {},
          {{notch, "001"}, {away, times(30, '1'), [](VelkStore& s, VelkWindowController&) { s.setPinned(true); }}}},

@@ -253,6 +253,31 @@ TEST(ShippedTables, EveryLanguageParsesAndTranslatesTheStatusMenu)
     }
 }
 
+// In right-to-left tables, paths and the shortcuts' names are isolated left to right:
+// otherwise their slashes and dashes are placed by the Arabic around them.
+TEST(ShippedTables, RightToLeftTablesIsolateLeftToRightFragments)
+{
+    const QChar isolate(0x2066), popIsolate(0x2069);
+    const QStringList fragments{QStringLiteral("/usr/bin/shortcuts"), QStringLiteral("VELK - Focus On"),
+                                QStringLiteral("VELK - Focus Off")};
+    for (const QString& code : {QStringLiteral("ar"), QStringLiteral("ur")}) {
+        const auto table = LocalizableStrings::load(":/" + code + ".lproj/Localizable.strings");
+        ASSERT_TRUE(table.has_value()) << qPrintable(code);
+        int seen = 0;
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            const QString& value = it.value();
+            for (const QString& fragment : fragments) {
+                for (qsizetype at = value.indexOf(fragment); at >= 0; at = value.indexOf(fragment, at + 1)) {
+                    ++seen;
+                    EXPECT_TRUE(at > 0 && value[at - 1] == isolate && value.mid(at + fragment.size(), 1) == popIsolate)
+                        << qPrintable(code + ": " + it.key());
+                }
+            }
+        }
+        EXPECT_GT(seen, 0) << qPrintable(code);
+    }
+}
+
 TEST(ShippedTables, BuiltInBundleIsTheDefaultRoot)
 {
     auto defaults = std::make_shared<MemoryUserDefaults>();

@@ -225,6 +225,40 @@ TEST_F(CalendarView, TheToggleKeepsTheInputsWhenClosedAndResetsThemWhenOpened)
     EXPECT_TRUE(child("dayAgenda").isVisibleTo(view.get()));
 }
 
+// Typed as into any time field: the field takes the keyboard (the hour selected), the
+// digits fill the hour, then the minutes; in 12-hour locales a letter picks the half of
+// the day.
+TEST_F(CalendarView, TheTimeFieldTakesTypedHoursAndMinutes)
+{
+    const struct {
+        const char* locale;
+        QString keys;
+        QTime expected;
+    } cases[] = {
+        {"de_DE", QStringLiteral("0930"), QTime(9, 30)},
+        {"de_DE", QStringLiteral("2105"), QTime(21, 5)},
+        {"en_US", QStringLiteral("0930am"), QTime(9, 30)},
+        {"en_US", QStringLiteral("1145pm"), QTime(23, 45)},
+        {"ur_PK", QStringLiteral("0930am"), QTime(9, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        dates = std::make_shared<platform::linux_::IcuDateFormatter>(QString::fromLatin1(c.locale));
+        open(local(2024, 6, 10, 14, 35));
+        view->beginEvent();
+        settle();
+        auto& field = child<QTimeEdit>("eventStart");
+        view->window()->activateWindow();
+        field.setFocus(Qt::TabFocusReason);
+        for (const QChar key : c.keys) {
+            QTest::keyClicks(&field, QString(key));
+            settle(); // the view presents the form again between keys, as it does on screen
+        }
+        EXPECT_EQ(view->eventStart(), local(2024, 6, 10, c.expected.hour(), c.expected.minute()))
+            << qPrintable(field.text());
+    }
+}
+
 TEST_F(CalendarView, SavingWritesTheEventIntoTheDefaultCalendarAndShowsItInTheAgenda)
 {
     open(local(2024, 6, 10, 9));

@@ -60,17 +60,17 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
     struct Case {
         const char* what;
         std::optional<QVariantMap> info;
-        QString heading, title, album, symbol, help, caption;
+        QString heading, title, artist, album, symbol, help, caption;
         bool albumShown, playing;
     };
     const QString fallback = VelkLanguage::text(QStringLiteral("Works with macOS media playback"));
     const std::vector<Case> cases{
-        {"nothing known", std::nullopt, "MEDIA PLAYER", "Nothing playing", "", "play.fill", "Play", fallback, false,
-         false},
-        {"playing", track("Feeling Good", "I Put a Spell on You", 1.0), "NOW PLAYING", "Feeling Good",
+        {"nothing known", std::nullopt, "MEDIA PLAYER", "Nothing playing", "Open any media player", "", "play.fill",
+         "Play", fallback, false, false},
+        {"playing", track("Feeling Good", "I Put a Spell on You", 1.0), "NOW PLAYING", "Feeling Good", "Nina Simone",
          "I Put a Spell on You", "pause.fill", "Pause", "Now Playing", true, true},
-        {"paused, no album", track("Sinnerman", "", 0.0), "MEDIA PLAYER", "Sinnerman", "", "play.fill", "Play",
-         "Now Playing", false, false},
+        {"paused, no album", track("Sinnerman", "", 0.0), "MEDIA PLAYER", "Sinnerman", "Nina Simone", "", "play.fill",
+         "Play", "Now Playing", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,6 +78,7 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
             answer(*c.info);
         EXPECT_EQ(text("heading"), c.heading);
         EXPECT_EQ(text("title"), c.title);
+        EXPECT_EQ(text("artist"), c.artist);
         EXPECT_EQ(child<VelkClampedText>(*view, "album").isVisible(), c.albumShown);
         if (c.albumShown) {
             EXPECT_EQ(text("album"), c.album);
@@ -89,7 +90,6 @@ TEST_F(VelkMusicViewTest, ShowsWhatTheServiceKnowsPlayingPausedOrNothing)
         EXPECT_EQ(child<VelkDot>(*view, "dot").color(), c.playing ? VelkPalette::paleGoldInk() : VelkPalette::muted());
         EXPECT_EQ(text("caption"), c.caption);
     }
-    EXPECT_EQ(text("artist"), QStringLiteral("Nina Simone"));
     // The fallback says what is true here.
     EXPECT_FALSE(fallback.contains(QStringLiteral("macOS"))) << fallback.toStdString();
 
@@ -145,6 +145,8 @@ TEST_F(VelkMusicViewTest, TextsFollowTheChosenLanguage)
     EXPECT_NE(text("heading"), QStringLiteral("MEDIA PLAYER"));
     EXPECT_NE(text("caption"), QStringLiteral("Works with macOS media playback"));
     EXPECT_NE(play().toolTip(), QStringLiteral("Play"));
-    // Track data is shown as published.
+    // Track data is shown as published; the hint to start a player is translated.
     EXPECT_EQ(text("title"), QStringLiteral("Nothing playing"));
+    EXPECT_EQ(text("artist"), VelkLanguage::text(QStringLiteral("Open Music or Spotify")));
+    EXPECT_NE(text("artist"), QStringLiteral("Open Music or Spotify"));
 }

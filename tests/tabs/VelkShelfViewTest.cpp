@@ -107,6 +107,41 @@ TEST_F(VelkShelfViewTest, TilesKeepTheirIdentityWhileTheListChanges)
     EXPECT_EQ(after[0]->file(), newest);
 }
 
+// However the list changes (the picker, a drop, a removal, while the grid is out of
+// sight), the next turn shows every tile in its own cell.
+TEST_F(VelkShelfViewTest, TheGridReflowsAtOnceOnEveryChangeOfTheList)
+{
+    const auto expectApart = [&](const char* when, int count) {
+        const QList<VelkShelfTile*> tiles = view->tiles();
+        ASSERT_EQ(tiles.size(), count) << when;
+        for (int i = 0; i < tiles.size(); ++i) {
+            EXPECT_TRUE(tiles[i]->isVisible()) << when << ": tile " << i;
+            EXPECT_GT(tiles[i]->width(), 20) << when << ": tile " << i;
+            for (int j = i + 1; j < tiles.size(); ++j)
+                EXPECT_FALSE(tiles[i]->geometry().intersects(tiles[j]->geometry()))
+                    << when << ": tiles " << i << " and " << j << " overlap";
+        }
+    };
+    shelve(1);
+    expectApart("one file", 1);
+
+    fakes.filePicker->answer = QStringList{home.write(QStringLiteral("picked.txt"), "p")};
+    QTest::mouseClick(&child<VelkIconButton>(*view, "addFiles"), Qt::LeftButton);
+    settleEvents();
+    expectApart("added with the picker", 2);
+
+    host.hide();
+    store->addFiles({home.write(QStringLiteral("while-hidden.txt"), "h")});
+    settleEvents();
+    host.show();
+    settleEvents();
+    expectApart("added while out of sight", 3);
+
+    store->removeFile(store->files().first());
+    settleEvents();
+    expectApart("one removed", 2);
+}
+
 TEST_F(VelkShelfViewTest, AClickOpensAndTheMenuOpensOrRemovesOnlyThatEntry)
 {
     const QList<VelkFile> files = shelve(3);

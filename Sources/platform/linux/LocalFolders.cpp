@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -80,6 +81,15 @@ QObject* LocalFolders::observeFolder(const QString& folder, QObject* context, st
     }
     QObject::connect(watch, &InotifyFolderWatch::changed, context, std::move(changed));
     return watch;
+}
+
+QString LocalFolders::downloads() const
+{
+    const QString named = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    // A folder set to the home folder itself means "none" on a desktop that has none.
+    if (named.isEmpty() || named == QDir::cleanPath(home()))
+        return Folders::downloads();
+    return named;
 }
 
 // Reads the directory itself rather than building a file-info object per item, and a

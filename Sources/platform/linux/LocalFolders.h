@@ -19,6 +19,8 @@ public:
     LocalFolders& operator=(const LocalFolders&) = delete;
 
     QString home() const override;
+    // The desktop's own (user-dirs.dirs, often translated: "~/Téléchargements").
+    QString downloads() const override;
     std::optional<QList<File>> regularFiles(const QString& folder) const override;
     void readRegularFiles(const QString& folder, FilesFilter keep, FilesCompletion completion) const override;
     QObject* observeFolder(const QString& folder, QObject* context, std::function<void()> changed) override;
