@@ -126,6 +126,8 @@ TEST(LocalFolders, AWatchedFolderReportsEachBurstOfChangesOnce)
     const int before = calls;
     QDir(watched).removeRecursively();
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before && !watch; }, 5000));
+}
+
 // The download folder is the desktop's, as user-dirs.dirs names it; "Downloads" in the
 // home folder where it names none or only the home folder.
 TEST(LocalFolders, DownloadsIsTheDesktopsDownloadFolder)
