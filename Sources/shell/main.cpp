@@ -6,6 +6,7 @@
 #include "shell/VelkAppDelegate.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -26,6 +27,12 @@ int main(int argc, char* argv[])
     platform::installSystemServices(&platform::linux_::makeSystemServices);
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();
+
+    // Background reads of the players are short and few. A pool as wide as the machine
+    // would keep every worker it ever started alive, each taking its turn before the
+    // expiry comes; two that end after a few idle seconds are enough.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QThreadPool::globalInstance()->setExpiryTimeout(5000);
 
     // The Mirror tab's camera, from the camera library. Without a video device the tab
     // is given none and the library, with the media framework, is never loaded; with one
