@@ -48,7 +48,7 @@ fuzz: sanitize-build
 
 # Benchmarks and the snapshot tool are not part of `build`: CTest runs neither.
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target velk_bench
+	cmake --build $(BUILD) -j $(JOBS) --target velk_bench velk_bench_bare_window velk_bench_map_timer velk_bench_tab_points
 	$(BUILD)/velk_bench
 	bash tests/bench/app-on-x11.sh $(BUILD)
 	bash tests/bench/large-calendar-on-x11.sh $(BUILD)

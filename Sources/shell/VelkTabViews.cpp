@@ -1,5 +1,6 @@
 #include "shell/VelkTabViews.h"
 
+#include "platform/FreedMemory.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkCalendarView.h"
 #include "tabs/VelkClipboardView.h"
@@ -28,5 +29,8 @@ QWidget* makeTabView(VelkTab tab, VelkStore& store, MediaService& media, QWidget
     case VelkTab::settings: view = new VelkSettingsView(store, parent); break;
     }
     view->setProperty("tab", tab.rawValue());
+    // What the view built is freed with it; the heap gives those pages back once the
+    // view and its children are gone, so a tab left, or the panel closed, costs nothing.
+    QObject::connect(view, &QObject::destroyed, [] { platform::releaseFreedMemoryLater(); });
     return view;
 }

@@ -7,6 +7,8 @@
 #include "shell/VelkAppDelegate.h"
 
 #include <QApplication>
+#include <QThreadPool>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -29,19 +31,20 @@ int main(int argc, char* argv[])
     // Settings are written behind; ending by a signal must still save them.
     platform::quitOnTerminationSignals();
 
-    // The Mirror tab's camera. With a video device it starts now, so that its device list
-    // is ready when the tab first asks and the tab never waits for it; without one it is
-    // made only if the tab is opened, sparing every start the media framework's thread and
-    // memory. It and its thread end before the application does.
-    using platform::linux_::MultimediaCamera;
-    std::shared_ptr<MultimediaCamera> camera;
-    if (MultimediaCamera::machineHasVideoDevices())
-        camera = std::make_shared<MultimediaCamera>();
-    platform::setDefaultCameraFactory([&camera]() -> std::shared_ptr<platform::Camera> {
-        if (!camera)
-            camera = std::make_shared<MultimediaCamera>();
-        return camera;
-    });
+    // Background reads of the players are short and few. A pool as wide as the machine
+    // would keep every worker it ever started alive, each taking its turn before the
+    // expiry comes; two that end after a few idle seconds are enough.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QThreadPool::globalInstance()->setExpiryTimeout(5000);
+
+    // The Mirror tab's camera, from the camera library. Without a video device the tab
+    // is given none and the library, with the media framework, is never loaded; with one
+    // it is loaded once the pill is up, so that its device list is ready when the tab
+    // first asks. It and its thread end before the application does.
+    std::shared_ptr<platform::linux_::MultimediaCamera> camera;
+    platform::setDefaultCameraFactory(platform::linux_::cameraFactoryKeepingIn(camera));
+    if (platform::linux_::MultimediaCamera::machineHasVideoDevices())
+        QTimer::singleShot(1000, &app, [] { platform::defaultCamera(); });
 
     // Launching has finished once the event loop runs. The delegate's windows go before
     // the camera and the application do.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <future>
@@ -18,6 +19,12 @@ namespace {
 bool machineHasVideoNodes()
 {
     return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty();
+}
+
+bool mapsLibrary(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 } // namespace
@@ -43,6 +50,29 @@ TEST(VelkCameraManagerOnLinux, WithoutACameraTheTabSaysNoCameraWithoutWaitingOnT
     manager.stop();
     freed.set_value();
     busy->deleteLater();
+}
+
+// The application's camera on this machine without one: the Mirror tab says there is no
+// camera, and neither the camera library nor the media framework has been loaded for it.
+TEST(VelkCameraManagerOnLinux, WithoutAVideoDeviceTheTabSaysNoCameraAndNothingOfTheMediaFrameworkLoads)
+{
+    if (machineHasVideoNodes())
+        GTEST_SKIP() << "this machine has a camera";
+    if (mapsLibrary("libvelk-camera"))
+        GTEST_SKIP() << "an earlier test in this process loaded the camera library";
+    std::shared_ptr<MultimediaCamera> kept;
+    platform::setDefaultCameraFactory(platform::linux_::cameraFactoryKeepingIn(kept));
+    {
+        VelkCameraManager manager;
+        manager.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.cameraMissing(); }, 5000));
+        EXPECT_FALSE(manager.permissionDenied());
+        manager.stop();
+    }
+    platform::setDefaultCameraFactory({});
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_FALSE(mapsLibrary("libQt6Multimedia"));
+    EXPECT_FALSE(mapsLibrary("libvelk-camera"));
 }
 
 // Configure, start and stop on this machine's (absent) camera, from a thread of their

@@ -2,24 +2,16 @@
 
 #include "platform/MainQueue.h"
 
-#include <QCamera>
-#include <QCameraDevice>
 #include <QDir>
 #include <QFile>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
-#include <QVideoFrame>
-#include <QVideoSink>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <future>
-#include <limits>
 #include <unistd.h>
 
 namespace platform::linux_ {
@@ -35,195 +27,67 @@ CameraAuthorization authorizationForNodeAccess(const QList<int>& errors)
     return CameraAuthorization::authorized;
 }
 
-qsizetype mediumResolutionIndex(const QList<QSize>& resolutions)
-{
-    constexpr qint64 mediumArea = 640 * 480;
-    qsizetype best = -1;
-    qint64 bestDistance = std::numeric_limits<qint64>::max();
-    for (qsizetype i = 0; i < resolutions.size(); ++i) {
-        const QSize& size = resolutions[i];
-        if (size.isEmpty())
-            continue;
-        const qint64 distance = qAbs(qint64(size.width()) * size.height() - mediumArea);
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 namespace {
+
+Q_LOGGING_CATEGORY(cameraLog, "velk.camera", QtWarningMsg)
 
 QStringList videoNodes()
 {
     return QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
 }
 
-} // namespace
-
-// Qt Multimedia objects belong to the thread that made them and need its event loop:
-// GStreamer's bus messages and the frames reach them through it. The session's serial
-// queue has no event loop, and the main thread must not wait on a device, so every
-// Qt Multimedia object of a camera lives on this one thread: the serial queue hands it
-// each configure, start and stop and waits for the answer, so the blocking work keeps
-// the queue's order, runs where its objects live and never on the main thread.
-class CameraThread final : public QThread {
+// A session of the library's, feeding the picture the view paints. It keeps the library's
+// backend, and so its thread, for as long as it lives.
+class LoadedSession final : public CameraSession {
 public:
-    CameraThread()
+    explicit LoadedSession(std::shared_ptr<CameraBackend> backend)
+        : backend_(std::move(backend)), session_(backend_ ? backend_->makeSession() : nullptr)
     {
-        start();
-        rootReady_.get_future().wait();
-    }
-
-    ~CameraThread() override
-    {
-        quit();
-        wait();
-    }
-
-    // Runs `work` on this thread and returns its result; the caller waits.
-    template <class Work>
-    auto call(Work work) -> std::invoke_result_t<Work&>
-    {
-        if (QThread::currentThread() == this)
-            return work();
-        std::packaged_task<std::invoke_result_t<Work&>()> task(std::move(work));
-        auto result = task.get_future();
-        QMetaObject::invokeMethod(
-            root_, [&task] { task(); }, Qt::QueuedConnection);
-        return result.get();
-    }
-
-    // Runs `work` on this thread later; the caller goes on.
-    void post(std::function<void()> work) { QMetaObject::invokeMethod(root_, std::move(work), Qt::QueuedConnection); }
-
-    // Objects a session leaves on this thread are its children.
-    QObject* root() const { return root_; }
-
-    // The device list is read once the thread runs, which takes the media framework a
-    // moment on first use; afterwards this answers at once from what the thread keeps.
-    bool hasDefaultDevice()
-    {
-        if (listed_.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-            return true; // let the session find out for itself
-        return hasDefault_.load();
-    }
-
-protected:
-    void run() override
-    {
-        QObject root;
-        root_ = &root;
-        rootReady_.set_value();
-
-        QMediaDevices devices;
-        const auto update = [this] { hasDefault_ = !QMediaDevices::defaultVideoInput().isNull(); };
-        QObject::connect(&devices, &QMediaDevices::videoInputsChanged, &root, update);
-        update();
-        listedPromise_.set_value();
-
-        exec();
-        // root goes now, with whatever sessions left on this thread.
-    }
-
-private:
-    QObject* root_ = nullptr;
-    std::promise<void> rootReady_;
-    std::promise<void> listedPromise_;
-    std::shared_future<void> listed_ = listedPromise_.get_future().share();
-    std::atomic<bool> hasDefault_{false};
-};
-
-namespace {
-
-class MultimediaSession final : public CameraSession {
-public:
-    explicit MultimediaSession(std::shared_ptr<CameraThread> thread) : thread_(std::move(thread)) {}
-
-    ~MultimediaSession() override
-    {
-        if (objects_)
-            thread_->post([objects = objects_] { delete objects; });
     }
 
     bool addDefaultInput() override
     {
-        return thread_->call([this] {
-            const QCameraDevice device = QMediaDevices::defaultVideoInput();
-            if (device.isNull())
-                return false;
-            auto* objects = new QObject(thread_->root());
-            auto* camera = new QCamera(device, objects);
-            if (!camera->isAvailable() || camera->error() != QCamera::NoError) {
-                delete objects;
-                return false;
-            }
-            const QList<QCameraFormat> formats = device.videoFormats();
-            QList<QSize> resolutions;
-            for (const QCameraFormat& format : formats)
-                resolutions.append(format.resolution());
-            if (const qsizetype medium = mediumResolutionIndex(resolutions); medium >= 0)
-                camera->setCameraFormat(formats[medium]);
-
-            auto* capture = new QMediaCaptureSession(objects);
-            auto* sink = new QVideoSink(objects);
-            capture->setVideoSink(sink);
-            // Frames come on this thread or GStreamer's; they become images here, off the main thread.
-            QObject::connect(
-                sink, &QVideoSink::videoFrameChanged, objects,
-                [frames = frames()](const QVideoFrame& frame) { frames->publish(frame.toImage()); },
-                Qt::DirectConnection);
-            // A stopped or vanished camera leaves the box black, not a frozen picture.
-            QObject::connect(camera, &QCamera::activeChanged, objects, [frames = frames()](bool active) {
-                if (!active)
-                    frames->publish(QImage());
-            });
-            objects_ = objects;
-            capture_ = capture;
-            camera_ = camera;
-            return true;
-        });
+        return session_ &&
+               session_->addDefaultInput([frames = frames()](QImage frame) { frames->publish(std::move(frame)); });
     }
-
-    bool isRunning() override
-    {
-        return thread_->call([this] { return camera_ && capture_->camera() == camera_ && camera_->isActive(); });
-    }
-
-    // The camera joins the capture session only while it runs: leaving it gives the
-    // device back, whatever the backend does on a stop alone.
+    bool isRunning() override { return session_ && session_->isRunning(); }
     void startRunning() override
     {
-        thread_->call([this] {
-            if (!camera_)
-                return;
-            capture_->setCamera(camera_);
-            camera_->start();
-        });
+        if (session_)
+            session_->startRunning();
     }
-
     void stopRunning() override
     {
-        thread_->call([this] {
-            if (!camera_)
-                return;
-            camera_->stop();
-            capture_->setCamera(nullptr);
-        });
+        if (session_)
+            session_->stopRunning();
     }
 
 private:
-    const std::shared_ptr<CameraThread> thread_;
-    // Made, used and deleted on the camera thread; a parent of the session's Qt objects.
-    QObject* objects_ = nullptr;
-    QMediaCaptureSession* capture_ = nullptr;
-    QCamera* camera_ = nullptr;
+    const std::shared_ptr<CameraBackend> backend_;
+    const std::unique_ptr<CameraBackendSession> session_;
 };
+
+std::shared_ptr<CameraBackend> loadBackend(const QString& path)
+{
+    // Its thread and the media framework's run its code: it is never closed.
+    void* library = path.isEmpty() ? nullptr : dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!library) {
+        qCWarning(cameraLog, "no camera library at %s", qPrintable(path));
+        return nullptr;
+    }
+    const auto create = reinterpret_cast<VelkCameraBackendCreateFunction>(dlsym(library, VELK_CAMERA_BACKEND_CREATE));
+    if (!create) {
+        qCWarning(cameraLog, "%s has no camera entry point", qPrintable(path));
+        return nullptr;
+    }
+    return std::shared_ptr<CameraBackend>(create());
+}
 
 } // namespace
 
-MultimediaCamera::MultimediaCamera() : thread_(std::make_shared<CameraThread>()) {}
+MultimediaCamera::MultimediaCamera() : MultimediaCamera(standardLibraryPath()) {}
+
+MultimediaCamera::MultimediaCamera(const QString& libraryPath) : backend_(loadBackend(libraryPath)) {}
 
 MultimediaCamera::~MultimediaCamera() = default;
 
@@ -250,14 +114,14 @@ void MultimediaCamera::requestAccess(std::function<void(bool granted)> answer)
 bool MultimediaCamera::hasDefaultDevice()
 {
     // No node, no camera: settled without waiting for the media framework.
-    if (videoNodes().isEmpty())
+    if (videoNodes().isEmpty() || !backend_)
         return false;
-    return thread_->hasDefaultDevice();
+    return backend_->hasDefaultDevice();
 }
 
 bool MultimediaCamera::machineHasVideoDevices() { return !videoNodes().isEmpty(); }
 
-std::shared_ptr<CameraSession> MultimediaCamera::makeSession() { return std::make_shared<MultimediaSession>(thread_); }
+std::shared_ptr<CameraSession> MultimediaCamera::makeSession() { return std::make_shared<LoadedSession>(backend_); }
 
 void MultimediaCamera::openPrivacySettings()
 {
@@ -270,6 +134,33 @@ void MultimediaCamera::openPrivacySettings()
         QProcess::startDetached(settings, {QStringLiteral("camera")});
 }
 
-QThread* MultimediaCamera::workThread() const { return thread_.get(); }
+QThread* MultimediaCamera::workThread() const { return backend_ ? backend_->workThread() : nullptr; }
+
+CameraFactory cameraFactoryKeepingIn(std::shared_ptr<MultimediaCamera>& camera)
+{
+    return [&camera]() -> std::shared_ptr<Camera> {
+        if (!camera && MultimediaCamera::machineHasVideoDevices())
+            camera = std::make_shared<MultimediaCamera>();
+        return camera;
+    };
+}
+
+QString MultimediaCamera::standardLibraryPath()
+{
+    // /proc/self/exe needs no application object.
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return libraryPath(QFileInfo(exe.canonicalFilePath()).absolutePath());
+}
+
+QString MultimediaCamera::libraryPath(const QString& executableFolder)
+{
+    const QString name = QStringLiteral("libvelk-camera.so");
+    const QString beside = executableFolder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    // The build writes the install's library folder as seen from its program folder.
+    return QDir::cleanPath(executableFolder + QLatin1Char('/') + QStringLiteral(VELK_LIBRARIES_FROM_BINDIR) +
+                           QLatin1Char('/') + name);
+}
 
 } // namespace platform::linux_

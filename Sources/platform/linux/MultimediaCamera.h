@@ -3,9 +3,11 @@
 #include "platform/linux/LinuxOnly.h"
 
 #include "platform/Camera.h"
+#include "platform/linux/camera/CameraBackend.h"
 
 #include <QList>
 #include <QSize>
+#include <QString>
 
 class QThread;
 
@@ -18,16 +20,14 @@ namespace platform::linux_ {
 // a policy one, authorised for any other failure (the session then fails by itself).
 CameraAuthorization authorizationForNodeAccess(const QList<int>& errors);
 
-// Index of the resolution nearest the medium preset's 640 × 480, -1 for none.
-qsizetype mediumResolutionIndex(const QList<QSize>& resolutions);
-
-class CameraThread;
-
-// The cameras through Qt Multimedia (GStreamer, V4L2). One per process: it owns the
-// thread all of its Qt Multimedia objects live on, from start-up until it is destroyed.
+// The cameras through Qt Multimedia (GStreamer, V4L2), in the camera library, which this
+// loads when it is made. One per process: the library's thread, on which all of its
+// media objects live, runs until this is destroyed. Without the library there is no
+// camera to be had.
 class MultimediaCamera final : public Camera {
 public:
     MultimediaCamera();
+    explicit MultimediaCamera(const QString& libraryPath);
     ~MultimediaCamera() override;
 
     CameraAuthorization authorizationStatus() override;
@@ -36,15 +36,24 @@ public:
     std::shared_ptr<CameraSession> makeSession() override;
     void openPrivacySettings() override;
 
-    // The thread the sessions' Qt objects live on and block on.
+    // The thread the sessions' Qt objects live on and block on; none without the library.
     QThread* workThread() const;
 
     // Whether the machine has a video device node at all; without one there is nothing
     // for the media framework to list.
     static bool machineHasVideoDevices();
 
+    // The camera library beside the program, else in the install's library folder.
+    static QString standardLibraryPath();
+    static QString libraryPath(const QString& executableFolder);
+
 private:
-    std::shared_ptr<CameraThread> thread_;
+    std::shared_ptr<CameraBackend> backend_;
 };
+
+// The application's camera factory: while the machine has a video device, the camera is
+// made on the first ask and kept in `camera`; without one the answer is none (the tab
+// says there is no camera), so the camera library and the media framework stay unloaded.
+CameraFactory cameraFactoryKeepingIn(std::shared_ptr<MultimediaCamera>& camera);
 
 } // namespace platform::linux_
