@@ -16,15 +16,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -562,4 +565,74 @@ TEST_F(UserRoads, SigtermWhileTypingANoteLeavesAWholeSettingsFile)
     ASSERT_TRUE(written.isObject()) << qPrintable(error.errorString()) << " after " << afterMs << " ms";
     EXPECT_TRUE(text.startsWith(written.object().value("velk.note").toString()))
         << qPrintable(written.object().value("velk.note").toString()) << " after " << afterMs << " ms";
+}
+
+TEST_F(UserRoads, AShelfFileDraggedSlowlyToAnotherApplicationArrivesAndStaysOnTheShelf)
+{
+    const QString path = home.write("Documents/report.txt", "quarterly report\n");
+    const VelkFile entry(QUuid::createUuid(), path);
+    const QJsonObject files{{"data", QString::fromLatin1(VelkFile::encodeList({entry}).toBase64())}};
+    home.write(".config/velk/defaults.json",
+               QJsonDocument(QJsonObject{{"velk.hover", true}, {"velk.files", files}}).toJson());
+
+    // Another application's window, down on the left, away from the panel.
+    QProcess target;
+    target.setProcessEnvironment(x().environment());
+    target.start(QStringLiteral(VELK_DROP_TARGET), {});
+    ASSERT_TRUE(target.waitForStarted(kWaitMs));
+    std::optional<QRect> targetFrame;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (quint64 w : x().visibleWindows(QStringLiteral("velk_drop_target")))
+                targetFrame = x().geometry(w);
+            return targetFrame.has_value() && targetFrame->width() >= 200;
+        },
+        kWaitMs))
+        << "the drop target never showed";
+
+    startVelk();
+    openPanel(VelkTab::shelf);
+    Layout shelf;
+    shelf.store->setFiles({entry});
+    const QPoint tile = shelf.inPanel(VelkTab::shelf, QStringLiteral("tile"));
+    ASSERT_FALSE(tile.isNull());
+
+    // As a person drags: press, set off, cross the screen in small steps, rest on the
+    // target well past the close delay, release.
+    const auto xdotool = [](const QStringList& arguments) {
+        return x().run(QStringLiteral("xdotool"), arguments).has_value();
+    };
+    ASSERT_TRUE(x().movePointer(tile));
+    QTest::qWait(150);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    const QPoint goal = targetFrame->center();
+    constexpr int kSteps = 30;
+    for (int i = 1; i <= kSteps; ++i) {
+        ASSERT_TRUE(x().movePointer(tile + (goal - tile) * i / kSteps));
+        QTest::qWait(40);
+    }
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(x().movePointer(goal + QPoint(i % 2 ? 3 : -3, 0)));
+        QTest::qWait(250);
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    const QByteArray expected = "dropped " + QUrl::fromLocalFile(path).toEncoded();
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += target.readAllStandardOutput();
+            return said.contains(expected);
+        },
+        kWaitMs))
+        << "the target received: " << said.constData() << "; " << qPrintable(screenshot());
+    EXPECT_EQ(velk->process().state(), QProcess::Running) << "velk died during the drag";
+    // The tile stays: the shelf still holds the file, and so does the disk.
+    QTest::qWait(500);
+    const QByteArray kept =
+        QByteArray::fromBase64(settings().value("velk.files").toObject().value("data").toString().toLatin1());
+    EXPECT_EQ(VelkFile::decodeList(kept).value_or(QList<VelkFile>()), QList<VelkFile>{entry});
+    EXPECT_TRUE(QFileInfo::exists(path));
+    target.kill();
+    target.waitForFinished(kWaitMs);
 }
