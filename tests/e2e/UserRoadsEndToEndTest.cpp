@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
@@ -577,6 +580,75 @@ TEST_P(UserRoads, TypingWithAReadOnlySettingsFolderLeavesTheFileAndSigtermEndsVe
     EXPECT_EQ(file.readAll(), stored);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
     folder.setReadOnly(false);
+}
+
+TEST_P(UserRoads, AShelfFileDraggedSlowlyToAnotherApplicationArrivesAndStaysOnTheShelf)
+{
+    const QString path = home.write("Documents/report.txt", "quarterly report\n");
+    const VelkFile entry(QUuid::createUuid(), path);
+    const QJsonObject files{{"data", QString::fromLatin1(VelkFile::encodeList({entry}).toBase64())}};
+    home.write(".config/velk/defaults.json",
+               QJsonDocument(QJsonObject{{"velk.hover", true}, {"velk.files", files}}).toJson());
+
+    // Another application's window, down on the left, away from the panel.
+    QProcess target;
+    target.setProcessEnvironment(desktop->environment());
+    target.start(QStringLiteral(VELK_DROP_TARGET), {});
+    ASSERT_TRUE(target.waitForStarted(kWaitMs));
+    std::optional<QRect> targetFrame;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (quint64 w : desktop->visibleWindows(QStringLiteral("velk_drop_target")))
+                targetFrame = desktop->geometry(w);
+            return targetFrame.has_value() && targetFrame->width() >= 200;
+        },
+        kWaitMs))
+        << "the drop target never showed";
+
+    startVelk();
+    openPanel(VelkTab::shelf);
+    const auto tileNode = find([](const Node& n) { return n.name == QStringLiteral("report.txt"); });
+    ASSERT_TRUE(tileNode.has_value()) << qPrintable(describe());
+    const QPoint tile = tileNode->centre();
+
+    // As a person drags: press, set off, cross the screen in small steps, rest on the
+    // target well past the close delay, release.
+    const auto xdotool = [this](const QStringList& arguments) {
+        return desktop->run(QStringLiteral("xdotool"), arguments).has_value();
+    };
+    ASSERT_TRUE(desktop->movePointer(tile));
+    QTest::qWait(150);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    const QPoint goal = targetFrame->center();
+    constexpr int kSteps = 30;
+    for (int i = 1; i <= kSteps; ++i) {
+        ASSERT_TRUE(desktop->movePointer(tile + (goal - tile) * i / kSteps));
+        QTest::qWait(40);
+    }
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(desktop->movePointer(goal + QPoint(i % 2 ? 3 : -3, 0)));
+        QTest::qWait(250);
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    const QByteArray expected = "dropped " + QUrl::fromLocalFile(path).toEncoded();
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += target.readAllStandardOutput();
+            return said.contains(expected);
+        },
+        kWaitMs))
+        << "the target received: " << said.constData() << "; " << qPrintable(describe());
+    EXPECT_EQ(velk->process().state(), QProcess::Running) << "velk died during the drag";
+    // The tile stays: the shelf still holds the file, and so does the disk.
+    QTest::qWait(500);
+    const QByteArray kept =
+        QByteArray::fromBase64(settings().value("velk.files").toObject().value("data").toString().toLatin1());
+    EXPECT_EQ(VelkFile::decodeList(kept).value_or(QList<VelkFile>()), QList<VelkFile>{entry});
+    EXPECT_TRUE(QFileInfo::exists(path));
+    target.kill();
+    target.waitForFinished(kWaitMs);
 }
 
 // What a person can press, pick, drag or type into.
