@@ -473,10 +473,14 @@ TEST_P(UserRoads, ArabicLaysThePanelOutRightToLeftAndSpeaksInTheTrayMenuAndTwoSe
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(settingSays(VelkLanguage::defaultsKey, "ar")) << qPrintable(settingsText());
 
-    // The tab row runs right to left now: the first tab is the rightmost.
+    // The tab row runs right to left now: the first tab is the rightmost. The row keeps the
+    // selected Settings tab in sight, so the first one may lie past the row's right end.
     ASSERT_TRUE(waitFor([&] { return shows(Role::pageTab, says(QStringLiteral("Settings"), ar)); }))
         << qPrintable(describe());
-    const auto first = inSight([&](const Node& n) { return n.role == Role::pageTab && n.name == says("Music", ar); });
+    const auto settingsTab = inSight(
+        [&](const Node& n) { return n.role == Role::pageTab && n.name == says(QStringLiteral("Settings"), ar); });
+    EXPECT_TRUE(settingsTab.has_value()) << "the selected tab is out of sight\n" << qPrintable(describe());
+    const auto first = find(Role::pageTab, says(QStringLiteral("Music"), ar));
     ASSERT_TRUE(first.has_value()) << qPrintable(describe());
     const auto second = find(Role::pageTab, says(QStringLiteral("Shelf"), ar));
     ASSERT_TRUE(second.has_value());
