@@ -16,14 +16,6 @@
 namespace platform::linux_ {
 namespace {
 
-xcb_connection_t* connection()
-{
-    if (!X11WindowSystem::onX11())
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t rootWindow(xcb_connection_t* c)
 {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -53,7 +45,7 @@ CursorPointer::~CursorPointer()
         QCoreApplication::instance()->removeEventFilter(this);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
-    if (xcb_connection_t* c = connection()) {
+    if (xcb_connection_t* c = X11WindowSystem::connection()) {
         for (const uint32_t window : watchWindows_)
             xcb_destroy_window(c, window);
         xcb_flush(c);
@@ -69,7 +61,7 @@ QPointF CursorPointer::location() const
 
 bool CursorPointer::watchForEntering(const QList<QRectF>& areas, std::function<void()> entered)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11WindowSystem::connection();
     if (!c)
         return false;
     entered_ = areas.isEmpty() ? nullptr : std::move(entered);
@@ -114,7 +106,7 @@ bool CursorPointer::watchForEntering(const QList<QRectF>& areas, std::function<v
 
 void CursorPointer::unmapWatchWindows()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11WindowSystem::connection();
     if (!c)
         return;
     for (int i = 0; i < mapped_; ++i)
@@ -138,7 +130,7 @@ bool CursorPointer::nativeEventFilter(const QByteArray& eventType, void* message
     // Out of the way before the next click; the watch is spent.
     unmapWatchWindows();
     watchedAreas_.clear();
-    if (xcb_connection_t* c = connection())
+    if (xcb_connection_t* c = X11WindowSystem::connection())
         xcb_flush(c);
     if (auto entered = std::move(entered_)) {
         entered_ = nullptr;

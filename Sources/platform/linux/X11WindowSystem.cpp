@@ -12,14 +12,6 @@
 namespace platform::linux_ {
 namespace {
 
-xcb_connection_t* connection()
-{
-    if (!X11WindowSystem::onX11())
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
     xcb_intern_atom_reply_t* reply =
@@ -74,6 +66,14 @@ void X11WindowSystem::preparePanel(QWindow& window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
     xcb_flush(c);
+}
+
+xcb_connection_t* X11WindowSystem::connection()
+{
+    if (!onX11())
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
 // A compositing manager owns the selection _NET_WM_CM_S<screen>.

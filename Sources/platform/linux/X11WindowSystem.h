@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct xcb_connection_t;
+
 namespace platform::linux_ {
 
 // The panel's place among X11 windows, set through xcb. On any other Qt platform
@@ -18,6 +20,8 @@ public:
 
     // Whether Qt talks to an X server now.
     static bool onX11();
+    // Qt's own connection to the X server, or null when Qt talks to none.
+    static xcb_connection_t* connection();
 
 private:
     mutable uint32_t compositorSelection_ = 0;
