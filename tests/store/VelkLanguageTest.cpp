@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -246,6 +247,13 @@ TEST(ShippedTables, EveryLanguageParsesAndTranslatesTheStatusMenu)
             EXPECT_FALSE(translation.contains(macWording)) << qPrintable(code + ": " + it.key());
         }
         EXPECT_EQ(table->size(), english->size()) << qPrintable(code);
+        // A key given twice hides one of its values: every entry line is a key of its own.
+        QFile raw(":/" + code + ".lproj/Localizable.strings");
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        qsizetype entries = 0;
+        for (const QByteArray& line : raw.readAll().split('\n'))
+            entries += line.startsWith('"') ? 1 : 0;
+        EXPECT_EQ(entries, table->size()) << qPrintable(code + ": a key stands twice");
         if (code != QLatin1String("en")) {
             for (const QString& title : statusMenuTitles)
                 EXPECT_NE(table->value(title), title) << qPrintable(code + ": " + title);
@@ -258,7 +266,7 @@ TEST(ShippedTables, EveryLanguageParsesAndTranslatesTheStatusMenu)
 TEST(ShippedTables, RightToLeftTablesIsolateLeftToRightFragments)
 {
     const QChar isolate(0x2066), popIsolate(0x2069);
-    const QStringList fragments{QStringLiteral("/usr/bin/shortcuts"), QStringLiteral("VELK - Focus On"),
+    const QStringList fragments{QStringLiteral("~/.config/velk/shortcuts"), QStringLiteral("VELK - Focus On"),
                                 QStringLiteral("VELK - Focus Off")};
     for (const QString& code : {QStringLiteral("ar"), QStringLiteral("ur")}) {
         const auto table = LocalizableStrings::load(":/" + code + ".lproj/Localizable.strings");
