@@ -10,6 +10,7 @@
 #include "support/VelkProcess.h"
 #include "support/XSession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -653,6 +654,39 @@ TEST_P(UserRoads, AShelfFileDraggedSlowlyToAnotherApplicationArrivesAndStaysOnTh
     EXPECT_TRUE(QFileInfo::exists(path));
     target.kill();
     target.waitForFinished(kWaitMs);
+}
+
+// Do Not Disturb through the user's own scripts: Start runs "VELK - Focus On" with the
+// session's end time, Pause runs "VELK - Focus Off", and the Focus tab never says it failed.
+TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScript)
+{
+    const QByteArray script =
+        "#!/bin/sh\nread -r given\nprintf '%s %s' \"$1\" \"$given\" > \"$HOME/$(basename \"$0\" | tr ' ' _)\"\n";
+    for (const char* name : {"VELK - Focus On", "VELK - Focus Off"}) {
+        const QString path = home.write(QStringLiteral(".config/velk/shortcuts/") + name, script);
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
+    }
+    const QString onRan = home.file("VELK_-_Focus_On"), offRan = home.file("VELK_-_Focus_Off");
+
+    startVelk();
+    openPanel(VelkTab::focus);
+    const QDateTime pressed = QDateTime::currentDateTimeUtc();
+    press(Role::pushButton, QStringLiteral("Start Focus"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(onRan); })) << qPrintable(describe());
+    QFile on(onRan);
+    ASSERT_TRUE(on.open(QIODevice::ReadOnly));
+    const QList<QByteArray> given = on.readAll().split(' ');
+    ASSERT_EQ(given.size(), 2);
+    EXPECT_EQ(given[0], given[1]) << "the end time as the argument and on standard input";
+    const QDateTime end = QDateTime::fromString(QString::fromLatin1(given[0]), Qt::ISODate);
+    ASSERT_TRUE(end.isValid()) << given[0].constData();
+    EXPECT_NEAR(double(pressed.secsTo(end)), 25 * 60.0, 30.0) << given[0].constData();
+    EXPECT_FALSE(QFileInfo::exists(offRan));
+
+    press(Role::pushButton, QStringLiteral("Pause"));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(offRan); })) << qPrintable(describe());
+    EXPECT_FALSE(find([](const Node& n) { return n.name.startsWith(QStringLiteral("Cannot")); }, 0).has_value())
+        << qPrintable(describe());
 }
 
 // What a person can press, pick, drag or type into.
