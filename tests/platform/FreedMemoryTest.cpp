@@ -26,6 +26,11 @@ qint64 residentKiB()
 // them back.
 TEST(FreedMemory, ThePagesOfFreedBlocksGoBackToTheSystemOnTheNextTurn)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps freed blocks in quarantine, out of malloc's reach";
+#endif
+#endif
     constexpr int kBlocks = 100'000;
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < kBlocks; ++i) {

@@ -11,6 +11,7 @@
 #include "tabs/VelkCalendarView.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,9 +58,11 @@ protected:
         return *view;
     }
 
-    // Lets the coalesced refresh run.
-    static void settle()
+    // Lets the calendar read on its worker finish and the coalesced refresh run.
+    void settle()
     {
+        if (store)
+            (void)QTest::qWaitFor([&] { return !store->isReading(); }, 10000);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
