@@ -19,7 +19,12 @@ bool same(const std::variant<format::Contents, QString>& a, const std::variant<f
     const auto& y = std::get<format::Contents>(b);
     // The other members as they are written: QJsonObject's own comparison can call two
     // objects different that write the very same bytes (keys holding NUL characters).
-    const auto written = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    // Written once more after a read: a key that opens with U+FEFF keeps its place in
+    // the object, sorted by that mark, but Qt gives the key back without it.
+    const auto written = [](const QJsonObject& o) {
+        const QByteArray once = QJsonDocument(o).toJson(QJsonDocument::Compact);
+        return QJsonDocument::fromJson(once).toJson(QJsonDocument::Compact);
+    };
     return x.values == y.values && written(x.foreign) == written(y.foreign);
 }
 
