@@ -28,14 +28,17 @@ QColor VelkPalette::contrast() { return contrast(lightMode()); }
 namespace {
 
 // Bronze with four tenths of the light ivory mixed in.
-QColor deepBronze()
-{
-    const QColor b = VelkPalette::bronze(), i = VelkPalette::ivory(true);
-    const auto mix = [](float a, float c) { return a * 0.6f + c * 0.4f; };
-    return QColor::fromRgbF(mix(b.redF(), i.redF()), mix(b.greenF(), i.greenF()), mix(b.blueF(), i.blueF()));
-}
+QColor deepBronze() { return VelkPalette::mix(VelkPalette::bronze(), VelkPalette::ivory(true), 0.4); }
 
 } // namespace
+
+QColor VelkPalette::mix(const QColor& from, const QColor& to, qreal t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
 
 QColor VelkPalette::paleGoldInk(bool lightMode) { return lightMode ? deepBronze() : paleGold(); }
 QColor VelkPalette::goldInk(bool lightMode) { return lightMode ? deepBronze() : gold(); }

@@ -34,6 +34,9 @@ public:
     // application.
     static bool lightMode();
 
+    // The colour `t` of the way from `from` to `to`, each channel and the opacity alike.
+    static QColor mix(const QColor& from, const QColor& to, qreal t);
+
     // Pale gold and gold as foregrounds on the panel's surfaces: texts, symbols and the
     // marks of a selection or focus. In the dark appearance they are those accents. On the
     // light surfaces pale gold reads at about 1.2:1 and even bronze at about 3:1, so there

@@ -24,13 +24,6 @@ constexpr int kScrollBarHandleMinimum = 24;
 constexpr int kSliderHandle = 16;
 constexpr int kSliderGroove = 4;
 
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 // The pop-ups the style looks after as they come and go.
 enum class Popup { none, menu, tip, comboList };
 
@@ -139,13 +132,13 @@ QPalette VelkStyle::glassPalette()
         p.setColor(role, ivory);
     p.setColor(QPalette::PlaceholderText, muted);
     // The selection: the panel tinted with gold, under ivory text that keeps its contrast.
-    p.setColor(QPalette::Highlight, mix(panel, P::goldInk(light), light ? 0.2 : 0.3));
+    p.setColor(QPalette::Highlight, P::mix(panel, P::goldInk(light), light ? 0.2 : 0.3));
     p.setColor(QPalette::HighlightedText, ivory);
-    p.setColor(QPalette::Light, mix(panel, P::contrast(!light), 0.3));
-    p.setColor(QPalette::Midlight, mix(panel, P::contrast(light), 0.06));
-    p.setColor(QPalette::Mid, mix(panel, P::contrast(light), 0.15));
-    p.setColor(QPalette::Dark, mix(panel, P::contrast(light), 0.25));
-    p.setColor(QPalette::Shadow, mix(panel, P::contrast(light), 0.35));
+    p.setColor(QPalette::Light, P::mix(panel, P::contrast(!light), 0.3));
+    p.setColor(QPalette::Midlight, P::mix(panel, P::contrast(light), 0.06));
+    p.setColor(QPalette::Mid, P::mix(panel, P::contrast(light), 0.15));
+    p.setColor(QPalette::Dark, P::mix(panel, P::contrast(light), 0.25));
+    p.setColor(QPalette::Shadow, P::mix(panel, P::contrast(light), 0.35));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, muted);
     return p;

@@ -30,14 +30,6 @@ constexpr int kTabLabelSpacing = 6;
 constexpr int kTabSymbolPixelSize = 11;
 constexpr int kTabSelectionMs = 170;
 
-QColor blend(const QColor& from, const QColor& to, qreal t)
-{
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
-                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
-}
-
 // A tab button as a screen reader knows it: a page tab, selected while its tab shows.
 class VelkTabButtonAccessible : public QAccessibleWidget {
 public:
@@ -193,7 +185,7 @@ void VelkTabButton::paintEvent(QPaintEvent*)
     };
     drawSymbol(mutedSymbol_, 1 - progress_);
     drawSymbol(goldSymbol_, progress_);
-    p.setPen(blend(VelkPalette::muted(), VelkPalette::paleGoldInk(), progress_));
+    p.setPen(VelkPalette::mix(VelkPalette::muted(), VelkPalette::paleGoldInk(), progress_));
     p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, shownTitle_);
 }

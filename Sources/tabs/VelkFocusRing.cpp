@@ -30,13 +30,6 @@ bool takesTracking(const QString& text)
     });
 }
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 } // namespace
 
 double focusProgress(int secondsRemaining, int sessionLengthMinutes)
@@ -80,7 +73,7 @@ void VelkFocusRing::setProgress(double progress)
     if (progress == progress_)
         return;
     progress_ = progress;
-    endCap_ = mix(VelkPalette::bronze(), VelkPalette::paleGold(), progress_);
+    endCap_ = VelkPalette::mix(VelkPalette::bronze(), VelkPalette::paleGold(), progress_);
     describe();
     update();
 }
