@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EndedProcess.h"
 #include "platform/ProcessLauncher.h"
 
 #include <QFile>
@@ -59,30 +60,12 @@ public:
             error = outcome.startError;
             return nullptr;
         }
-        return std::make_unique<Ended>(outcome, launch);
+        return std::make_unique<platform::EndedProcess>(
+            outcome.exitStatus, launch.standardOutput == Output::pipe ? outcome.output : QByteArray(),
+            launch.standardError == Output::pipe ? outcome.error : QByteArray());
     }
 
 private:
-    class Ended final : public platform::Process {
-    public:
-        Ended(const Outcome& o, const Launch& l)
-            : status_(o.exitStatus), output_(l.standardOutput == Output::pipe ? o.output : QByteArray()),
-              error_(l.standardError == Output::pipe ? o.error : QByteArray())
-        {
-        }
-        bool waitForFinished(std::chrono::milliseconds) override { return true; }
-        bool isRunning() override { return false; }
-        void terminate() override {}
-        int exitStatus() const override { return status_; }
-        QByteArray standardOutput() const override { return output_; }
-        QByteArray standardError() const override { return error_; }
-
-    private:
-        int status_;
-        QByteArray output_;
-        QByteArray error_;
-    };
-
     mutable std::mutex mutex_;
     Respond respond_;
     QList<Call> calls_;

@@ -1,5 +1,6 @@
 #include "platform/linux/FolderShortcutsTool.h"
 
+#include "platform/EndedProcess.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Workspace.h"
 #include "platform/linux/XdgPaths.h"
@@ -14,26 +15,6 @@
 
 namespace platform::linux_ {
 namespace {
-
-// The outcome of a listing, which needs no child process: already ended.
-class EndedProcess final : public Process {
-public:
-    EndedProcess(int status, QByteArray output, QByteArray error)
-        : status_(status), output_(std::move(output)), error_(std::move(error))
-    {
-    }
-    bool waitForFinished(std::chrono::milliseconds) override { return true; }
-    bool isRunning() override { return false; }
-    void terminate() override {}
-    int exitStatus() const override { return status_; }
-    QByteArray standardOutput() const override { return output_; }
-    QByteArray standardError() const override { return error_; }
-
-private:
-    int status_;
-    QByteArray output_;
-    QByteArray error_;
-};
 
 // A file name that names one entry of the folder and fits on one listing line.
 bool isPlainName(const QString& name)
@@ -110,9 +91,9 @@ QStringList FolderShortcutsTool::executableNames(const QString& folder) const
 std::unique_ptr<Process> FolderShortcutsTool::list(QString&)
 {
     if (const std::optional<QString> failure = makeFolder())
-        return std::make_unique<EndedProcess>(1, QByteArray(), failure->toUtf8());
+        return std::make_unique<platform::EndedProcess>(1, QByteArray(), failure->toUtf8());
     if (!QFileInfo(folder_).isReadable())
-        return std::make_unique<EndedProcess>(
+        return std::make_unique<platform::EndedProcess>(
             1, QByteArray(), QStringLiteral("cannot read %1: Permission denied").arg(folder_).toUtf8());
     QStringList names = executableNames(folder_);
     for (const QString& name : executableNames(defaultsFolder_))
@@ -121,7 +102,7 @@ std::unique_ptr<Process> FolderShortcutsTool::list(QString&)
     QByteArray output;
     for (const QString& name : std::as_const(names))
         output += name.toUtf8() + '\n';
-    return std::make_unique<EndedProcess>(0, output, QByteArray());
+    return std::make_unique<platform::EndedProcess>(0, output, QByteArray());
 }
 
 QString FolderShortcutsTool::executable(const QString& name) const
