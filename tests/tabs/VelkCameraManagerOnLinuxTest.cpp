@@ -38,10 +38,15 @@ TEST(VelkCameraManagerOnLinux, WithoutACameraTheTabSaysNoCameraWithoutWaitingOnT
     auto camera = std::make_shared<MultimediaCamera>();
     EXPECT_EQ(camera->authorizationStatus(), CameraAuthorization::authorized);
 
+    // Without a video device the camera has no thread at all; where it has one, that
+    // thread is kept busy for the whole test.
     std::promise<void> freed;
-    auto* busy = new QObject;
-    busy->moveToThread(camera->workThread());
-    QMetaObject::invokeMethod(busy, [done = freed.get_future().share()] { done.wait(); });
+    QObject* busy = nullptr;
+    if (QThread* thread = camera->workThread()) {
+        busy = new QObject;
+        busy->moveToThread(thread);
+        QMetaObject::invokeMethod(busy, [done = freed.get_future().share()] { done.wait(); });
+    }
 
     VelkCameraManager manager(camera);
     manager.start();
@@ -49,7 +54,8 @@ TEST(VelkCameraManagerOnLinux, WithoutACameraTheTabSaysNoCameraWithoutWaitingOnT
     EXPECT_FALSE(manager.permissionDenied());
     manager.stop();
     freed.set_value();
-    busy->deleteLater();
+    if (busy)
+        busy->deleteLater();
 }
 
 // The application's camera on this machine without one: the Mirror tab says there is no
