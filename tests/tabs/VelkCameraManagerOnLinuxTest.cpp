@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <future>
@@ -48,14 +49,22 @@ TEST(VelkCameraManagerOnLinux, WithoutACameraTheTabSaysNoCameraWithoutWaitingOnT
         QMetaObject::invokeMethod(busy, [done = freed.get_future().share()] { done.wait(); });
     }
 
-    VelkCameraManager manager(camera);
-    manager.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.cameraMissing(); }, 5000));
-    EXPECT_FALSE(manager.permissionDenied());
-    manager.stop();
+    QPointer<QThread> cameraThread = camera->workThread();
+    {
+        VelkCameraManager manager(camera);
+        manager.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.cameraMissing(); }, 5000));
+        EXPECT_FALSE(manager.permissionDenied());
+        manager.stop();
+    }
     freed.set_value();
     if (busy)
         busy->deleteLater();
+    // The worker's queue keeps the session, and with it the camera's thread, until its
+    // stop has run; the process must not end while that thread is still loading the
+    // media framework.
+    camera.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cameraThread.isNull(); }, 20000));
 }
 
 // The application's camera on this machine without one: the Mirror tab says there is no
