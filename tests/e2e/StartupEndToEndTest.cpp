@@ -64,7 +64,10 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
     // A tray host that starts later gets the icon.
     ASSERT_TRUE(x().startTrayHost());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem()->geometry().width() > 0; },
+        [&] {
+            return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem() &&
+                   delegate->statusItem()->geometry().width() > 0;
+        },
         kWaitMs));
 }
 
