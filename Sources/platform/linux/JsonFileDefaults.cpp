@@ -183,6 +183,7 @@ void JsonFileDefaults::markChanged()
 
 bool JsonFileDefaults::flush()
 {
+    runHandOvers();
     std::unique_lock lock(mutex_);
     const quint64 target = changes_;
     if (!mayWrite_)
