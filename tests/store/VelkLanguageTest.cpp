@@ -329,8 +329,9 @@ TEST(ShippedTables, FocusTextsNameTheRealShortcutsFolder)
         EXPECT_TRUE(text.contains(c.shown)) << qPrintable(text);
         EXPECT_EQ(text.contains(VelkLanguage::kTablesShortcutsFolder), c.shown == VelkLanguage::kTablesShortcutsFolder)
             << qPrintable(text);
-        if (QLatin1String(c.language) == QLatin1String("ar"))
+        if (QLatin1String(c.language) == QLatin1String("ar")) {
             EXPECT_TRUE(text.contains(QChar(0x2066) + c.shown + QChar(0x2069))) << qPrintable(text);
+        }
     }
     VelkLanguage::resetEnvironment();
 }
