@@ -78,7 +78,8 @@ BENCHMARK(BM_NotesViewKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200)
 // it (open_ms: built, laid out and drawn) and keys typed in its middle (median_ms and
 // p90_ms of GUI-thread time per key), then the key typed right after typing rested and
 // the note went to the settings (after_handover_ms: the one key that copies the note,
-// which the settings' writer now shares). Checks that nothing of the note was lost.
+// which the settings' writer now shares, while the writer writes it; after_write_ms: the
+// same once the file is written). Checks that nothing of the note was lost.
 void BM_NotesViewOneLongLine(benchmark::State& state)
 {
     TempFolder home;
@@ -134,7 +135,15 @@ void BM_NotesViewOneLongLine(benchmark::State& state)
     QApplication::processEvents();
     panel.repaint();
     state.counters["after_handover_ms"] = double(timer.nsecsElapsed()) / 1e6;
-    const qsizetype typed = qsizetype(gui.size()) + 1;
+    // The same once the file is written: the copy alone, without the writer's work beside it.
+    QTest::qWait(int(StoredNote::kQuiet.count()) + 200);
+    defaults->flush();
+    timer.start();
+    QTest::keyClick(editor, Qt::Key_K);
+    QApplication::processEvents();
+    panel.repaint();
+    state.counters["after_write_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    const qsizetype typed = qsizetype(gui.size()) + 2;
     if (store.note().size() != note.size() + typed || !defaults->flush())
         state.SkipWithError("the note lost text");
     if (platform::linux_::JsonFileDefaults(defaults->path()).string(QStringLiteral("velk.note"))->size() !=
