@@ -337,7 +337,13 @@ TEST(VdirCalendarStoreReading, ALargeFileReadsLikeTheSameEventsInASmallOne)
         "BEGIN:VEVENT\r\nUID:daily\r\nRECURRENCE-ID;TZID=Velk Test Zone:20261216T100000\r\n"
         "DTSTART:20261130T090000Z\r\nDTEND:20261130T100000Z\r\nSUMMARY:moved away\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:daily\r\nRECURRENCE-ID;TZID=Velk Test Zone:20261203T100000\r\n"
-        "DTSTART:20261215T170000Z\r\nDTEND:20261215T180000Z\r\nSUMMARY:moved in\r\nEND:VEVENT\r\n";
+        "DTSTART:20261215T170000Z\r\nDTEND:20261215T180000Z\r\nSUMMARY:moved in\r\nEND:VEVENT\r\n"
+        // Events whose span reaches into a window from far away, or only just.
+        "BEGIN:VEVENT\r\nUID:month\r\nDTSTART;VALUE=DATE:20261101\r\nDTEND;VALUE=DATE:20261231\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:day\r\ndtstart;value=date:20261220\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:night\r\nDTSTART:20261213T230000\r\nDTEND:20261214T003000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:weeks\r\nDTSTART;TZID=Velk Test Zone:20261110T120000\r\nDTEND;TZID=Velk Test "
+        "Zone:20261214T020000\r\nEND:VEVENT\r\n";
     QByteArray filler;
     for (int i = 0; filler.size() <= VdirCalendarStore::kKeptFileBytes; ++i)
         filler += "BEGIN:VEVENT\r\nUID:filler" + QByteArray::number(i) +
@@ -353,6 +359,8 @@ TEST(VdirCalendarStoreReading, ALargeFileReadsLikeTheSameEventsInASmallOne)
         EXPECT_EQ(startsOf(large.store.events(from, to)), expected) << "read again";
     }
     const QStringList week = startsOf(large.store.events(local(2026, 12, 14), local(2026, 12, 21)));
+    EXPECT_TRUE(week.contains("c/month 2026-10-31T23:00:00Z -"));
+    EXPECT_TRUE(week.contains("c/night 2026-12-13T22:00:00Z -"));
     EXPECT_TRUE(week.contains("c/daily 2026-12-15T17:00:00Z moved in"));
     EXPECT_FALSE(week.contains("c/daily 2026-12-16T07:00:00Z daily"));
     EXPECT_FALSE(week.contains("c/daily 2026-12-18T07:00:00Z daily"));

@@ -1,6 +1,7 @@
 #include "platform/linux/calendar/CalendarFileParser.h"
 
 #include "platform/linux/calendar/IcsComponentStream.h"
+#include "platform/linux/calendar/PlainEventSpan.h"
 #include "platform/linux/calendar/TzidZones.h"
 
 #include <QByteArray>
@@ -160,6 +161,8 @@ std::unique_ptr<ParsedCalendarFile> parseCalendarFile(int fd, const QString& cal
     while (const auto c = stream.next()) {
         // Only events are read, and calendars nested in the file's own.
         if (c->name != "VEVENT" && c->name != "VCALENDAR")
+            continue;
+        if (keepOnly && c->name == "VEVENT" && plainlyOutside(c->text, *keepOnly))
             continue;
         icalcomponent* component = parsed(*c);
         if (!component)
