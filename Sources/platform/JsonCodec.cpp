@@ -1,6 +1,5 @@
 #include "platform/JsonCodec.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 
@@ -43,6 +42,75 @@ int codeUnit(const char* q)
 
 } // namespace
 
+namespace {
+
+// The escape after a backslash.
+bool readEscape(const unsigned char*& s, const unsigned char* end, char16_t*& d)
+{
+    if (s == end)
+        return false;
+    switch (const unsigned char c = *s++) {
+    case '"':
+    case '\\':
+    case '/': *d++ = c; return true;
+    case 'b': *d++ = u'\b'; return true;
+    case 'f': *d++ = u'\f'; return true;
+    case 'n': *d++ = u'\n'; return true;
+    case 'r': *d++ = u'\r'; return true;
+    case 't': *d++ = u'\t'; return true;
+    case 'u': {
+        if (end - s < 4)
+            return false;
+        const int unit = codeUnit(reinterpret_cast<const char*>(s));
+        if (unit < 0)
+            return false;
+        *d++ = char16_t(unit); // a surrogate as it is, paired or not, as Qt reads it
+        s += 4;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// A well-formed sequence after its lead byte: shortest form, no surrogate, at most U+10FFFF.
+bool readUtf8(unsigned char lead, const unsigned char*& s, const unsigned char* end, char16_t*& d)
+{
+    int more;
+    char32_t u;
+    char32_t least;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1;
+        u = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        u = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3;
+        u = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return false;
+    }
+    for (; more > 0; --more, ++s) {
+        if (s == end || (*s & 0xC0) != 0x80)
+            return false;
+        u = u << 6 | (*s & 0x3F);
+    }
+    if (u < least || u > 0x10FFFF || QChar::isSurrogate(u))
+        return false;
+    if (QChar::requiresSurrogates(u)) {
+        *d++ = QChar::highSurrogate(u);
+        *d++ = QChar::lowSurrogate(u);
+    } else {
+        *d++ = char16_t(u);
+    }
+    return true;
+}
+
+} // namespace
+
 bool Reader::readString(QString& out, OpeningMark mark)
 {
     if (!at('"'))
@@ -60,56 +128,19 @@ bool Reader::readString(QString& out, OpeningMark mark)
     // long as what it stands for. A string kept from an earlier read keeps its buffer.
     out.resize(stop - run);
     preferHugePages(out.data(), out.size() * qsizetype(sizeof(QChar)));
-    QChar* const first = out.data();
-    QChar* d = first;
-    // Plain ASCII is copied as it is; a run with other bytes goes to Qt's UTF-8 decoder,
-    // which refuses what is not well-formed.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const auto flush = [&](const char* to, bool ascii) {
-        if (ascii) {
-            for (const char* q = run; q != to; ++q)
-                *d++ = QLatin1Char(*q);
-        } else {
-            d = decoder.appendToBuffer(d, QByteArrayView(run, to - run));
-        }
-    };
-    bool ascii = true;
-    for (const char* q = run; q < stop; ++q) {
-        const auto c = static_cast<unsigned char>(*q);
-        if (c >= 0x20 && c != '\\') {
-            ascii = ascii && c < 0x80;
-            continue;
-        }
-        if (c < 0x20)
-            return false; // a raw control character is not JSON
-        flush(q, ascii);
-        ascii = true;
-        switch (q[1]) {
-        case '"': *d++ = u'"'; break;
-        case '\\': *d++ = u'\\'; break;
-        case '/': *d++ = u'/'; break;
-        case 'b': *d++ = u'\b'; break;
-        case 'f': *d++ = u'\f'; break;
-        case 'n': *d++ = u'\n'; break;
-        case 'r': *d++ = u'\r'; break;
-        case 't': *d++ = u'\t'; break;
-        case 'u': {
-            const int unit = stop - q >= 6 ? codeUnit(q + 2) : -1;
-            if (unit < 0)
-                return false;
-            *d++ = QChar(char16_t(unit));
-            q += 4;
-            break;
-        }
-        default: return false;
-        }
-        ++q;
-        run = q + 1;
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = first;
+    const auto* s = reinterpret_cast<const unsigned char*>(run);
+    const auto* const end = reinterpret_cast<const unsigned char*>(stop);
+    while (s != end) {
+        const unsigned char c = *s++;
+        if (c >= 0x20 && c < 0x80 && c != '\\')
+            *d++ = c;
+        else if (c < 0x20) // a raw control character is not JSON
+            return false;
+        else if (!(c == '\\' ? readEscape(s, end, d) : readUtf8(c, s, end, d)))
+            return false;
     }
-    flush(stop, ascii);
-    if (decoder.hasError())
-        return false; // not UTF-8
     out.truncate(d - first);
     p_ = close;
     return true;
@@ -224,19 +255,6 @@ void SizeCounter::putString(QStringView text, TextEscapes escapes)
             bytes += 6;
     }
     size_ += bytes;
-}
-
-void Writer::put(std::string_view bytes)
-{
-    std::memcpy(at_, bytes.data(), bytes.size());
-    at_ += bytes.size();
-}
-
-void Writer::putHex(quint64 value, int digits, LetterCase letters)
-{
-    const char* const alphabet = letters == LetterCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        *at_++ = alphabet[(value >> shift) & 0xF];
 }
 
 void Writer::putString(QStringView text, TextEscapes escapes)

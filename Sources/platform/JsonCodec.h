@@ -129,11 +129,20 @@ public:
     char* position() const { return at_; }
 
     void put(char c) { *at_++ = c; }
-    void put(std::string_view bytes);
+    void put(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            *at_++ = c;
+    }
     // The text quoted, escaped as JSON and `escapes` ask, lower-case hexadecimal in
     // "\u00XX" escapes, everything else as UTF-8.
     void putString(QStringView text, TextEscapes escapes);
-    void putHex(quint64 value, int digits, LetterCase letters);
+    void putHex(quint64 value, int digits, LetterCase letters)
+    {
+        const char* const alphabet = letters == LetterCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *at_++ = alphabet[(value >> shift) & 0xF];
+    }
     char* claim(qsizetype n)
     {
         char* const at = at_;
