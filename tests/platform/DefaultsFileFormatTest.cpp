@@ -71,6 +71,8 @@ TEST(DefaultsFileFormat, ReadsEveryFileAsQtsParserDoes)
         R"({"a": 1, "a": "two"})",
         R"({"a": [1], "a": 2})",
         R"({"a": 2, "a": [1]})",
+        "{\"\xef\xbb\xbf"
+        "a\": 1, \"a\": 2}",
         "",
         "[]",
         "[1,2]",

@@ -73,7 +73,11 @@ public:
             do {
                 QString key;
                 in_.skipSpace();
-                if (!in_.readString(key, json::Reader::OpeningMark::dropAsQt) || !in_.take(':'))
+                if (!in_.readString(key) || !in_.take(':'))
+                    return std::nullopt;
+                // Qt gives such a key back without its mark but keeps it sorted by the
+                // mark, which decides which of two equal keys counts: its parser's call.
+                if (key.startsWith(QChar(0xFEFF)))
                     return std::nullopt;
                 in_.skipSpace();
                 if (!member(key, contents))
