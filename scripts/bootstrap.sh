@@ -12,6 +12,8 @@ fi
 packages=(
   # toolchain (ccache: one compiler cache for every checkout and tree on the machine)
   build-essential cmake ninja-build pkg-config ccache
+  # a faster linker than the default one, for the many test programs
+  lld
   # Qt 6: Core, Gui, Widgets, Network, DBus, Test (base), Svg, Multimedia
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
   # calendar files and update-feed signatures
