@@ -45,7 +45,7 @@ packages=(
 
 # `bootstrap.sh gnome`: a real GNOME Shell for `make test-gnome` (large, so only on request)
 if [ "${1:-}" = gnome ]; then
-  packages+=(gnome-shell gnome-shell-extension-appindicator mutter xwayland)
+  packages+=(gnome-shell gnome-shell-extension-appindicator mutter xwayland webp-pixbuf-loader)
 fi
 
 missing=()

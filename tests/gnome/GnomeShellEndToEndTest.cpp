@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -86,8 +87,11 @@ private:
 
 // What the shell shows, through its screenshot interface; the shell lets only a few bus
 // names use it, among them the screenshot tool's, which a private bus leaves free.
-QImage screenshot(const QString& path)
+// Kept in VELK_GNOME_SCREENSHOTS when it names a folder, to look at after a failure.
+QImage screenshot(QString path)
 {
+    if (const QString keep = qEnvironmentVariable("VELK_GNOME_SCREENSHOTS"); !keep.isEmpty())
+        path = keep + QLatin1Char('/') + QFileInfo(path).fileName();
     QDBusConnection bus = gnome->connect(QStringLiteral("screenshot"));
     if (!bus.interface()->registerService(QStringLiteral("org.gnome.Screenshot")).isValid())
         return {};
