@@ -10,8 +10,10 @@
 #include "shell/VelkRootView.h"
 #include "store/VelkStore.h"
 
+#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -76,6 +78,7 @@ VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
     connect(&dragExitTimer_, &QTimer::timeout, this, [this] { finishFileDrag(false); });
 
     connect(&screens_, &platform::Screens::changed, this, &VelkWindowController::screenChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &VelkWindowController::focusWindowChanged);
 }
 
 VelkWindowController::~VelkWindowController() { frameAnimation_->stop(); }
