@@ -1,4 +1,5 @@
 #include "platform/linux/VdirCalendarStore.h"
+#include "platform/linux/calendar/Recurrence.h"
 #include "support/BuildPaths.h"
 #include "support/Mapped.h"
 #include "support/ScopedTimeZone.h"
@@ -388,6 +389,34 @@ TEST(VdirCalendarStore, BrokenAndEndlessFilesNeitherCrashNorHang)
         ticks += e.identifier == "bad/every-second";
     }
     EXPECT_GT(ticks, 0);
+}
+
+// Rules whose filters no date can meet are known as such without a search; rules that
+// match seldom or only in some periods are not.
+TEST(VdirCalendarStore, RulesThatCanNeverMatchAreToldFromRareOnes)
+{
+    const struct {
+        const char* rule;
+        bool never;
+    } cases[] = {
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", true},
+        {"FREQ=YEARLY;BYMONTH=4,6;BYMONTHDAY=31,-31", true},
+        {"FREQ=MONTHLY;BYSETPOS=40;BYDAY=MO", true},
+        {"FREQ=WEEKLY;BYDAY=MO,TU;BYSETPOS=3", true},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", false},
+        {"FREQ=YEARLY;BYMONTH=2,3;BYMONTHDAY=30", false},
+        {"FREQ=MONTHLY;BYMONTHDAY=31", false},
+        {"FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1", false},
+        {"FREQ=MONTHLY;BYDAY=MO;BYSETPOS=5", false},
+        {"FREQ=MONTHLY;BYDAY=MO;BYHOUR=9,17;BYSETPOS=10", false},
+        {"FREQ=YEARLY;BYDAY=FR;BYSETPOS=53", false},
+        {"FREQ=WEEKLY;BYDAY=MO,TU;BYSETPOS=2", false},
+        {"FREQ=YEARLY;BYYEARDAY=366", false},
+    };
+    for (const auto& c : cases) {
+        const icalrecurrencetype rule = icalrecurrencetype_from_string(c.rule);
+        EXPECT_EQ(platform::linux_::calendar::neverMatches(rule), c.never) << c.rule;
+    }
 }
 
 // One read does a bounded amount of work, whatever the files hold: a hostile file

@@ -4,9 +4,73 @@
 #include "platform/linux/calendar/TzidZones.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 namespace platform::linux_::calendar {
+namespace {
+
+template <size_t N>
+int listed(const short (&values)[N])
+{
+    int n = 0;
+    while (n < int(N) && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++n;
+    return n;
+}
+
+int atLeastOne(int n) { return n > 0 ? n : 1; }
+
+} // namespace
+
+bool neverMatches(const icalrecurrencetype& r)
+{
+    // Other calendar scales have other months and days: left to libical.
+    if (r.rscale && *r.rscale)
+        return false;
+    const int months = listed(r.by_month), monthDays = listed(r.by_month_day), days = listed(r.by_day);
+    if (monthDays > 0) {
+        static constexpr int longest[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool some = false;
+        for (int i = 0; i < (months > 0 ? months : 12) && !some; ++i) {
+            const int month = months > 0 ? r.by_month[i] : i + 1;
+            if (month < 1 || month > 12)
+                return false;
+            for (int j = 0; j < monthDays && !some; ++j)
+                some = r.by_month_day[j] != 0 && std::abs(r.by_month_day[j]) <= longest[month];
+        }
+        if (!some)
+            return true;
+    }
+    const int positions = listed(r.by_set_pos);
+    if (positions == 0)
+        return false;
+    // The most instances one period can hold: a set position beyond it never matches.
+    int dates = 0;
+    const auto weekdays = [&](int perPeriod) {
+        int n = 0;
+        for (int i = 0; i < days; ++i)
+            n += icalrecurrencetype_day_position(r.by_day[i]) == 0 ? perPeriod : 1;
+        return n;
+    };
+    switch (r.freq) {
+    case ICAL_WEEKLY_RECURRENCE: dates = days > 0 ? std::min(7, days) : 7; break;
+    case ICAL_MONTHLY_RECURRENCE: dates = days > 0 && monthDays == 0 ? std::min(31, weekdays(5)) : 31; break;
+    case ICAL_YEARLY_RECURRENCE:
+        dates = days > 0 && months == 0 && monthDays == 0 && listed(r.by_year_day) == 0 && listed(r.by_week_no) == 0
+                    ? std::min(366, weekdays(53))
+                    : 366;
+        break;
+    default: return false;
+    }
+    const qint64 most = qint64(dates) * atLeastOne(listed(r.by_hour)) * atLeastOne(listed(r.by_minute)) *
+                        atLeastOne(listed(r.by_second));
+    for (int i = 0; i < positions; ++i)
+        if (r.by_set_pos[i] != 0 && std::abs(r.by_set_pos[i]) <= most)
+            return false;
+    return true;
+}
+
 namespace {
 
 // Weekly, monthly and yearly rules through libical's iterator, from the window when
@@ -24,6 +88,11 @@ void expandIterated(CachedEvent& e, size_t ruleIndex, const icalrecurrencetype& 
         return;
     if (threadCpuNanoseconds() >= allowance.searchUntil)
         return;
+    // libical would search every year it knows for a date such a rule can never give.
+    if (neverMatches(recur)) {
+        noneFrom = e.startKey;
+        return;
+    }
 
     const bool skipAhead = recur.count == 0 && low > e.startKey;
     icalrecur_iterator* it = icalrecur_iterator_new(recur, e.dtstart);

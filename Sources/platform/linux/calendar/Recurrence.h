@@ -23,6 +23,10 @@ struct Occurrence {
     std::optional<icaltimetype> end; // an RDATE period's own end
 };
 
+// Whether no date can ever meet the rule's filters (30 February, the 40th Monday of a
+// month): a search for one would walk every year libical knows.
+bool neverMatches(const icalrecurrencetype& rule);
+
 // The reading thread's processor time in nanoseconds: what a search by libical costs,
 // however busy the machine.
 qint64 threadCpuNanoseconds();
