@@ -4,13 +4,13 @@
 #include "controls/VelkFont.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "platform/Clock.h"
 #include "shell/VelkSurfaceParts.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

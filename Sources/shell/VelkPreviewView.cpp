@@ -7,6 +7,7 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkLiquidGroup.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkTopAttachedShape.h"
 #include "platform/Clock.h"
 #include "shell/VelkCompactStatus.h"
@@ -16,7 +17,6 @@
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

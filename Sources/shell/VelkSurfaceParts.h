@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/VelkOneLineText.h"
-#include "tabs/VelkPlainControls.h"
+#include "controls/VelkOneLineText.h"
+#include "controls/VelkPlainControls.h"
 
 #include <QAbstractButton>
 #include <QBrush>

@@ -1,3 +1,4 @@
+#include "controls/VelkClampedText.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -7,7 +8,6 @@
 #include "tabs/VelkClipboardView.h"
 #include "tabs/VelkNotesView.h"
 #include "tabs/VelkShelfView.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
 #include "platform/Camera.h"
+#include "store/VelkCameraManager.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "support/FakeCamera.h"
-#include "tabs/VelkCameraManager.h"
 #include "tabs/VelkMirrorView.h"
 #include "tabs/VelkSettingsView.h"
 
