@@ -23,7 +23,7 @@ namespace {
 
 constexpr QSizeF kStatusIconSize(18, 18);
 
-VelkAppDelegate::Parts systemParts()
+VelkAppDelegate::Factories systemFactories()
 {
     return {
         // Never torn down: every setting and list is saved as it changes, and a Focus
@@ -52,9 +52,9 @@ const char* editingSlot(VelkMenuItem::Action action)
 
 } // namespace
 
-VelkAppDelegate::VelkAppDelegate() : VelkAppDelegate(systemParts()) {}
+VelkAppDelegate::VelkAppDelegate() : VelkAppDelegate(systemFactories()) {}
 
-VelkAppDelegate::VelkAppDelegate(Parts parts) : parts_(std::move(parts)) {}
+VelkAppDelegate::VelkAppDelegate(Factories factories) : factories_(std::move(factories)) {}
 
 VelkAppDelegate::~VelkAppDelegate()
 {
@@ -128,15 +128,15 @@ QIcon VelkAppDelegate::statusIcon(const QString& assetPath, const QColor& tint)
 
 void VelkAppDelegate::startApplication()
 {
-    if (!updaterController_ && parts_.makeUpdater)
-        updaterController_ = parts_.makeUpdater();
+    if (!updaterController_ && factories_.makeUpdater)
+        updaterController_ = factories_.makeUpdater();
     if (windowController_) {
         configureStatusMenu();
         return;
     }
     setAccessoryPolicy();
 
-    auto store = parts_.makeStore();
+    auto store = factories_.makeStore();
     if (updaterController_) {
         store->checkForUpdates = [updater = updaterController_] { updater->checkForUpdates(); };
     }

@@ -6,7 +6,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkPlainControls.h"
 #include "platform/Clock.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"

@@ -13,7 +13,7 @@
 #include "shell/VelkCompactStatus.h"
 #include "shell/VelkExpandedBands.h"
 #include "shell/VelkPreviewMusicCard.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -125,7 +125,7 @@ void VelkQuickCard::changeEvent(QEvent* event)
 VelkPreviewView::VelkPreviewView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("VelkPreviewView"));
-    setFixedSize(previewWidth, previewHeight);
+    setFixedSize(previewSize);
     backdrop_ = new VelkLiquidBackdrop(VelkTopAttachedShape(cornerRadius), store_.isLight(), this);
     backdrop_->setGeometry(rect());
     outline_ = VelkTopAttachedShape(cornerRadius).path(QRectF(rect()));

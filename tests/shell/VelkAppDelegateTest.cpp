@@ -62,7 +62,7 @@ protected:
     {
         fakes.screens->list = {FakeScreens::plain()};
         VelkAppDelegate* self = nullptr;
-        auto delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Parts{
+        auto delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Factories{
             [this, &self, beforeStore] {
                 if (beforeStore)
                     beforeStore(*self);
