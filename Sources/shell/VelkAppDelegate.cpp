@@ -138,12 +138,11 @@ void VelkAppDelegate::startApplication()
 
     auto store = factories_.makeStore();
     if (updaterController_) {
-        store->checkForUpdates = [updater = updaterController_] { updater->checkForUpdates(); };
+        store->setCanCheckForUpdates(true);
+        connect(store.get(), &VelkStore::updateCheckRequested, this,
+                [updater = updaterController_] { updater->checkForUpdates(); });
     }
-    store->onLanguageChanged = [self = QPointer<VelkAppDelegate>(this)] {
-        if (self)
-            self->configureStatusMenu();
-    };
+    connect(store.get(), &VelkStore::languageChanged, this, &VelkAppDelegate::configureStatusMenu);
     store_ = std::move(store);
     // From here the icon follows the desktop's preference as the store's services see it.
     if (statusItem_)

@@ -133,7 +133,7 @@ void VelkExpandedHeader::retranslate()
 
 void VelkExpandedHeader::refreshDate()
 {
-    const QDateTime now = store_.services().clock->now();
+    const QDateTime now = store_.now();
     date_->setText(
         VelkDateText::headerDate(store_.dateFormatter(), now, VelkLanguage::resolvedCode(store_.languageSelection())));
     midnight_->start(velkMsecsToNextDay(now));

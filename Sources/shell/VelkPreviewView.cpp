@@ -253,7 +253,7 @@ void VelkPreviewView::refresh()
     focus_->setHeading(previewFocusHeading(running));
     focus_->setValue(focusClockText(store_.secondsRemaining()));
     shelf_->setValue(previewCount(store_.files().size(), QStringLiteral(" files")));
-    const QDateTime now = store_.services().clock->now();
+    const QDateTime now = store_.now();
     const platform::DateFormatter* formatter = store_.dateFormatter();
     // Today in the system's locale, not the chosen language.
     calendar_->setValue(VelkDateText::calendarCardDate(formatter, now, VelkDateText::systemLocale(formatter)));

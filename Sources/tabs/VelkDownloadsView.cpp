@@ -126,7 +126,7 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
 
 QList<VelkDownloadRow*> VelkDownloadsView::rows() const { return order_; }
 
-QDateTime VelkDownloadsView::now() const { return store_.services().clock->now(); }
+QDateTime VelkDownloadsView::now() const { return store_.now(); }
 
 void VelkDownloadsView::refresh()
 {

@@ -192,10 +192,7 @@ QWidget* VelkSettingsView::buildCard()
     updatesLabel_ = new VelkSectionHeading(VelkSectionHeading::Size::row, QStringLiteral("Software updates"),
                                            settingsUpdatesDetail(false));
     updatesButton_ = makeButton(QStringLiteral("checkForUpdates"));
-    connect(updatesButton_, &QPushButton::clicked, this, [this] {
-        if (store_.checkForUpdates)
-            store_.checkForUpdates();
-    });
+    connect(updatesButton_, &QPushButton::clicked, this, [this] { store_.checkForUpdates(); });
     rows->addWidget(velkSettingsRow(QStringLiteral("checkForUpdatesRow"), updatesLabel_, {updatesButton_}, card));
     rows->addWidget(new VelkSettingsDivider(card));
 
@@ -284,7 +281,7 @@ void VelkSettingsView::refresh()
     for (qsizetype i = 0; i < switches_.size(); ++i)
         switches_[i]->setChecked((store_.*kSwitches[i].get)());
 
-    const bool hasUpdater = bool(store_.checkForUpdates);
+    const bool hasUpdater = store_.canCheckForUpdates();
     updatesLabel_->setTexts(QStringLiteral("Software updates"), settingsUpdatesDetail(hasUpdater));
     updatesButton_->setEnabled(hasUpdater);
 

@@ -107,7 +107,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
         for (QAction* a : menu->actions())
             EXPECT_TRUE(a->isSeparator() || a->isShortcutVisibleInContextMenu()) << qPrintable(a->text());
 
-        EXPECT_EQ(bool(delegate->store()->checkForUpdates), configured);
+        EXPECT_EQ(delegate->store()->canCheckForUpdates(), configured);
         EXPECT_EQ(delegate->updaterController(), updater.get());
         if (configured) {
             item(menu, "checkForUpdates")->trigger();
