@@ -23,6 +23,9 @@ public:
     virtual std::unique_ptr<Process> run(const QString& name, const QString& inputPath, QString& error) = 0;
     // Shows the user where the shortcuts are made. The reason when that failed.
     virtual std::optional<QString> open() = 0;
+    // The folder the user's shortcuts are files in, as an absolute path; empty where
+    // they are not files of a folder.
+    virtual QString folder() const { return {}; }
 };
 
 } // namespace platform

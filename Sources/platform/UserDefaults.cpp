@@ -24,6 +24,27 @@ std::optional<double> numberFromText(const QString& text)
 
 } // namespace
 
+std::shared_ptr<void> UserDefaults::handOverBeforeFlush(std::function<void()> handOver)
+{
+    auto entry = std::make_shared<std::function<void()>>(std::move(handOver));
+    {
+        std::lock_guard lock(handOvers_->mutex);
+        handOvers_->list.push_back(entry);
+    }
+    // The handle may outlive this store: it holds the list, not the store.
+    return std::shared_ptr<void>(nullptr, [list = handOvers_, entry](void*) {
+        std::lock_guard lock(list->mutex);
+        std::erase(list->list, entry);
+    });
+}
+
+void UserDefaults::runHandOvers()
+{
+    std::lock_guard lock(handOvers_->mutex);
+    for (const auto& handOver : handOvers_->list)
+        (*handOver)();
+}
+
 std::optional<QByteArray> UserDefaults::data(const QString& key) const
 {
     const auto v = value(key);

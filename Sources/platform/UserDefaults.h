@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class QObject;
 
@@ -54,11 +57,29 @@ public:
     // The stored value only when it is an integer (a number without fraction).
     std::optional<qint64> objectAsInteger(const QString& key) const;
 
+    // For a value that changes faster than it is worth storing (a note as it is typed):
+    // its owner sets it from time to time and registers `handOver`, which sets the latest
+    // value and is safe from any thread. Every flush runs the hand-overs first, so the
+    // ends of the process store what the owner holds. Registered until the returned
+    // handle is dropped; dropping it waits for a hand-over under way.
+    [[nodiscard]] std::shared_ptr<void> handOverBeforeFlush(std::function<void()> handOver);
+
     // Typed writes.
     void setData(const QString& key, const QByteArray& v) { setValue(key, v); }
     void setString(const QString& key, const QString& v) { setValue(key, v); }
     void setBool(const QString& key, bool v) { setValue(key, v); }
     void setInteger(const QString& key, qint64 v) { setValue(key, v); }
+
+protected:
+    // Implementations call this at the start of a flush, holding none of their own locks.
+    void runHandOvers();
+
+private:
+    struct HandOvers {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<std::function<void()>>> list;
+    };
+    std::shared_ptr<HandOvers> handOvers_ = std::make_shared<HandOvers>();
 };
 
 } // namespace platform

@@ -18,6 +18,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -50,6 +52,42 @@ const char* editingSlot(VelkMenuItem::Action action)
     return nullptr;
 }
 
+// Runs `work` once `window` has been drawn for the first time: the paint happens while the
+// exposure is handled, so a call queued from there comes after it. A window that is
+// never exposed (no screen) still gets the work after a while.
+void afterFirstFrame(QWidget& window, QObject* context, std::function<void()> work)
+{
+    class FirstExposure final : public QObject {
+    public:
+        FirstExposure(QObject* parent, std::function<void()> work) : QObject(parent), work_(std::move(work)) {}
+        void run()
+        {
+            if (!work_)
+                return;
+            QMetaObject::invokeMethod(parent(), std::exchange(work_, {}), Qt::QueuedConnection);
+            deleteLater();
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+                run();
+            return false;
+        }
+
+    private:
+        std::function<void()> work_;
+    };
+
+    auto* waiter = new FirstExposure(context, std::move(work));
+    QWindow* handle = window.windowHandle();
+    if (!handle || handle->isExposed()) {
+        waiter->run();
+        return;
+    }
+    handle->installEventFilter(waiter);
+    QTimer::singleShot(2000, waiter, [waiter] { waiter->run(); });
+}
+
 } // namespace
 
 VelkAppDelegate::VelkAppDelegate() : VelkAppDelegate(systemFactories()) {}
@@ -71,11 +109,17 @@ void VelkAppDelegate::applicationDidFinishLaunching()
     // Linux has no application menu bar: the rule's menu exists as data, and its
     // commands become the panel's shortcuts once the panel exists.
     mainMenu_ = VelkMainMenuModel::applyLaunchRule(std::nullopt);
-    if (!statusItem_) {
-        createStatusItem();
+    if (!statusMenu_)
         configureStatusMenu();
-    }
     startApplication();
+    // The tray icon asks the session bus for a tray watcher, looks for an XEmbed tray and
+    // draws its image: the pill needs none of it, so it waits until the pill is drawn.
+    if (!statusItem_ && windowController_) {
+        afterFirstFrame(windowController_->panel(), this, [self = QPointer<VelkAppDelegate>(this)] {
+            if (self && !self->statusItem_)
+                self->createStatusItem();
+        });
+    }
 }
 
 // No taskbar entry (the panel is a tool window that skips it) and no window whose closing
@@ -93,6 +137,8 @@ void VelkAppDelegate::createStatusItem()
     connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { statusItemActivated(int(reason)); });
     tintStatusIcon();
+    if (statusMenu_)
+        statusItem_->setContextMenu(statusMenu_);
     // Shown even without a tray: the icon appears when a tray host starts later.
     statusItem_->show();
 }
@@ -165,8 +211,6 @@ void VelkAppDelegate::startApplication()
 
 void VelkAppDelegate::configureStatusMenu()
 {
-    if (!statusItem_)
-        return;
     auto* menu = new QMenu;
     menu->setObjectName(QStringLiteral("statusMenu"));
     // A window of its own, outside the root view: it takes the language's direction here.
@@ -191,7 +235,8 @@ void VelkAppDelegate::configureStatusMenu()
     menu->addSeparator();
     connect(add("Quit Tavrholm Velk", "quit", "Ctrl+Q"), &QAction::triggered, this, &VelkAppDelegate::quit);
 
-    statusItem_->setContextMenu(menu);
+    if (statusItem_)
+        statusItem_->setContextMenu(menu);
     // The old menu may be the one whose command changed the language: let it finish first.
     if (statusMenu_)
         statusMenu_->deleteLater();

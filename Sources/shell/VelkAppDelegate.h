@@ -22,10 +22,10 @@ class UpdaterController;
 
 // The application's delegate: once launching has finished it makes Velk a tray utility
 // without a taskbar entry, settles the main menu (realised as the Edit commands' Ctrl
-// shortcuts on the panel), puts the tray icon up with the status menu, and then starts
-// the application proper: the updater, the store with its two callbacks and the window
-// controller with the pill. Nothing is created twice and nothing is released while the
-// application runs. Main thread only.
+// shortcuts on the panel), makes the status menu, and then starts the application proper:
+// the updater, the store with its two callbacks and the window controller with the pill.
+// The tray icon with the status menu follows once the pill has been drawn. Nothing is
+// created twice and nothing is released while the application runs. Main thread only.
 class VelkAppDelegate final : public QObject {
     Q_OBJECT
 
@@ -43,8 +43,8 @@ public:
 
     // The launch steps, run once the event loop has started.
     void applicationDidFinishLaunching();
-    // Builds the status menu in the chosen language and gives it to the tray icon; does
-    // nothing before the tray icon exists.
+    // Builds the status menu in the chosen language and gives it to the tray icon, if
+    // that is up yet.
     void configureStatusMenu();
     // Updater, store and its callbacks, window controller, menu again.
     void startApplication();

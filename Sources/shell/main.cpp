@@ -7,10 +7,12 @@
 #include "shell/VelkAppDelegate.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -23,6 +25,11 @@ int main(int argc, char* argv[])
 
     platform::linux_::preferXWaylandUnderWayland();
     QApplication app(argc, argv);
+    // The pill's first text needs the font database, and filling it (reading the font
+    // configuration, listing every installed font) is the longest step before the pill
+    // shows. It fills here while the services, the store and the pill are made; the
+    // first text measured waits for it under the database's own lock.
+    const std::jthread fontDatabase([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("velk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
     // Before any widget exists, so every control and pop-up is drawn in the panel's look.

@@ -1,6 +1,7 @@
 #include "store/VelkFocusShortcuts.h"
 
 #include "platform/CommandShortcutsTool.h"
+#include "platform/LogCategories.h"
 #include "platform/MainQueue.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SerialQueue.h"
@@ -136,6 +137,8 @@ void VelkFocusShortcuts::checkSetup(StatusCompletion completion)
 {
     workQueue().async([this, completion = std::move(completion)] {
         SetupStatus status = inspectSetup();
+        qCDebug(platform::shortcutsLog, "set-up: on %d, off %d%s%s", int(status.hasOn), int(status.hasOff),
+                status.error ? ", " : "", qUtf8Printable(status.error.value_or(QString())));
         platform::postToMain([completion, status] { completion(status); });
     });
 }
@@ -152,6 +155,11 @@ void VelkFocusShortcuts::enable(const QDateTime& until, MessageCompletion comple
             if (!message)
                 activatedByVelk_ = true;
         }
+        if (message)
+            qCWarning(platform::shortcutsLog, "Do Not Disturb not switched on: %s", qUtf8Printable(*message));
+        else
+            qCDebug(platform::shortcutsLog, "ran '%s' until %s", qUtf8Printable(onShortcut),
+                    qUtf8Printable(until.toUTC().toString(Qt::ISODate)));
         lastOnFailure_ = message;
         platform::postToMain([completion, message] { completion(message); });
     });
@@ -174,6 +182,10 @@ void VelkFocusShortcuts::disable(OffCompletion completion)
             message = runShortcut(offShortcut, std::nullopt);
             if (!message)
                 activatedByVelk_ = false;
+            if (message)
+                qCWarning(platform::shortcutsLog, "Do Not Disturb not switched off: %s", qUtf8Printable(*message));
+            else
+                qCDebug(platform::shortcutsLog, "ran '%s'", qUtf8Printable(offShortcut));
         }
         platform::postToMain([completion, message, ran] { completion(message, ran); });
     });

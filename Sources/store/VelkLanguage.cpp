@@ -1,6 +1,7 @@
 #include "store/VelkLanguage.h"
 
 #include "platform/Services.h"
+#include "platform/ShortcutsTool.h"
 #include "platform/SystemLocale.h"
 #include "platform/UserDefaults.h"
 #include "store/LocalizableStrings.h"
@@ -20,6 +21,7 @@ struct Environment {
     std::shared_ptr<platform::UserDefaults> defaults;
     std::shared_ptr<platform::SystemLocale> locale;
     QString bundleRoot;
+    QString shortcutsFolder; // as shown
     quint64 generation = 0;
 };
 
@@ -50,7 +52,9 @@ Environment environment()
         // The system services exist only once the application object does, so they are
         // taken on first use rather than at static initialisation.
         const platform::Services& system = platform::systemServices();
-        s.environment = Environment{system.defaults, system.locale, QStringLiteral(":/"), s.generation};
+        const QString shortcuts = system.shortcutsTool ? system.shortcutsTool->folder() : QString();
+        s.environment = Environment{system.defaults, system.locale, QStringLiteral(":/"),
+                                    VelkLanguage::shownPath(shortcuts), s.generation};
     }
     return s.environment;
 }
@@ -160,19 +164,36 @@ QString VelkLanguage::text(const QString& english)
 {
     const Environment env = environment();
     const auto table = tableFor(resolve(storedChoice(env), env), env);
-    if (!table)
-        return english;
-    return table->value(english, english);
+    QString translated = table ? table->value(english, english) : english;
+    if (!env.shortcutsFolder.isEmpty() && env.shortcutsFolder != kTablesShortcutsFolder)
+        translated.replace(kTablesShortcutsFolder, env.shortcutsFolder);
+    return translated;
+}
+
+const QString VelkLanguage::kTablesShortcutsFolder = QStringLiteral("~/.config/velk/shortcuts");
+
+QString VelkLanguage::shownPath(const QString& path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
 }
 
 void VelkLanguage::setEnvironment(std::shared_ptr<platform::UserDefaults> defaults,
-                                  std::shared_ptr<platform::SystemLocale> locale, QString bundleRoot)
+                                  std::shared_ptr<platform::SystemLocale> locale, QString bundleRoot,
+                                  QString shortcutsFolder)
 {
     State& s = state();
     QMutexLocker lock(&s.mutex);
     s.injected = true;
     ++s.generation;
-    s.environment = Environment{std::move(defaults), std::move(locale), std::move(bundleRoot), s.generation};
+    s.environment = Environment{std::move(defaults), std::move(locale), std::move(bundleRoot),
+                                shownPath(shortcutsFolder), s.generation};
     s.tables.clear();
 }
 

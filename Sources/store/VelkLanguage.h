@@ -26,12 +26,18 @@ public:
     static QString currentCode();
     static QLocale currentLocale();
     static bool isRightToLeft();
+    // The text in the chosen language, naming the Focus scripts' real folder.
     static QString text(const QString& english);
+    static const QString kTablesShortcutsFolder; // "~/.config/velk/shortcuts"
+    // `path` as the texts show it: under the home folder, from "~".
+    static QString shownPath(const QString& path);
 
-    // Where the stored choice, the preferred languages and the tables come from. By
-    // default: the system services and the tables built into the binary (":/").
+    // Where the stored choice, the preferred languages and the tables come from, and the
+    // Focus scripts' folder the texts name (the tables say kTablesShortcutsFolder; empty
+    // keeps that). By default: the system services and the tables built into the binary
+    // (":/").
     static void setEnvironment(std::shared_ptr<platform::UserDefaults> defaults,
                                std::shared_ptr<platform::SystemLocale> locale,
-                               QString bundleRoot = QStringLiteral(":/"));
+                               QString bundleRoot = QStringLiteral(":/"), QString shortcutsFolder = {});
     static void resetEnvironment();
 };

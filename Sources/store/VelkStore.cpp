@@ -3,6 +3,7 @@
 #include "platform/Appearance.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/LogCategories.h"
 #include "platform/LoginItem.h"
 #include "platform/MainQueue.h"
 #include "platform/Pasteboard.h"
@@ -56,6 +57,7 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
       clipboardHistory_(services_.pasteboard), lastDownloadScan_(distantPast()), downloadsScan_(services_.folders),
       lastCalendarScan_(distantPast())
 {
+    note_ = std::make_unique<StoredNote>(*services_.defaults, kNoteKey);
     initialise();
 }
 
@@ -260,7 +262,7 @@ void VelkStore::changeLoginState()
     platform::LoginItem& item = *services_.loginItem;
     const auto error = startAtLogin_ ? item.registerItem() : item.unregisterItem();
     if (error)
-        qWarning("VELK: login item setting failed: %s", qUtf8Printable(*error));
+        qCWarning(platform::settingsLog, "the start-at-login setting failed: %s", qUtf8Printable(*error));
 }
 
 // --- setters ---
@@ -291,8 +293,13 @@ void VelkStore::setFiles(QList<VelkFile> value)
 }
 void VelkStore::setNote(QString value)
 {
-    publishHandled(this, note_, std::move(value), &VelkStore::noteChanged,
-                   [this] { services_.defaults->setString(kNoteKey, note_); });
+    note_->set(std::move(value));
+    emit noteChanged();
+}
+void VelkStore::editNote(qsizetype from, qsizetype removed, QStringView added)
+{
+    note_->edit(from, removed, added);
+    emit noteChanged();
 }
 void VelkStore::setTasks(QList<VelkTask> value)
 {

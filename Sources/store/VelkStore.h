@@ -6,6 +6,7 @@
 #include "store/ClipboardHistory.h"
 #include "store/DownloadsScan.h"
 #include "store/FocusCountdown.h"
+#include "store/StoredNote.h"
 #include "store/VelkRecords.h"
 
 #include <QDateTime>
@@ -129,8 +130,11 @@ public:
     // --- shelf, note, to-dos, clipboard, downloads ---
     const QList<VelkFile>& files() const { return files_; }
     void setFiles(QList<VelkFile> value);
-    const QString& note() const { return note_; }
+    const QString& note() const { return note_->text(); }
     void setNote(QString value);
+    // An edit typed into the note: `removed` characters at `from` replaced by `added`.
+    // Notifies like setNote, without handing the store a copy of the whole note.
+    void editNote(qsizetype from, qsizetype removed, QStringView added);
     const QList<VelkTask>& tasks() const { return tasks_; }
     void setTasks(QList<VelkTask> value);
     const QStringList& clipboardItems() const { return clipboardItems_; }
@@ -365,7 +369,7 @@ private:
     bool isReceivingFiles_ = false;
     VelkTab selectedTab_ = VelkTab::media;
     QList<VelkFile> files_;
-    QString note_;
+    std::unique_ptr<StoredNote> note_;
     QList<VelkTask> tasks_;
     QStringList clipboardItems_;
     QList<VelkDownload> downloads_;

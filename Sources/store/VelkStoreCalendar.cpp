@@ -2,6 +2,7 @@
 
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
+#include "platform/LogCategories.h"
 #include "platform/MainQueue.h"
 #include "platform/Workspace.h"
 #include "store/Published.h"
@@ -35,6 +36,7 @@ void VelkStore::refreshCalendar()
     const bool fullAccess = status == platform::CalendarAuthorization::fullAccess;
     setCalendarPermission(fullAccess);
     if (!fullAccess) {
+        qCDebug(platform::calendarLog, "no calendar access (status %d): no read", int(status));
         setCalendarEvents({});
         const bool turnedOff =
             status == platform::CalendarAuthorization::restricted || status == platform::CalendarAuthorization::denied;
@@ -52,10 +54,16 @@ void VelkStore::refreshCalendar()
     // Read and parsed on the database's worker where it has one; only the finished
     // week comes back to this thread.
     calendarReading_ = true;
+    qCDebug(platform::calendarLog, "reading events from %s to %s", qUtf8Printable(week->first.toString(Qt::ISODate)),
+            qUtf8Printable(week->second.toString(Qt::ISODate)));
     eventStore().readEvents(week->first, week->second,
                             [self = QPointer<VelkStore>(this), generation](QList<platform::CalendarEvent> found) {
-                                if (!self || generation != self->calendarReadGeneration_)
+                                if (!self || generation != self->calendarReadGeneration_) {
+                                    qCDebug(platform::calendarLog, "an older read's %lld events dropped",
+                                            qint64(found.size()));
                                     return;
+                                }
+                                qCDebug(platform::calendarLog, "read %lld events", qint64(found.size()));
                                 const ComputedValuesHold hold(*self);
                                 self->calendarReading_ = false;
                                 self->setCalendarEvents(CalendarWeek::records(std::move(found)));

@@ -133,7 +133,7 @@ void VelkNotesEditor::patch(int position, int removed, int added)
     const auto at = hidden_.erase(first, last);
     hidden_.insert(at, newHidden.begin(), newHidden.end());
 
-    emit noteEdited();
+    emit noteEdited(from, to - from, text);
 }
 
 // Between a mark and its break is no place in the note: the cursor and both ends of a

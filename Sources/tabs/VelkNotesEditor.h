@@ -31,8 +31,9 @@ public:
     static QString displayText(const QString& written);
 
 signals:
-    // The user changed the note (typing, pasting, undo...); not sent by setNote().
-    void noteEdited();
+    // The user changed the note (typing, pasting, undo...): `removed` characters of the
+    // note at `from` were replaced by `added`. Not sent by setNote().
+    void noteEdited(qsizetype from, qsizetype removed, const QString& added);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

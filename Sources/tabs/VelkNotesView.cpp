@@ -54,7 +54,7 @@ VelkNotesView::VelkNotesView(VelkStore& store, QWidget* parent)
     root->addWidget(card, 1);
 
     connect(editor_, &VelkNotesEditor::noteEdited, this, &VelkNotesView::edited);
-    refresh_->watch(&store_, &VelkStore::noteChanged);
+    connect(&store_, &VelkStore::noteChanged, this, &VelkNotesView::noteChanged);
     connect(&store_, &VelkStore::settingsSaveChanged, this, &VelkNotesView::showSaveState);
     showSaveState();
     editor_->setAccessibleName(VelkLanguage::text(QStringLiteral("Note")));
@@ -79,19 +79,30 @@ void VelkNotesView::showSaveState()
     badge_->setAccessibleDescription(reason);
 }
 
-void VelkNotesView::edited()
+void VelkNotesView::edited(qsizetype from, qsizetype removed, const QString& added)
 {
-    shown_ = editor_->note();
-    store_.setNote(shown_);
+    editing_ = true;
+    store_.editNote(from, removed, added);
+    editing_ = false;
+}
+
+void VelkNotesView::noteChanged()
+{
+    if (editing_)
+        return;
+    changedElsewhere_ = true;
+    refresh_->markDirty();
 }
 
 void VelkNotesView::refresh()
 {
-    // The echo of the editor's own edit: nothing to write.
-    if (store_.note() == shown_)
+    if (!changedElsewhere_)
         return;
-    shown_ = store_.note();
-    editor_->setNote(shown_);
+    changedElsewhere_ = false;
+    // The same text written again (a settings read, a reset to what shows) keeps the
+    // editor's state.
+    if (store_.note() != editor_->note())
+        editor_->setNote(store_.note());
 }
 
 void VelkNotesView::recolour()

@@ -19,10 +19,11 @@ struct VelkNotesBadge {
 VelkNotesBadge notesBadge(VelkStore::SettingsSave state);
 
 // The Notes tab: one plain-text note under a heading with the "AUTOSAVED" badge (which
-// says "NOT SAVED" and why while the settings cannot be written). Every
-// edit assigns the whole text to the store's note, which saves it; the editor is
-// written only when the note changes from elsewhere, so the store's echo of an edit
-// leaves the cursor, the selection, the undo history and the scroll position alone.
+// says "NOT SAVED" and why while the settings cannot be written). Every edit goes to
+// the store as an edit (never the whole text, which may be megabytes); the editor is
+// written only when the note changes from elsewhere to a different text, so the store's
+// echo of an edit leaves the cursor, the selection, the undo history and the scroll
+// position alone.
 class VelkNotesView : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +37,8 @@ protected:
 
 private:
     void refresh();
-    void edited();
+    void edited(qsizetype from, qsizetype removed, const QString& added);
+    void noteChanged();
     void recolour();
     void showSaveState();
 
@@ -44,6 +46,8 @@ private:
     RefreshCoalescer* refresh_;
     VelkClampedText* badge_;
     VelkNotesEditor* editor_;
-    // The text the editor holds, as last written to it or read from it.
-    QString shown_;
+    // Set while the view hands the store its own edit, whose echo needs no refresh.
+    bool editing_ = false;
+    // The store's note changed from elsewhere since the last refresh.
+    bool changedElsewhere_ = true;
 };

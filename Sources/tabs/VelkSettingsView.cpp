@@ -160,6 +160,11 @@ QWidget* VelkSettingsView::buildCard()
     rows->addWidget(new VelkSettingsDivider(card));
 
     language_ = makePicker(QStringLiteral("languageSelection"), 155, languageOptions());
+    // Each language is named in its own script. The picker's width is fixed, so no name
+    // needs measuring: measured, every name would load a font for its script (Han alone
+    // is megabytes). Only the chosen name is drawn, and the others once the list opens.
+    language_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    language_->setIconSize(QSize(0, 0));
     language_->installEventFilter(this);
     connect(language_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)

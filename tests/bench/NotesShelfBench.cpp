@@ -1,5 +1,6 @@
 #include "controls/VelkClampedText.h"
 #include "platform/linux/JsonFileDefaults.h"
+#include "store/StoredNote.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
@@ -75,7 +76,10 @@ BENCHMARK(BM_NotesViewKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200)
 
 // A note that is one long line (a pasted log) of `range(0)` MB: the Notes tab opened on
 // it (open_ms: built, laid out and drawn) and keys typed in its middle (median_ms and
-// p90_ms of GUI-thread time per key). Checks that nothing of the note was lost.
+// p90_ms of GUI-thread time per key), then the key typed right after typing rested and
+// the note went to the settings (after_handover_ms: the one key that copies the note,
+// which the settings' writer now shares, while the writer writes it; after_write_ms: the
+// same once the file is written). Checks that nothing of the note was lost.
 void BM_NotesViewOneLongLine(benchmark::State& state)
 {
     TempFolder home;
@@ -125,7 +129,21 @@ void BM_NotesViewOneLongLine(benchmark::State& state)
         panel.repaint();
         gui.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const qsizetype typed = qsizetype(gui.size());
+    QTest::qWait(int(StoredNote::kQuiet.count()) + 200); // typing rests: the note is handed over
+    timer.start();
+    QTest::keyClick(editor, Qt::Key_K);
+    QApplication::processEvents();
+    panel.repaint();
+    state.counters["after_handover_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    // The same once the file is written: the copy alone, without the writer's work beside it.
+    QTest::qWait(int(StoredNote::kQuiet.count()) + 200);
+    defaults->flush();
+    timer.start();
+    QTest::keyClick(editor, Qt::Key_K);
+    QApplication::processEvents();
+    panel.repaint();
+    state.counters["after_write_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    const qsizetype typed = qsizetype(gui.size()) + 2;
     if (store.note().size() != note.size() + typed || !defaults->flush())
         state.SkipWithError("the note lost text");
     if (platform::linux_::JsonFileDefaults(defaults->path()).string(QStringLiteral("velk.note"))->size() !=

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,12 +65,15 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
     // A tray host that starts later gets the icon.
     ASSERT_TRUE(x().startTrayHost());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem()->geometry().width() > 0; },
+        [&] {
+            return QSystemTrayIcon::isSystemTrayAvailable() && delegate->statusItem() &&
+                   delegate->statusItem()->geometry().width() > 0;
+        },
         kWaitMs));
 }
 
-// The application itself on a desktop with a tray: the icon comes first, then the pill.
-TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
+// The application itself on a desktop with a tray: the pill comes first, then the icon.
+TEST(VelkOnX11WithATray, ShowsThePillFirstThenItsTrayIcon)
 {
     ASSERT_TRUE(x().startTrayHost());
     ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWaitMs));
@@ -83,14 +87,14 @@ TEST(VelkOnX11WithATray, ShowsItsTrayIconFirstThenThePill)
     const bool both = QTest::qWaitFor(
         [&] {
             windows = x().visibleWindows(QStringLiteral("velk"));
-            return windows.size() == 2 && x().geometry(windows.last()) == pillFrame;
+            // One client's window ids grow in the order it makes them.
+            std::sort(windows.begin(), windows.end());
+            return windows.size() == 2 && x().geometry(windows.first()) == pillFrame;
         },
         20000);
     EXPECT_TRUE(both) << windows.size() << " windows; " << qPrintable(velk.process().readAllStandardError());
     if (both) {
-        // One client's window ids grow in the order it makes them.
-        EXPECT_LT(windows.first(), windows.last());
-        const std::optional<QRect> icon = x().geometry(windows.first());
+        const std::optional<QRect> icon = x().geometry(windows.last());
         ASSERT_TRUE(icon.has_value());
         EXPECT_GT(icon->top(), 900) << "not in the tray at the bottom edge";
         EXPECT_LE(icon->width(), 64);

@@ -135,10 +135,10 @@ TEST(JsonFileDefaults, WritesByItselfOnceTheDelayHasPassed)
     EXPECT_TRUE(readAll(path).contains("unasked"));
 }
 
-// Every end of the process but a crash writes what is pending: a signal in the event
-// loop quits it normally; one before it (a start-up that is stuck) ends the process at
-// once, after writing; so does exit() from inside the loop (Qt's own when the X
-// connection is lost).
+// Every end of the process but a crash writes what is pending, a note typed but not yet
+// handed to the settings too: a signal in the event loop quits it normally; one before
+// it (a start-up that is stuck) ends the process at once, after writing; so does exit()
+// from inside the loop (Qt's own when the X connection is lost).
 TEST(JsonFileDefaults, EveryEndOfTheProcessSavesWhatIsPending)
 {
     const struct {

@@ -125,16 +125,21 @@ TEST_F(MprisScripting, ChangeAnnouncementsReachTheObserverWhileItLives)
     int changes = 0;
     auto context = std::make_unique<QObject>();
     scripting.observePlayerChanges(context.get(), [&] { ++changes; });
-    // A call on the same connection: the bus has taken the subscription once it returns.
-    run(scripts::spotifyTrack());
-    s->announceChange();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
+    // The subscription reaches the bus in its own time: announce until one is heard.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (changes == 0)
+                s->announceChange();
+            return changes > 0;
+        },
+        20000));
     context.reset();
+    const int heard = changes;
     s->announceChange();
     FakeMprisPlayer other(bus.address(), "other");
     other.announceChange();
     QCoreApplication::processEvents();
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, heard);
 }
 
 TEST_F(MprisScripting, ChangeAnnouncementsEndWithTheStandIn)

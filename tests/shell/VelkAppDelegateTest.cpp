@@ -55,8 +55,8 @@ QAction* item(QMenu* menu, const char* name)
 
 class AppDelegateTest : public ::testing::Test {
 protected:
-    // A delegate whose store runs on the fakes; `beforeStore` runs when the store is made,
-    // after the tray icon and before the window controller.
+    // A delegate whose store runs on the fakes, up to its tray icon; `beforeStore` runs
+    // when the store is made, after the status menu and before the window controller.
     std::unique_ptr<VelkAppDelegate> launch(std::shared_ptr<platform::UpdaterController> updater,
                                             std::function<void(VelkAppDelegate&)> beforeStore = {})
     {
@@ -72,6 +72,7 @@ protected:
         });
         self = delegate.get();
         delegate->applicationDidFinishLaunching();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->statusItem() != nullptr; }));
         return delegate;
     }
 
@@ -88,8 +89,8 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
         auto updater = configured ? std::make_shared<RecordingUpdater>() : nullptr;
         bool updateEnabledWhileStarting = true;
         const auto delegate = launch(updater, [&](VelkAppDelegate& d) {
-            // The tray icon and its first menu come before everything else.
-            ASSERT_NE(d.statusItem(), nullptr);
+            // The status menu comes before everything else.
+            ASSERT_NE(d.statusMenu(), nullptr);
             updateEnabledWhileStarting = item(d.statusMenu(), "checkForUpdates")->isEnabled();
         });
         EXPECT_FALSE(updateEnabledWhileStarting);
@@ -115,6 +116,38 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
             EXPECT_EQ(updater->checks, 2);
         }
     }
+}
+
+// The tray icon is no part of the pill's first frame: it comes once the pill is drawn,
+// with the menu made meanwhile.
+TEST_F(AppDelegateTest, TheTrayIconComesOnceThePillHasBeenDrawn)
+{
+    fakes.screens->list = {FakeScreens::plain()};
+    VelkAppDelegate delegate(VelkAppDelegate::Factories{
+        [this] { return std::make_shared<VelkStore>(fakes.services()); },
+        [] { return nullptr; },
+    });
+    bool drawnBeforeTheIcon = false;
+    struct PaintWatch final : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted();
+            return false;
+        }
+    } watch;
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.windowController(), nullptr);
+    EXPECT_EQ(delegate.statusItem(), nullptr);
+    ASSERT_NE(delegate.statusMenu(), nullptr);
+    watch.painted = [&] { drawnBeforeTheIcon = drawnBeforeTheIcon || !delegate.statusItem(); };
+    delegate.windowController()->panel().installEventFilter(&watch);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.statusItem() != nullptr; }));
+    EXPECT_TRUE(drawnBeforeTheIcon);
+    EXPECT_EQ(delegate.statusItem()->contextMenu(), delegate.statusMenu());
+    EXPECT_TRUE(delegate.statusItem()->isVisible());
 }
 
 TEST_F(AppDelegateTest, QuitEndsTheEventLoop)

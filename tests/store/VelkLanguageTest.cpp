@@ -1,6 +1,7 @@
 #include "store/VelkLanguage.h"
 #include "store/LocalizableStrings.h"
 #include "support/FakeServices.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -299,3 +300,38 @@ TEST(ShippedTables, BuiltInBundleIsTheDefaultRoot)
 }
 
 } // namespace
+
+// The Focus texts name the scripts' folder where it really is (XDG_CONFIG_HOME may point
+// anywhere), from "~" when it lies in the home folder, isolated in right-to-left tables.
+TEST(ShippedTables, FocusTextsNameTheRealShortcutsFolder)
+{
+    TempFolder home;
+    ScopedEnvironment homeVariable("HOME", home.path());
+    const QString subtitle = QStringLiteral("One-time setup using Apple Shortcuts");
+    const struct {
+        QString folder;
+        const char* language;
+        QString shown;
+    } cases[] = {
+        {home.path() + QStringLiteral("/.config/velk/shortcuts"), "en", QStringLiteral("~/.config/velk/shortcuts")},
+        {home.path() + QStringLiteral("/cfg/velk/shortcuts"), "en", QStringLiteral("~/cfg/velk/shortcuts")},
+        {home.path() + QStringLiteral("-other/velk/shortcuts"), "en",
+         home.path() + QStringLiteral("-other/velk/shortcuts")},
+        {QStringLiteral("/srv/conf/velk/shortcuts"), "fr", QStringLiteral("/srv/conf/velk/shortcuts")},
+        {QStringLiteral("/srv/conf/velk/shortcuts"), "ar", QStringLiteral("/srv/conf/velk/shortcuts")},
+        {QString(), "en", QStringLiteral("~/.config/velk/shortcuts")}, // a tool without a folder
+    };
+    auto defaults = std::make_shared<MemoryUserDefaults>();
+    for (const auto& c : cases) {
+        VelkLanguage::setEnvironment(defaults, std::make_shared<FixedLocale>(), QStringLiteral(":/"), c.folder);
+        defaults->setString(VelkLanguage::defaultsKey, QString::fromLatin1(c.language));
+        const QString text = VelkLanguage::text(subtitle);
+        EXPECT_TRUE(text.contains(c.shown)) << qPrintable(text);
+        EXPECT_EQ(text.contains(VelkLanguage::kTablesShortcutsFolder), c.shown == VelkLanguage::kTablesShortcutsFolder)
+            << qPrintable(text);
+        if (QLatin1String(c.language) == QLatin1String("ar")) {
+            EXPECT_TRUE(text.contains(QChar(0x2066) + c.shown + QChar(0x2069))) << qPrintable(text);
+        }
+    }
+    VelkLanguage::resetEnvironment();
+}

@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 #include "platform/linux/JsonFileDefaults.h"
+#include "store/StoredNote.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -9,8 +10,9 @@
 #include <unistd.h>
 
 // Usage: velk_defaults_writer <settings file> <note> [before-loop | exit]
-// Stores the note with a write delay far longer than any test, says "ready" and runs
-// until it is told to quit: only saving on the way out can bring the note to the file.
+// Types the note (an edit the settings have not been handed yet) into settings with a
+// write delay far longer than any test, says "ready" and runs until it is told to quit:
+// only saving on the way out can bring the note to the file.
 // With "before-loop" it says "ready" and then never reaches its event loop, like a
 // start-up that is stuck; with "exit" its event loop ends the process by exit(1), as Qt
 // does when the X connection is lost.
@@ -22,7 +24,8 @@ int main(int argc, char** argv)
     platform::quitOnTerminationSignals();
     // Never destroyed, like the application's own services.
     auto* defaults = new platform::linux_::JsonFileDefaults(QString::fromLocal8Bit(argv[1]), std::chrono::hours(1));
-    defaults->setString(QStringLiteral("velk.note"), QString::fromLocal8Bit(argv[2]));
+    auto* note = new StoredNote(*defaults, QStringLiteral("velk.note"));
+    note->edit(0, 0, QString::fromLocal8Bit(argv[2]));
     const auto ready = [] {
         std::puts("ready");
         std::fflush(stdout);

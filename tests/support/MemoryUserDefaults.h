@@ -28,6 +28,8 @@ public:
     {
         observers.push_back({context, std::move(changed)});
     }
+    // Takes the late values, as a real store does before it writes.
+    void flush() { runHandOvers(); }
     // Steers the save state as a real store's writer would report it.
     void setSaveState(SaveState value)
     {

@@ -69,13 +69,20 @@ TEST_F(NotesEditorTest, ALongLineIsShownInParagraphsButTheNoteStaysOneLine)
 }
 
 // Edits anywhere, at the splits too, change the note by exactly what was typed, and
-// undoing them all gives back the note untouched.
+// undoing them all gives back the note untouched. The edits the editor reports, applied
+// to the note in turn (as the store does), give the editor's note every time.
 TEST_F(NotesEditorTest, EditsAtAndAcrossTheSplitsPatchTheNoteExactly)
 {
     const QString original = longLine(3 * VelkNotesEditor::kChunk) + QStringLiteral("\nend");
     editor.setNote(original);
     const int split = firstSplit();
     QSignalSpy edited(&editor, &VelkNotesEditor::noteEdited);
+    QString replayed = original;
+    QObject::connect(&editor, &VelkNotesEditor::noteEdited,
+                     [&](qsizetype from, qsizetype removed, const QString& added) {
+                         replayed.replace(from, removed, added);
+                         EXPECT_EQ(replayed, editor.note());
+                     });
     QString expected = original;
 
     put(10);

@@ -114,6 +114,7 @@ TEST_F(VelkNotesViewTest, StandardEditingKeysWorkAndAMegabytePasteIsKept)
     QTest::keyClick(&editor(), Qt::Key_V, Qt::ControlModifier);
     settleEvents();
     EXPECT_EQ(store->note(), QStringLiteral("draft") + megabyte);
+    fakes.defaults->flush(); // as at the end of the application
     EXPECT_EQ(fakes.defaults->string(QStringLiteral("velk.note")), store->note());
 }
 

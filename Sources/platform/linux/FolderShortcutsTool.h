@@ -34,6 +34,7 @@ public:
     // Creates the folder, copies in the defaults it lacks so they can be edited, and opens
     // it in the file manager.
     std::optional<QString> open() override;
+    QString folder() const override { return folder_; }
 
     // The executable that runs `name`: the user's, else the default; empty when neither.
     QString executable(const QString& name) const;

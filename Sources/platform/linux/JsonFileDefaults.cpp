@@ -1,5 +1,6 @@
 #include "platform/linux/JsonFileDefaults.h"
 
+#include "platform/LogCategories.h"
 #include "platform/linux/DefaultsFileFormat.h"
 #include "platform/linux/WholeFileWrite.h"
 #include "platform/linux/XdgPaths.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <cstdio>
 #include <cstdlib>
 
 namespace platform::linux_ {
@@ -80,8 +80,8 @@ void JsonFileDefaults::load()
 {
     if (path_.isEmpty()) {
         mayWrite_ = false;
-        std::fprintf(stderr, "velk: no folder for the settings file: XDG_CONFIG_HOME and HOME are not set and the "
-                             "password database has no home folder for this user; settings are kept in memory only\n");
+        qCWarning(settingsLog, "no folder for the settings file: XDG_CONFIG_HOME and HOME are not set and the "
+                               "password database has no home folder for this user; settings are kept in memory only");
         return;
     }
     const defaults_file::FileRead read = defaults_file::readFile(path_, kMaxFileBytes);
@@ -91,10 +91,10 @@ void JsonFileDefaults::load()
         // Its settings may come back once it can be read (a permission put right), and
         // a FIFO or device is someone's on purpose: writing over it would lose them for good.
         mayWrite_ = false;
-        std::fprintf(stderr,
-                     "velk: cannot read settings file %s (%s); running on defaults and leaving the file as it is, "
-                     "so settings changed now are not saved\n",
-                     qPrintable(path_), qPrintable(read.problem));
+        qCWarning(settingsLog,
+                  "cannot read settings file %s (%s); running on defaults and leaving the file as it is, so settings "
+                  "changed now are not saved",
+                  qUtf8Printable(path_), qUtf8Printable(read.problem));
         return;
     }
 
@@ -110,14 +110,14 @@ void JsonFileDefaults::load()
     QString aside;
     QString reason;
     if (setAside(&aside, &reason)) {
-        std::fprintf(stderr, "velk: settings file %s %s; kept it as %s and started afresh\n", qPrintable(path_),
-                     qPrintable(problem), qPrintable(aside));
+        qCWarning(settingsLog, "settings file %s %s; kept it as %s and started afresh", qUtf8Printable(path_),
+                  qUtf8Printable(problem), qUtf8Printable(aside));
     } else {
         mayWrite_ = false;
-        std::fprintf(stderr,
-                     "velk: settings file %s %s and cannot be kept aside (%s); running on defaults and leaving the "
-                     "file as it is, so settings changed now are not saved\n",
-                     qPrintable(path_), qPrintable(problem), qPrintable(reason));
+        qCWarning(settingsLog,
+                  "settings file %s %s and cannot be kept aside (%s); running on defaults and leaving the file as it "
+                  "is, so settings changed now are not saved",
+                  qUtf8Printable(path_), qUtf8Printable(problem), qUtf8Printable(reason));
     }
 }
 
@@ -183,6 +183,7 @@ void JsonFileDefaults::markChanged()
 
 bool JsonFileDefaults::flush()
 {
+    runHandOvers();
     std::unique_lock lock(mutex_);
     const quint64 target = changes_;
     if (!mayWrite_)
@@ -248,15 +249,15 @@ std::optional<UserDefaults::SaveState> JsonFileDefaults::write(const QByteArray&
     }
     if (!failure) {
         if (reportedWriteFailure_)
-            std::fprintf(stderr, "velk: settings written to %s again\n", qPrintable(path_));
+            qCWarning(settingsLog, "settings written to %s again", qUtf8Printable(path_));
         reportedWriteFailure_ = false;
         return std::nullopt;
     }
     // Keep running on what is in memory; the next write that succeeds stores everything.
     if (!reportedWriteFailure_) {
         reportedWriteFailure_ = true;
-        std::fprintf(stderr, "velk: cannot write settings to %s (%s); keeping them in memory until it can\n",
-                     qPrintable(path_), qPrintable(failure->detail));
+        qCWarning(settingsLog, "cannot write settings to %s (%s); keeping them in memory until it can",
+                  qUtf8Printable(path_), qUtf8Printable(failure->detail));
     }
     switch (failure->kind) {
     case WriteFailure::Kind::diskFull: return SaveState::diskFull;

@@ -55,9 +55,9 @@ public:
     SaveState saveState() const override;
     void observeSaveState(QObject* context, std::function<void()> changed) override;
 
-    // Writes every change made so far and returns once the file holds it, or once one
-    // more attempt has failed (or this run may not write the file). True when the file
-    // holds every change.
+    // Takes the late values (handOverBeforeFlush), writes every change made so far and
+    // returns once the file holds it, or once one more attempt has failed (or this run
+    // may not write the file). True when the file holds every change.
     bool flush();
 
     // Writes what is pending in every live instance; for the ends of the process that

@@ -1,11 +1,11 @@
 #include "platform/linux/MultimediaCamera.h"
 
+#include "platform/LogCategories.h"
 #include "platform/MainQueue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -28,8 +28,6 @@ CameraAuthorization authorizationForNodeAccess(const QList<int>& errors)
 }
 
 namespace {
-
-Q_LOGGING_CATEGORY(cameraLog, "velk.camera", QtWarningMsg)
 
 QStringList videoNodes()
 {

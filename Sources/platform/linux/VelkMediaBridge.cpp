@@ -1,5 +1,6 @@
 #include "platform/linux/VelkMediaBridge.h"
 
+#include "platform/LogCategories.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
@@ -94,11 +95,16 @@ VelkMediaBridge::VelkMediaBridge(const QString& path)
     if (path.isEmpty())
         return;
     library_ = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
-    if (!library_)
+    if (!library_) {
+        // Without it nothing shows what plays.
+        qCWarning(platform::mediaLog, "cannot load the now-playing library: %s", dlerror());
         return;
+    }
     getInfo_ =
         reinterpret_cast<MRMediaRemoteGetNowPlayingInfoFunction>(dlsym(library_, "MRMediaRemoteGetNowPlayingInfo"));
     sendCommand_ = reinterpret_cast<MRMediaRemoteSendCommandFunction>(dlsym(library_, "MRMediaRemoteSendCommand"));
+    if (!getInfo_ || !sendCommand_)
+        qCWarning(platform::mediaLog, "%s lacks the now-playing entry points", qUtf8Printable(path));
 }
 
 void VelkMediaBridge::fetchNowPlaying(Completion completion)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QWidget;
+class SnapshotShortcutsTool;
 class VelkStore;
 
 // What a scene is built from: a store on fake services in a private home, the language
@@ -17,7 +18,8 @@ class VelkStore;
 struct SnapshotContext {
     VelkStore& store;
     FakeServices& fakes;
-    QString home; // the store's HOME: Downloads and files a scene makes live here
+    SnapshotShortcutsTool& shortcuts; // the store's Focus scripts
+    QString home;                     // the store's HOME: Downloads and files a scene makes live here
     QMap<QString, QString> options;
 
     QString option(const QString& key, const QString& fallback = {}) const { return options.value(key, fallback); }

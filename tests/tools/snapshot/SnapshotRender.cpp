@@ -8,6 +8,7 @@
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/TempFolder.h"
 #include "tools/snapshot/Snapshot.h"
+#include "tools/snapshot/SnapshotShortcutsTool.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -62,6 +63,8 @@ bool renderSnapshot(const SnapshotRequest& request, const std::function<void(QWi
         std::make_shared<platform::linux_::DesktopAppearance>(QDBusConnection(QStringLiteral("velk-no-bus")));
     platform::Services services = fakes.services();
     services.appearance = appearance;
+    auto shortcuts = std::make_shared<SnapshotShortcutsTool>();
+    services.shortcutsTool = shortcuts;
     // Dates as ICU writes them, with the system locale of a desktop in the chosen language.
     services.dateFormatter = std::make_shared<platform::linux_::IcuDateFormatter>(
         QString(request.language).replace(QLatin1Char('-'), QLatin1Char('_')));
@@ -71,7 +74,7 @@ bool renderSnapshot(const SnapshotRequest& request, const std::function<void(QWi
                               request.light ? QStringLiteral("Light") : QStringLiteral("Dark"));
 
     VelkStore store(services);
-    SnapshotContext context{store, fakes, home.path(), request.options};
+    SnapshotContext context{store, fakes, *shortcuts, home.path(), request.options};
     std::unique_ptr<QWidget> widget(found->second.build(context));
     if (!widget) {
         if (error)

@@ -1,5 +1,6 @@
 // The To-dos, Focus and Downloads tabs and the Do Not Disturb setup sheet.
 #include "tools/snapshot/Snapshot.h"
+#include "tools/snapshot/SnapshotShortcutsTool.h"
 
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
@@ -56,16 +57,12 @@ void lookUp(VelkStore& store)
         qWarning("the shortcuts look-up did not answer");
 }
 
-// How the fake shortcuts tool answers a listing.
-void answerListing(FakeServices& fakes, QByteArray output, int status = 0, QByteArray error = {})
+// How the stand-in scripts' folder answers a listing.
+void answerListing(SnapshotShortcutsTool& shortcuts, QByteArray output, int status = 0, QByteArray error = {})
 {
-    fakes.processLauncher->respond([=](const QStringList&) {
-        FakeProcessLauncher::Outcome o;
-        o.output = output;
-        o.exitStatus = status;
-        o.error = error;
-        return o;
-    });
+    shortcuts.listOutput = std::move(output);
+    shortcuts.listStatus = status;
+    shortcuts.listError = std::move(error);
 }
 
 } // namespace
@@ -95,17 +92,13 @@ VELK_SNAPSHOT_SCENE("tab:tasks", "To-dos tab; --set state=some|empty|long|many")
     return place(tabStage(), new VelkTasksView(context.store));
 }
 
-VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|finished|spent, dnd=0|1, "
-                                 "connected=1 (a stand-in tool that has both shortcuts)")
+VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|finished|spent, dnd=0|1")
 {
     VelkStore& store = context.store;
     auto& clock = *context.fakes.clock;
-    const bool connected = context.flag(QStringLiteral("connected"));
-    // Without the stand-in this desktop has no shortcuts tool: the honest message.
-    if (connected)
-        answerListing(context.fakes, "VELK - Focus On\nVELK - Focus Off\n");
     lookUp(store);
-    store.setUseSystemDoNotDisturb(context.number(QStringLiteral("dnd"), 1) != 0);
+    const bool dnd = context.number(QStringLiteral("dnd"), 1) != 0;
+    store.setUseSystemDoNotDisturb(dnd);
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("ready"));
     if (state != QLatin1String("ready")) {
         store.startPauseTimer();
@@ -115,7 +108,8 @@ VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|fi
             store.startPauseTimer();
     }
     // A start with the switch on asked for Do Not Disturb: let the answer arrive.
-    if (connected && !QTest::qWaitFor([&] { return store.systemFocusIsConnected(); }, 10'000))
+    if (dnd && state == QLatin1String("running") &&
+        !QTest::qWaitFor([&] { return store.systemFocusIsConnected(); }, 10'000))
         qWarning("the on-request did not succeed");
     return place(tabStage(), new VelkFocusView(store));
 }
@@ -147,13 +141,13 @@ VELK_SNAPSHOT_SCENE("sheet:focus-setup",
                     "Do Not Disturb sheet over the panel; --set state=checking|found|missing|error|no-tool")
 {
     VelkStore& store = context.store;
-    const QString state = context.option(QStringLiteral("state"), QStringLiteral("no-tool"));
-    if (state == QLatin1String("found"))
-        answerListing(context.fakes, "VELK - Focus On\nVELK - Focus Off\n");
+    const QString state = context.option(QStringLiteral("state"), QStringLiteral("found"));
+    if (state == QLatin1String("no-tool"))
+        context.shortcuts.cannotList = QStringLiteral("No such file or directory");
     else if (state == QLatin1String("missing"))
-        answerListing(context.fakes, "VELK - Focus On\n");
+        answerListing(context.shortcuts, "VELK - Focus On\n");
     else if (state == QLatin1String("error"))
-        answerListing(context.fakes, {}, 1,
+        answerListing(context.shortcuts, {}, 1,
                       "The operation couldn\u2019t be completed. (WFBackgroundShortcutRunnerError error 1.)");
     lookUp(store);
     if (state == QLatin1String("checking"))

@@ -8,6 +8,7 @@
 // gives that answer when the worker is held up longer (connecting to a bus that
 // accepts but never replies blocks for as long as the bus stays silent).
 
+#include "platform/LogCategories.h"
 #include "platform/linux/NowPlayingAbi.h"
 #include "platform/linux/nowplaying/MprisPlayers.h"
 
@@ -178,6 +179,8 @@ private:
         }
         if (!best)
             return std::nullopt;
+        qCDebug(platform::mediaLog, "players %s; chose %s (%s, owner %s)", qUtf8Printable(names->join(u' ')),
+                qUtf8Printable(best->service), qUtf8Printable(best->status), qUtf8Printable(best->owner));
         return *best;
     }
 

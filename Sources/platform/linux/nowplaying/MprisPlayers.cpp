@@ -1,5 +1,7 @@
 #include "platform/linux/nowplaying/MprisPlayers.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -122,6 +124,9 @@ std::vector<PlayerState> readPlayers(const QDBusConnection& bus, const QStringLi
         const QDBusMessage reply = pending.reply();
         if (reply.type() == QDBusMessage::ReplyMessage)
             states.push_back(stateFromReply(service, reply));
+        else
+            qCDebug(platform::mediaLog, "player %s gave no state: %s", qUtf8Printable(service),
+                    qUtf8Printable(reply.errorMessage()));
     }
     return states;
 }

@@ -1,4 +1,5 @@
 #include "platform/linux/updates/UpdateCheck.h"
+#include "platform/LogCategories.h"
 
 #include "platform/linux/WholeFileWrite.h"
 #include "platform/linux/updates/UpdateSignature.h"
@@ -20,10 +21,38 @@ QString UpdateCheck::text(const char* english) const
     return options_.text ? options_.text(key) : key;
 }
 
+namespace {
+
+const char* problemName(UpdateCheck::Problem problem)
+{
+    using Problem = UpdateCheck::Problem;
+    switch (problem) {
+    case Problem::none: return "no reason given";
+    case Problem::insecureAddress: return "not an https address";
+    case Problem::timedOut: return "timed out";
+    case Problem::unreachable: return "server unreachable";
+    case Problem::serverError: return "server error";
+    case Problem::tooLarge: return "too large";
+    case Problem::feedUnreadable: return "feed unreadable";
+    case Problem::noUsableVersion: return "no usable version in the feed";
+    case Problem::invalidKey: return "invalid public key";
+    case Problem::badSignature: return "bad signature";
+    case Problem::notSaved: return "could not be saved";
+    }
+    return "unknown";
+}
+
+} // namespace
+
 void UpdateCheck::setState(State state, Problem problem)
 {
     state_ = state;
     problem_ = problem;
+    // The dialog says that it failed; the log keeps which step and why.
+    if (state == State::failed)
+        qCWarning(updatesLog, "update %s failed: %s", failedDownloading_ ? "download" : "check", problemName(problem));
+    else
+        qCDebug(updatesLog, "update state %d", int(state));
     emit changed();
 }
 
