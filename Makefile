@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build run test bench snapshot clean sanitize-build test-sanitize fuzz
+.PHONY: all bootstrap build run test bench snapshot clean sanitize-build test-sanitize fuzz test-gnome
 
 all: build
 
@@ -26,6 +26,12 @@ run:
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Velk on a real headless GNOME Shell (installed by `bootstrap.sh gnome`).
+test-gnome: $(BUILD)/build.ninja
+	@bash scripts/bootstrap.sh gnome
+	cmake --build $(BUILD) -j $(JOBS) --target velk velk_gnome_tests
+	$(BUILD)/velk_gnome_tests
 
 # The sanitizer tree: clang with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, which also builds the libFuzzer harnesses.

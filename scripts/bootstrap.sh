@@ -12,6 +12,8 @@ fi
 packages=(
   # toolchain (ccache: one compiler cache for every checkout and tree on the machine)
   build-essential cmake ninja-build pkg-config ccache
+  # a faster linker than the default one, for the many test programs
+  lld
   # Qt 6: Core, Gui, Widgets, Network, DBus, Test (base), Svg, Multimedia
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
   # calendar files and update-feed signatures
@@ -39,7 +41,14 @@ packages=(
   # the default Do Not Disturb scripts (gdbus, gsettings) and the desktops their tests
   # switch for real: GNOME's settings through dconf, and the dunst notification server
   libglib2.0-bin dconf-service dconf-cli gsettings-desktop-schemas dunst libnotify-bin
+  # a StatusNotifierItem tray for the tray's second road: a watcher and a standalone host
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
 )
+
+# `bootstrap.sh gnome`: a real GNOME Shell for `make test-gnome` (large, so only on request)
+if [ "${1:-}" = gnome ]; then
+  packages+=(gnome-shell gnome-shell-extension-appindicator mutter xwayland webp-pixbuf-loader)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

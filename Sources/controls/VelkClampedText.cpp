@@ -216,6 +216,9 @@ void VelkClampedText::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setPen(color_);
     p.setFont(font());
+    // Each line runs in its own direction, so a cut line ends in its ellipsis at its own
+    // end; the alignment below is already absolute.
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const int h = lineHeight();
     // Lines sit at the top; a single line is centred in whatever height it was given.
     qreal y = maxLines_ == 1 ? (height() - h) / 2.0 : 0;

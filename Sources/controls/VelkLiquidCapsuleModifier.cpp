@@ -15,6 +15,10 @@ VelkLiquidCapsuleModifier::VelkLiquidCapsuleModifier(QWidget* target, bool selec
 
 VelkLiquidModifier::Style VelkLiquidCapsuleModifier::styleFor(bool selected, bool lightMode)
 {
+    // On the light glass the faint gold ring of a selection would all but vanish; there it
+    // is a whole pixel of the deep accent, so the selection still shows.
+    if (selected && lightMode)
+        return {materialFill(lightMode), VelkPalette::goldInk(true), 1};
     const QColor border =
         selected ? VelkPalette::withOpacity(VelkPalette::gold(), 0.5) : VelkPalette::withOpacity(Qt::white, 0.09);
     return {materialFill(lightMode), border, 0.8};

@@ -19,6 +19,9 @@ VelkLiquidCardModifier::VelkLiquidCardModifier(QWidget* target, qreal radius, bo
 
 VelkLiquidModifier::Style VelkLiquidCardModifier::styleFor(bool selected, bool lightMode)
 {
+    // As the capsule's: a selection keeps a ring that shows on the light glass.
+    if (selected && lightMode)
+        return {materialFill(lightMode), VelkPalette::paleGoldInk(true), 1};
     const QColor border =
         selected ? VelkPalette::withOpacity(VelkPalette::paleGold(), 0.45) : VelkPalette::withOpacity(Qt::white, 0.12);
     return {materialFill(lightMode), border, 0.7};

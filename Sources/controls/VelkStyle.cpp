@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int kScrollBarExtent = 8;
 constexpr int kScrollBarHandleMinimum = 24;
 constexpr int kSliderHandle = 16;
 constexpr int kSliderGroove = 4;
+constexpr int kPopupInset = 6;
 
 // The pop-ups the style looks after as they come and go.
 enum class Popup { none, menu, tip, comboList };
@@ -50,6 +52,27 @@ void refreshPopup(QWidget* widget, Popup kind)
     }
     if (kind == Popup::tip || kind == Popup::comboList)
         widget->setPalette(VelkStyle::glassPalette());
+}
+
+// A combo box's list stays on the window that holds the box, the panel: a list taller
+// than the room there scrolls instead of hanging below the panel's edge, where the pointer
+// would leave the panel to reach it.
+void keepOnItsWindow(QWidget* list)
+{
+    const QWidget* box = list->parentWidget();
+    const QWidget* window = box ? box->window() : nullptr;
+    if (!window || window == list)
+        return;
+    const QRect room = QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
+                           .adjusted(kPopupInset, kPopupInset, -kPopupInset, -kPopupInset);
+    if (room.isEmpty())
+        return;
+    QRect shown = list->geometry();
+    shown.setSize(shown.size().boundedTo(room.size()));
+    shown.moveTop(std::clamp(shown.top(), room.top(), room.bottom() - shown.height() + 1));
+    shown.moveLeft(std::clamp(shown.left(), room.left(), room.right() - shown.width() + 1));
+    if (shown != list->geometry())
+        list->setGeometry(shown);
 }
 
 // A field on the glass: the faint fill and hairline of the panel's bordered buttons, the
@@ -164,12 +187,16 @@ void VelkStyle::unpolish(QWidget* widget)
 
 // Pop-ups kept for the life of the app (the status menu, a combo box's list) are shown
 // again after a change of language or appearance: they catch up before they are laid out
-// on screen.
+// on screen. A combo box's list is placed by then, and moved onto its panel.
 bool VelkStyle::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show)
-        if (auto* widget = qobject_cast<QWidget*>(watched))
-            refreshPopup(widget, popupKind(widget));
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            const Popup kind = popupKind(widget);
+            refreshPopup(widget, kind);
+            if (kind == Popup::comboList)
+                keepOnItsWindow(widget);
+        }
     return QProxyStyle::eventFilter(watched, event);
 }
 
@@ -193,10 +220,17 @@ void VelkStyle::drawControl(ControlElement element, const QStyleOption* option, 
     case CE_MenuItem:
     case CE_MenuEmptyArea:
     case CE_MenuScroller:
-    case CE_MenuTearoff:
-        if (drawWithGlass<QStyleOptionMenuItem>(option, base))
+    case CE_MenuTearoff: {
+        // Fusion aligns an item's title "left" as the painter reads it: painting in the
+        // item's own direction puts the titles at the right in Arabic and Urdu.
+        const Qt::LayoutDirection before = painter->layoutDirection();
+        painter->setLayoutDirection(option->direction);
+        const bool drawn = drawWithGlass<QStyleOptionMenuItem>(option, base);
+        painter->setLayoutDirection(before);
+        if (drawn)
             return;
         break;
+    }
     case CE_ComboBoxLabel:
         if (drawWithGlass<QStyleOptionComboBox>(option, base))
             return;

@@ -288,7 +288,12 @@ void VelkAppDelegate::statusItemActivated(int reason)
 {
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;
-    if (statusMenu_ && !statusMenu_->isVisible())
+    if (!statusMenu_ || statusMenu_->isVisible())
+        return;
+    // Through the panel, which closes it also where clicks elsewhere never reach Velk.
+    if (windowController_)
+        windowController_->popUpMenu(*statusMenu_, QCursor::pos());
+    else
         statusMenu_->popup(QCursor::pos());
 }
 

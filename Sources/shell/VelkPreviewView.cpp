@@ -55,7 +55,10 @@ QString previewFocusHeading(bool isTimerRunning)
     return isTimerRunning ? QStringLiteral("FOCUSING") : QStringLiteral("FOCUS");
 }
 
-QString previewCount(qsizetype count, const QString& suffix) { return QString::number(count) + suffix; }
+QString previewCount(qsizetype count, const QString& format)
+{
+    return VelkLanguage::text(format).replace(QStringLiteral("%lld"), QString::number(count));
+}
 
 // --- quick card ---
 
@@ -252,13 +255,13 @@ void VelkPreviewView::refresh()
     const bool running = store_.isTimerRunning();
     focus_->setHeading(previewFocusHeading(running));
     focus_->setValue(focusClockText(store_.secondsRemaining()));
-    shelf_->setValue(previewCount(store_.files().size(), QStringLiteral(" files")));
+    shelf_->setValue(previewCount(store_.files().size(), QStringLiteral("%lld files")));
     const QDateTime now = store_.now();
     const platform::DateFormatter* formatter = store_.dateFormatter();
     // Today in the system's locale, not the chosen language.
     calendar_->setValue(VelkDateText::calendarCardDate(formatter, now, VelkDateText::systemLocale(formatter)));
-    // Passed through the tables like any caption; a count has no entry and stays as it is.
-    calendar_->setCaption(previewCount(store_.calendarEvents().size(), QStringLiteral(" upcoming")));
+    // Already in the chosen language: a caption with a count is no key of the tables.
+    calendar_->setCaption(previewCount(store_.calendarEvents().size(), QStringLiteral("%lld upcoming")));
     midnight_->start(velkMsecsToNextDay(now));
 
     const bool pinned = store_.pinned();

@@ -16,9 +16,9 @@ class VelkToneText;
 
 // The focus card's heading key: "FOCUSING" while the timer runs, else "FOCUS".
 QString previewFocusHeading(bool isTimerRunning);
-// A count as the cards write it: plain digits and the same suffix for every count
-// ("0 files", "1 files", "12 upcoming").
-QString previewCount(qsizetype count, const QString& suffix);
+// A count as the cards write it: the chosen language's `format` ("%lld files") with plain
+// digits, the same words for every count ("0 files", "1 files", "12 upcoming").
+QString previewCount(qsizetype count, const QString& format);
 
 // A quick card of the preview: a symbol and a small arrow, a heading (looked up in the
 // chosen language), a value shown as it is and a caption (looked up), on a card of its

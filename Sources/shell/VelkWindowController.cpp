@@ -12,8 +12,10 @@
 #include "shell/VelkRootView.h"
 #include "store/VelkStore.h"
 
+#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -83,6 +85,7 @@ VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
     connect(&dragExitTimer_, &QTimer::timeout, this, [this] { finishFileDrag(false); });
 
     connect(&screens_, &platform::Screens::changed, this, &VelkWindowController::screenChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &VelkWindowController::focusWindowChanged);
 }
 
 VelkWindowController::~VelkWindowController() { frameAnimation_->stop(); }

@@ -15,6 +15,7 @@
 
 class QMenu;
 class QPropertyAnimation;
+class QWindow;
 class VelkDisplayRateDriver;
 class VelkFileDropHostingView;
 class VelkPanel;
@@ -77,7 +78,8 @@ public:
 
     // Shows `menu` at `globalPosition` for the panel: like every pop-up of Velk it holds the
     // panel open, and it closes once the pointer has been off it and off the panel for the
-    // close delay, so it also goes where clicks elsewhere never reach it (XWayland).
+    // close delay, or when the focus leaves Velk, so it also goes where clicks elsewhere
+    // never reach it (XWayland). The panel takes the keyboard for it (Escape).
     void popUpMenu(QMenu& menu, const QPoint& globalPosition);
     // A menu, list, tool tip or dialog of Velk's is shown.
     static bool popUpShown();
@@ -113,6 +115,7 @@ protected:
 private:
     void applyHoverRules();
     void followMenu(const QPointF& p, const QRectF& panelZone, const QDateTime& now);
+    void focusWindowChanged(QWindow* focused);
     void followPointer();
     void scheduleWake();
     std::optional<QRectF> hotZone() const;

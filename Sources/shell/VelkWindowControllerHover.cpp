@@ -155,12 +155,22 @@ bool VelkWindowController::popUpShown()
     return QApplication::activePopupWidget() || QApplication::activeModalWidget() || QToolTip::isVisible();
 }
 
+// The panel takes the keyboard first: where the desktop routes keys only to its focused
+// window (XWayland), the menu's own grab does not bring it Escape.
 void VelkWindowController::popUpMenu(QMenu& menu, const QPoint& globalPosition)
 {
     menu_ = &menu;
     menuLeftAt_.reset();
+    panel_->activateWindow();
     menu.popup(globalPosition);
     wake();
+}
+
+// A click elsewhere that Velk never sees still moves the focus away from it.
+void VelkWindowController::focusWindowChanged(QWindow* focused)
+{
+    if (!focused && menu_ && menu_->isVisible())
+        menu_->close();
 }
 
 // Off the menu and off the panel for the close delay, the menu goes: the pointer may never

@@ -262,7 +262,7 @@ void VelkStore::changeLoginState()
     platform::LoginItem& item = *services_.loginItem;
     const auto error = startAtLogin_ ? item.registerItem() : item.unregisterItem();
     if (error)
-        qCWarning(platform::settingsLog, "the start-at-login setting failed: %s", qUtf8Printable(*error));
+        qCWarning(platform::settingsLog, "VELK: login item setting failed: %s", qUtf8Printable(*error));
 }
 
 // --- setters ---

@@ -192,7 +192,9 @@ void VelkCalendarLine::paintEvent(QPaintEvent*)
     if (lines == 0)
         return;
     p.setPen(drawn_);
-    // Leading and trailing turn round when the layout runs right to left.
+    // Each line runs in its own direction, its ellipsis at its own end (a Latin title
+    // in a right-to-left panel); leading and trailing turn round with the layout.
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const Qt::Alignment across =
         (QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute;
     qreal y = textRect.top() + (lines == 1 ? (textRect.height() - lineHeight) / 2 : 0);

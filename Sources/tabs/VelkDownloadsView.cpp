@@ -326,7 +326,9 @@ void VelkDownloadRow::paintEvent(QPaintEvent*)
         p.setOpacity(0.7);
     if (!icon_.isNull())
         icon_.paint(&p, iconRect_.toAlignedRect(), Qt::AlignCenter);
-    p.setLayoutDirection(layoutDirection());
+    // Each text runs in its own direction, so a Latin name cut short in a right-to-left
+    // panel ends in its ellipsis on its own right, and starts at the leading edge.
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const int side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     const int leading = Qt::AlignVCenter | side | Qt::AlignAbsolute | Qt::TextSingleLine;
     p.setFont(nameFont_);

@@ -30,6 +30,15 @@ bool takesTracking(const QString& text)
     });
 }
 
+// The sweep runs from bronze at its start to pale gold at its end. On the light surface
+// pale gold would vanish and bronze itself reads at under 3:1, so there it runs from a
+// deeper bronze to the deep accent ink, lighter at the end as in the dark.
+QColor sweepStart(bool light)
+{
+    return light ? VelkPalette::mix(VelkPalette::bronze(), VelkPalette::ivory(true), 0.6) : VelkPalette::bronze();
+}
+QColor sweepEnd(bool light) { return VelkPalette::paleGoldInk(light); }
+
 } // namespace
 
 double focusProgress(int secondsRemaining, int sessionLengthMinutes)
@@ -57,7 +66,6 @@ VelkFocusRing::VelkFocusRing(QWidget* parent) : QWidget(parent)
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timeFont_ = VelkFont::system(37, QFont::Light);
-    endCap_ = VelkPalette::paleGold();
     statusFont_ = VelkFont::system(9, QFont::Bold, kStatusTracking);
     // Digits of equal width: each digit gets the widest digit's advance.
     const QFontMetricsF fm(timeFont_);
@@ -73,7 +81,8 @@ void VelkFocusRing::setProgress(double progress)
     if (progress == progress_)
         return;
     progress_ = progress;
-    endCap_ = VelkPalette::mix(VelkPalette::bronze(), VelkPalette::paleGold(), progress_);
+    const bool light = VelkPalette::lightMode();
+    endCap_ = VelkPalette::mix(sweepStart(light), sweepEnd(light), progress_);
     describe();
     update();
 }
@@ -115,9 +124,12 @@ void VelkFocusRing::restyle()
     statusColour_ = VelkPalette::goldInk();
     // Qt's sweep runs counter-clockwise from its angle; the arc runs clockwise from the
     // top, so the colours are given from its end back to its start.
+    const bool light = VelkPalette::lightMode();
     sweep_ = QConicalGradient(QPointF(side / 2.0, side / 2.0), 90);
-    sweep_.setColorAt(0, VelkPalette::paleGold());
-    sweep_.setColorAt(1, VelkPalette::bronze());
+    sweep_.setColorAt(0, sweepEnd(light));
+    sweep_.setColorAt(1, sweepStart(light));
+    startCap_ = sweepStart(light);
+    endCap_ = VelkPalette::mix(startCap_, sweepEnd(light), progress_);
     update();
 }
 
@@ -165,7 +177,7 @@ void VelkFocusRing::paintEvent(QPaintEvent*)
             const QPointF centre = circle.center();
             const qreal endAngle = -M_PI / 2 + progress_ * 2 * M_PI;
             p.setPen(Qt::NoPen);
-            p.setBrush(VelkPalette::bronze());
+            p.setBrush(startCap_);
             p.drawEllipse(QPointF(centre.x(), centre.y() - r), lineWidth / 2, lineWidth / 2);
             p.setBrush(endCap_);
             p.drawEllipse(QPointF(centre.x() + r * std::cos(endAngle), centre.y() + r * std::sin(endAngle)),

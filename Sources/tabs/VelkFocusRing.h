@@ -47,7 +47,7 @@ private:
     double progress_ = 1;
     QString time_;
     QString status_;
-    QColor track_, timeColour_, statusColour_, endCap_;
+    QColor track_, timeColour_, statusColour_, startCap_, endCap_;
     QConicalGradient sweep_;
     QFont timeFont_, statusFont_;
     qreal digitAdvance_ = 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The application with a whole calendar exported into one 50 MB file (130,000 events)
 # in its calendar folder, beside the same start without it: start to pill, resident
-# memory once the read has landed, and the GUI thread's responsiveness while the file
-# is rewritten (the pill's window answering an X query).
+# memory once the read has landed and at its peak, and the GUI thread's responsiveness
+# while the file is rewritten (the pill's window answering an X query).
 #   tests/bench/large-calendar-on-x11.sh [build-dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -44,6 +44,8 @@ write_calendar() {
     printf "END:VCALENDAR\r\n" }' > "$calendar.tmp"
   mv "$calendar.tmp" "$calendar"
 }
+peak_of() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # The longest answer time of the pill's window to an X query, polled for `seconds`.
 longest_answer_ms() {
   local id longest=0 t0 ms end=$(( $(date +%s) + $1 ))
@@ -64,6 +66,7 @@ start_to_pill
 calm=$median
 sleep 5
 calm_rss=$(rss_of $velk)
+calm_peak=$(peak_of $velk)
 stop_velk
 row "start to pill, empty calendar (ms, median of 5)" "$calm" ""
 write_calendar
@@ -79,7 +82,9 @@ for _ in $(seq 60); do
   [ $(( now > rss ? now - rss : rss - now )) -lt 256 ] && [ "$now" -lt $((calm_rss * 2)) ] && { rss=$now; break; }
   rss=$now
 done
-row "resident memory after the read (MB)" "$(awk -v k=$rss 'BEGIN { printf "%.1f", k / 1024 }')" "near the empty calendar's $(awk -v k=$calm_rss 'BEGIN { printf "%.1f", k / 1024 }')"
+row "resident memory after the read (MB)" "$(mb $rss)" "near the empty calendar's $(mb $calm_rss)"
+row "peak resident memory, start and read (MB)" "$(mb $(peak_of $velk))" "near the empty calendar's $(mb $calm_peak)"
 touch "$calendar"
 row "longest X answer while the file is read again (ms)" "$(longest_answer_ms 8)" "< 50 (the X round trip included)"
+row "peak resident memory after a second read (MB)" "$(mb $(peak_of $velk))" ""
 stop_velk

@@ -1,6 +1,9 @@
 // The accents as a person sees them: every tab and the preview rendered by the snapshot
-// scenes in light and dark, the gold-family texts and symbols found in the pixels, and
-// each measured against the surface right around it.
+// scenes in light and dark. Texts drawn in an accent are taken from the drawing itself
+// (their colour, size and weight) and measured against the surface found around them in
+// the pixels; symbols, rings and other accent marks are found in the pixels alone.
+#include "controls/ContrastRatio.h"
+#include "support/DrawnTexts.h"
 #include "tools/snapshot/SnapshotRender.h"
 
 #include <QImage>
@@ -8,22 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
-double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-
-double luminance(QRgb c)
-{
-    return 0.2126 * linear(qRed(c) / 255.0) + 0.7152 * linear(qGreen(c) / 255.0) + 0.0722 * linear(qBlue(c) / 255.0);
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double luminance(QRgb c) { return relativeLuminance(c); }
+double contrast(QRgb a, QRgb b) { return contrastRatio(a, b); }
 
 // Gold, pale gold and bronze, at any strength: a warm hue that is clearly coloured.
 // The neutral surfaces, the ivory and muted texts and the bluish desktop are not.
@@ -32,6 +26,23 @@ bool accent(QRgb c)
     const QColor colour(c);
     const float hue = colour.hsvHueF() * 360, saturation = colour.hsvSaturationF(), value = colour.valueF();
     return hue >= 18 && hue <= 50 && saturation >= 0.2f && value >= 0.25f;
+}
+
+// The plain surface around `bounds`: the median, by luminance, of the pixels in a band
+// `margin` wide around it that are not accent-coloured.
+std::optional<QRgb> surfaceAround(const QImage& image, QRect bounds, int margin)
+{
+    std::vector<QRgb> around;
+    const QRect band = bounds.adjusted(-margin, -margin, margin, margin) & image.rect();
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (!bounds.contains(x, y) && !accent(image.pixel(x, y)))
+                around.push_back(image.pixel(x, y));
+    if (around.empty())
+        return std::nullopt;
+    std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end(),
+                     [](QRgb a, QRgb b) { return luminance(a) < luminance(b); });
+    return around[around.size() / 2];
 }
 
 struct Mark {
@@ -86,19 +97,12 @@ std::vector<Mark> accentMarks(const QImage& picture)
             if (solid * 3 > int(pixels.size()) ||
                 pixels.size() * 10 <= size_t(std::max(bounds.width(), bounds.height())) * 16)
                 continue;
-            std::vector<QRgb> around;
-            const QRect ring = bounds.adjusted(-3, -3, 3, 3) & image.rect();
-            for (int y = ring.top(); y <= ring.bottom(); ++y)
-                for (int x = ring.left(); x <= ring.right(); ++x)
-                    if (!at(x, y))
-                        around.push_back(image.pixel(x, y));
-            if (around.empty())
+            const std::optional<QRgb> ground = surfaceAround(image, bounds, 3);
+            if (!ground)
                 continue;
-            std::sort(around.begin(), around.end(), [](QRgb a, QRgb b) { return luminance(a) < luminance(b); });
-            const QRgb ground = around[around.size() / 2];
-            Mark mark{bounds, 0, ground, 0};
+            Mark mark{bounds, 0, *ground, 0};
             for (const QPoint& p : pixels) {
-                const double ratio = contrast(image.pixel(p), ground);
+                const double ratio = contrast(image.pixel(p), *ground);
                 if (ratio > mark.ratio) {
                     mark.ratio = ratio;
                     mark.ink = image.pixel(p);
@@ -137,30 +141,66 @@ std::vector<Surface> surfaces()
 
 class AccentContrastTest : public testing::TestWithParam<Surface> {};
 
-// What symbols, large or bold text and the marks of a selection need. Small accent texts
-// need 4.5:1; the lowest figure of each surface is printed to show where they stand.
-constexpr double kLegible = 3;
+// Small text needs 4.5:1; large or bold text, symbols and the marks of a selection 3:1.
+constexpr double kSmallText = 4.5;
+constexpr double kLargeTextAndMarks = 3;
 
-TEST_P(AccentContrastTest, EveryAccentMarkReadsInLightAndDark)
+TEST_P(AccentContrastTest, EveryAccentTextAndMarkReadsInLightAndDark)
 {
     const Surface& surface = GetParam();
     for (const bool light : {false, true}) {
+        const char* look = light ? " light" : " dark";
         SnapshotRequest request{QString::fromLatin1(surface.scene), QStringLiteral("en"), light, surface.options};
         std::vector<Mark> marks;
+        std::vector<DrawnText> texts;
+        QImage image;
         QString error;
         ASSERT_TRUE(renderSnapshot(
-            request, [&](QWidget&, const QImage& picture) { marks = accentMarks(picture); }, &error))
+            request,
+            [&](QWidget& widget, const QImage& picture) {
+                image = picture.convertToFormat(QImage::Format_RGB32); // over black, as X draws it unblended
+                marks = accentMarks(image);
+                texts = drawnTexts(widget);
+            },
+            &error))
             << qPrintable(error);
-        double lowest = 99;
-        for (const Mark& m : marks) {
-            lowest = std::min(lowest, m.ratio);
-            EXPECT_GE(m.ratio, kLegible) << surface.name << (light ? " light" : " dark") << ": the mark at ("
-                                         << m.bounds.x() << ", " << m.bounds.y() << ") " << m.bounds.width() << "x"
-                                         << m.bounds.height() << " in " << qPrintable(QColor(m.ink).name()) << " on "
-                                         << qPrintable(QColor(m.ground).name());
+        const qreal scale = image.devicePixelRatio();
+
+        double lowestSmall = 99, lowestOther = 99;
+        std::vector<QRect> textAreas;
+        for (const DrawnText& text : texts) {
+            const QRect area =
+                (QRectF(text.bounds.topLeft() * scale, text.bounds.size() * scale).toAlignedRect()) & image.rect();
+            textAreas.push_back(area);
+            // A control that is switched off (a preset while the timer runs) is dimmed on
+            // purpose; readability rules leave inactive controls out.
+            if (area.isEmpty() || !text.enabled || text.ink.alpha() == 0 || !accent(text.ink.rgb()) ||
+                text.text.trimmed().isEmpty())
+                continue;
+            const std::optional<QRgb> ground = surfaceAround(image, area, 2);
+            if (!ground)
+                continue;
+            const double ratio = contrast(over(text.ink, *ground), *ground);
+            double& lowest = text.large() ? lowestOther : lowestSmall;
+            lowest = std::min(lowest, ratio);
+            EXPECT_GE(ratio, text.large() ? kLargeTextAndMarks : kSmallText)
+                << surface.name << look << ": \"" << qPrintable(text.text) << "\" (" << text.pixelSize << " px, weight "
+                << text.weight << ") in " << qPrintable(text.ink.name(QColor::HexArgb)) << " on "
+                << qPrintable(QColor(*ground).name()) << " at " << area.x() << ", " << area.y();
         }
-        std::printf("%s %s: %zu accent marks, lowest %.2f:1\n", surface.name, light ? "light" : "dark", marks.size(),
-                    marks.empty() ? 0.0 : lowest);
+        // The marks that are no text: symbols, rings, dots, tracks.
+        for (const Mark& m : marks) {
+            if (std::any_of(textAreas.begin(), textAreas.end(),
+                            [&](const QRect& area) { return area.contains(m.bounds.center()); }))
+                continue;
+            lowestOther = std::min(lowestOther, m.ratio);
+            EXPECT_GE(m.ratio, kLargeTextAndMarks)
+                << surface.name << look << ": the mark at (" << m.bounds.x() << ", " << m.bounds.y() << ") "
+                << m.bounds.width() << "x" << m.bounds.height() << " in " << qPrintable(QColor(m.ink).name()) << " on "
+                << qPrintable(QColor(m.ground).name());
+        }
+        std::printf("%s%s: lowest small accent text %.2f:1, lowest symbol or large text %.2f:1\n", surface.name, look,
+                    lowestSmall == 99 ? 0.0 : lowestSmall, lowestOther == 99 ? 0.0 : lowestOther);
     }
 }
 

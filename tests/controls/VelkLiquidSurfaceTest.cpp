@@ -1,3 +1,4 @@
+#include "controls/ContrastRatio.h"
 #include "controls/ScopedAppearance.h"
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkLiquidCapsuleModifier.h"
@@ -77,6 +78,29 @@ TEST(VelkLiquidSurfaceTest, BorderColoursAndWidths)
     VelkLiquidCardModifier* m = velkLiquidSurface(&target);
     EXPECT_EQ(m->radius(), 16);
     EXPECT_FALSE(m->selected());
+}
+
+// The ring of a selected card or capsule is the cue that it is chosen: on the light
+// glass it reads at 3:1 against the surface it rings, as drawn.
+TEST(VelkLiquidSurfaceTest, SelectionRingsShowOnTheLightGlass)
+{
+    ScopedAppearance appearance(ScopedAppearance::Scheme::light);
+    for (const bool capsule : {false, true}) {
+        QWidget target;
+        target.resize(120, 28);
+        QPalette palette = target.palette();
+        palette.setColor(QPalette::Window, VelkPalette::panel(true));
+        target.setPalette(palette);
+        target.setAutoFillBackground(true);
+        if (capsule)
+            velkLiquidCapsule(&target, true);
+        else
+            velkLiquidSurface(&target, 11, true);
+        const QImage image = target.grab().toImage();
+        const QRgb inside = image.pixel(60, 14), edge = image.pixel(60, 0);
+        EXPECT_GE(contrastRatio(edge, inside), 3) << describe(capsule, true) << ": " << qPrintable(QColor(edge).name())
+                                                  << " on " << qPrintable(QColor(inside).name());
+    }
 }
 
 TEST(VelkLiquidSurfaceTest, FillUnderTheContentBorderOverIt)

@@ -2,8 +2,11 @@
 #include "controls/ChosenLanguage.h"
 #include "controls/ScopedAppearance.h"
 #include "controls/VelkPalette.h"
+#include "support/DrawnTexts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
@@ -69,14 +72,15 @@ TEST(VelkStyleTest, ScrollBarsAreAHandleWithoutArrows)
     }
 }
 
-// Menus open in the chosen language's direction, also a menu built before the change.
+// Menus open in the chosen language's direction, also a menu built before the change:
+// in Arabic and Urdu the titles stand at the right and the shortcuts at the left.
 TEST(VelkStyleTest, MenusReadInTheLanguagesDirection)
 {
     VelkStyle style;
     ChosenLanguage language(QStringLiteral("ar"), "\"Quit\" = \"إنهاء\";\n");
     QMenu menu;
     menu.setStyle(&style);
-    menu.addAction(QStringLiteral("Quit"));
+    menu.addAction(QStringLiteral("إنهاء"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     const struct {
         const char* code;
         Qt::LayoutDirection direction;
@@ -85,6 +89,17 @@ TEST(VelkStyleTest, MenusReadInTheLanguagesDirection)
         language.choose(QString::fromLatin1(c.code));
         menu.popup(QPoint(100, 100));
         EXPECT_EQ(menu.layoutDirection(), c.direction) << c.code;
+        qreal title = -1, shortcut = -1;
+        for (const DrawnText& run : drawnTexts(menu)) {
+            if (run.text.contains(QStringLiteral("إنهاء")))
+                title = run.bounds.center().x();
+            if (run.text.contains(QLatin1Char('Q')))
+                shortcut = run.bounds.center().x();
+        }
+        ASSERT_TRUE(title >= 0 && shortcut >= 0) << c.code;
+        EXPECT_EQ(title > shortcut, c.direction == Qt::RightToLeft) << c.code;
+        EXPECT_GT(c.direction == Qt::RightToLeft ? title : menu.width() - title, menu.width() / 2.0)
+            << c.code << ": the title at " << title << " of " << menu.width();
         menu.hide();
     }
 }
@@ -148,4 +163,38 @@ TEST(VelkStyleTest, SliderFillsFromTheLeadingEnd)
         EXPECT_EQ(goldLeft, direction == Qt::LeftToRight);
         EXPECT_EQ(goldRight, direction == Qt::RightToLeft);
     }
+}
+
+// A combo box's list opens on the panel that holds the box, never hanging below it: a
+// list longer than the room there scrolls, and its last entry can still be chosen.
+TEST(VelkStyleTest, ComboListsStayOnTheirPanel)
+{
+    auto* style = new VelkStyle; // the application's: a combo box's list takes the application's style
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    for (const int at : {0, 11}) {
+        QWidget panel;
+        panel.setGeometry(300, 0, 420, 220);
+        auto* box = new QComboBox(&panel);
+        box->setGeometry(200, 150, 150, 24);
+        for (int i = 0; i < 12; ++i)
+            box->addItem(QStringLiteral("Language %1").arg(i));
+        box->setCurrentIndex(at);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+        box->showPopup();
+        QWidget* list = box->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        const QRect onPanel(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+        EXPECT_TRUE(onPanel.contains(list->geometry()))
+            << "current " << at << ": the list at " << list->geometry().y() << "+" << list->geometry().height();
+        EXPECT_TRUE(box->view()->viewport()->rect().intersects(box->view()->visualRect(box->view()->currentIndex())));
+
+        QTest::keyClick(box->view(), Qt::Key_End);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        EXPECT_EQ(box->currentIndex(), 11);
+        EXPECT_FALSE(list->isVisible());
+    }
+    QApplication::setStyle(before);
 }

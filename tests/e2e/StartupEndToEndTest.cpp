@@ -10,11 +10,14 @@
 #include "support/VelkProcess.h"
 #include "support/XSession.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -70,6 +73,36 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
                    delegate->statusItem()->geometry().width() > 0;
         },
         kWaitMs));
+}
+
+// Where the X server sees no clicks outside its windows (XWayland), the menu cannot rely on
+// its grab: it takes the keyboard through the panel, and goes when the desktop focuses
+// anything else, which the X server shows as the focus leaving for no window.
+TEST_F(StartupOnX11, TheMenuTakesTheKeyboardAndClosesWhenTheDesktopFocusesSomethingElse)
+{
+    ASSERT_TRUE(x().movePointer({756, 700}));
+    launch();
+    const VelkPanel& panel = delegate->windowController()->panel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x().geometry(panel.winId()) == QRect(636, 0, 240, 40); }, kWaitMs));
+    const auto openMenu = [&] {
+        EXPECT_TRUE(x().movePointer({756, 20}));
+        EXPECT_TRUE(x().click(3));
+        return QTest::qWaitFor([&] { return delegate->statusMenu()->isVisible(); }, kWaitMs);
+    };
+
+    ASSERT_TRUE(openMenu());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }, kWaitMs));
+    xcb_connection_t* other = xcb_connect(qPrintable(x().display()), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    xcb_set_input_focus(other, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_flush(other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->statusMenu()->isVisible(); }, kWaitMs))
+        << "the menu stayed after the focus went elsewhere";
+    xcb_disconnect(other);
+
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(x().run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->statusMenu()->isVisible(); }, kWaitMs));
 }
 
 // The application itself on a desktop with a tray: the pill comes first, then the icon.

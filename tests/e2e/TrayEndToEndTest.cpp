@@ -3,8 +3,14 @@
 #include "support/VelkProcess.h"
 #include "support/XSession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -103,4 +109,75 @@ TEST_F(TrayOnX11, InAnXEmbedTrayALeftClickOnTheIconOpensTheMenu)
         ASSERT_TRUE(key(QStringLiteral("Escape")));
         EXPECT_TRUE(menuGone(before)) << "button " << button;
     }
+}
+
+// A StatusNotifierItem tray (a watcher and a host on the session bus): the icon is Velk's
+// D-Bus item, the host lists it and draws it; its menu goes over D-Bus too. A left click
+// on the icon opens Velk's menu.
+TEST_F(TrayOnX11, InAStatusNotifierTrayTheIconRegistersAndALeftClickOnItOpensTheMenu)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(x().startTrayHost(XSession::Tray::statusNotifier));
+    const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.interface()->isServiceRegistered(watcherName).value(); }, kWaitMs));
+    // Velk tells the two trays apart when it starts: the watcher must be there first.
+    startVelk();
+
+    QDBusInterface watcher(watcherName, QStringLiteral("/StatusNotifierWatcher"),
+                           QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    QStringList items;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QDBusMessage reply =
+                watcher.call(QStringLiteral("Get"), watcherName, QStringLiteral("RegisteredStatusNotifierItems"));
+            items = reply.arguments().isEmpty()
+                        ? QStringList()
+                        : reply.arguments().first().value<QDBusVariant>().variant().toStringList();
+            return !items.isEmpty();
+        },
+        kWaitMs))
+        << "Velk's icon never registered";
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                            [&](const QString& item) {
+                                return bus.interface()->servicePid(item.section(QLatin1Char('/'), 0, 0)).value() ==
+                                       quint64(velk->pid());
+                            }))
+        << "registered: " << qPrintable(items.join(QLatin1Char(' ')));
+
+    // The host's bar along the bottom edge, its one icon at the end.
+    std::optional<QRect> bar;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (quint64 w : x().visibleWindows(QStringLiteral("gtk-sni-tray-standalone")))
+                if (const auto f = x().geometry(w); f && f->top() > 900)
+                    bar = f;
+            return bar.has_value();
+        },
+        kWaitMs))
+        << "no tray bar";
+    const QList<quint64> before = x().visibleWindows(QStringLiteral("velk"));
+    ASSERT_TRUE(x().movePointer({bar->right() - bar->height() / 2, bar->center().y()}));
+    ASSERT_TRUE(x().click(1));
+    EXPECT_TRUE(newMenu(before).has_value()) << "a left click on the icon opened no menu";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(menuGone(before));
+
+    // A right click gets the host's own drawing of Velk's exported menu; its last row quits.
+    const QList<quint64> hostBefore = x().visibleWindows(QStringLiteral("gtk-sni-tray-standalone"));
+    ASSERT_TRUE(x().click(3));
+    std::optional<QRect> hostMenu;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (quint64 w : x().visibleWindows(QStringLiteral("gtk-sni-tray-standalone")))
+                if (const auto f = x().geometry(w); !hostBefore.contains(w) && f && f->height() > 40)
+                    hostMenu = f;
+            return hostMenu.has_value();
+        },
+        kWaitMs))
+        << "a right click on the icon showed no menu";
+    ASSERT_TRUE(x().movePointer({hostMenu->center().x(), hostMenu->bottom() - 12}));
+    QTest::qWait(300);
+    ASSERT_TRUE(x().click(1));
+    EXPECT_TRUE(velk->process().waitForFinished(kWaitMs)) << "the menu's Quit did not end Velk";
+    EXPECT_EQ(velk->process().exitCode(), 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/DefaultsFileFormat.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace format = platform::linux_::defaults_file;
@@ -70,6 +71,8 @@ TEST(DefaultsFileFormat, ReadsEveryFileAsQtsParserDoes)
         R"({"a": 1, "a": "two"})",
         R"({"a": [1], "a": 2})",
         R"({"a": 2, "a": [1]})",
+        "{\"\xef\xbb\xbf"
+        "a\": 1, \"a\": 2}",
         "",
         "[]",
         "[1,2]",
@@ -121,4 +124,40 @@ TEST(DefaultsFileFormat, WritesWhatReadsBackTheSame)
         EXPECT_EQ(contents->values, values);
         EXPECT_EQ(contents->foreign, foreign);
     }
+}
+
+// Other versions of Velk and people's own tools read the file: it is Qt's indented
+// form, keys sorted, with only the mark that opens a text escaped.
+TEST(DefaultsFileFormat, WritesQtsIndentedForm)
+{
+    const QString texts[] = {
+        QStringLiteral("a note / with \"quotes\", \\ and\n\t\x01 é 東 😀"),
+        QString(QChar(0xfeff)) + QStringLiteral("opens this"),
+        QString(QChar(0xd83d)) + u'a' + QChar(0xde00),
+        QString(),
+    };
+    QHash<QString, DefaultsValue> values{
+        {"velk.hover", true},         {"velk.clipboard", false}, {"velk.compactWidth", qint64(240)},
+        {"velk.closeDelay", 5.75},    {"velk.tiny", 1e-300},     {"velk.files", QByteArray("[{\"id\":\"x\"}]")},
+        {"velk.empty", QByteArray()},
+    };
+    QJsonObject qt{
+        {"velk.hover", true},
+        {"velk.clipboard", false},
+        {"velk.compactWidth", 240},
+        {"velk.closeDelay", 5.75},
+        {"velk.tiny", 1e-300},
+        {"velk.files", QJsonObject{{"data", QString::fromLatin1(QByteArray("[{\"id\":\"x\"}]").toBase64())}}},
+        {"velk.empty", QJsonObject{{"data", QString()}}}};
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        values.insert(QStringLiteral("velk.text%1").arg(i), texts[i]);
+        qt.insert(QStringLiteral("velk.text%1").arg(i), texts[i]);
+    }
+    // Other members are written compact, as they were: only a lone value is Qt's form too.
+    const QJsonObject foreign{{"velk.gone", QJsonValue()}};
+    for (auto it = foreign.begin(); it != foreign.end(); ++it)
+        qt.insert(it.key(), it.value());
+    EXPECT_EQ(format::serialise(values, foreign).toStdString(),
+              QJsonDocument(qt).toJson(QJsonDocument::Indented).replace("\xEF\xBB\xBF", "\\ufeff").toStdString());
+    EXPECT_EQ(format::serialise({}, {}), "{}\n"); // where Qt would break the line
 }

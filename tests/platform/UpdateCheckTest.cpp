@@ -2,6 +2,7 @@
 #include "platform/linux/updates/FeedUpdaterController.h"
 #include "platform/linux/updates/UpdateDialog.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TestCrypto.h"
 
@@ -314,6 +315,18 @@ TEST_F(UpdateCheckTest, TheDialogShowsTheCheckInTheChosenLanguageAndDownloadsOnR
     settle(controller.check());
     EXPECT_EQ(controller.check().state(), State::updateAvailable);
     EXPECT_EQ(server.requests("/appcast.xml"), 2);
+}
+
+// Releases land in the desktop's own download folder, as user-dirs.dirs names it (often
+// translated), not in a "Downloads" the desktop does not use.
+TEST(FeedUpdaterControllerTest, SavesIntoTheDesktopsDownloadFolder)
+{
+    TempFolder home;
+    const ScopedEnvironment homeVariable("HOME", home.path());
+    const ScopedEnvironment config("XDG_CONFIG_HOME", home.file(".config"));
+    home.write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n");
+    EXPECT_EQ(FeedUpdaterController::systemOptions({}).downloadsFolder,
+              home.file(QStringLiteral("T\u00e9l\u00e9chargements")));
 }
 
 } // namespace

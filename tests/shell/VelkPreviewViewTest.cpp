@@ -89,13 +89,41 @@ TEST_F(PreviewViewTest, EveryCardAndLinkOpensThePanelOnItsTab)
     }
 }
 
+// The title goes in as the English one; in a right-to-left language it is isolated, so
+// its own direction holds inside the sentence.
 TEST_F(PreviewViewTest, LinksSayWhatTheyOpen)
 {
-    store->setLanguageSelection(QStringLiteral("fr"));
+    const struct {
+        const char* language;
+        QString tip;
+    } cases[] = {
+        {"fr", QStringLiteral("Ouvrir Downloads")},
+        {"ar", QStringLiteral("فتح \u2066Downloads\u2069")},
+        {"ur", QStringLiteral("\u2066Downloads\u2069 کھولیں")},
+    };
+    for (const auto& c : cases) {
+        store->setLanguageSelection(QString::fromLatin1(c.language));
+        open();
+        auto& link = find(QStringLiteral("link.Downloads"));
+        EXPECT_EQ(link.toolTip(), c.tip) << c.language;
+        EXPECT_EQ(text(QStringLiteral("link.Downloads/title")), VelkLanguage::text(QStringLiteral("Downloads")));
+        root.reset();
+    }
+}
+
+// The counts read in the chosen language, with plain digits.
+TEST_F(PreviewViewTest, TheCountsReadInTheChosenLanguage)
+{
+    store->setLanguageSelection(QStringLiteral("ar"));
     open();
-    auto& link = find(QStringLiteral("link.Downloads"));
-    EXPECT_EQ(link.toolTip(), "Ouvrir Downloads") << "the title goes in as the English one";
-    EXPECT_EQ(text(QStringLiteral("link.Downloads/title")), VelkLanguage::text(QStringLiteral("Downloads")));
+    settle();
+    EXPECT_EQ(card("shelfCard", "value"), QStringLiteral("0 ملفات"));
+    EXPECT_EQ(card("calendarCard", "caption"), QStringLiteral("0 قادمة"));
+    store->setLanguageSelection(QStringLiteral("fr"));
+    addFiles(2);
+    settle();
+    EXPECT_EQ(card("shelfCard", "value"), QStringLiteral("2 fichiers"));
+    EXPECT_EQ(card("calendarCard", "caption"), QStringLiteral("0 à venir"));
 }
 
 TEST_F(PreviewViewTest, PinKeepsThePreviewAndCloseLeavesThePinAsItIs)

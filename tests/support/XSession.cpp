@@ -114,10 +114,16 @@ bool XSession::startWindowManager()
     return false;
 }
 
-bool XSession::startTrayHost()
+bool XSession::startTrayHost(Tray tray)
 {
     if (trayHost_)
         return false;
+    if (tray == Tray::statusNotifier) {
+        trayHost_ = startChild(QStringLiteral("gtk-sni-tray-standalone"),
+                               {QStringLiteral("--bottom"), QStringLiteral("--end"), QStringLiteral("--size"),
+                                QStringLiteral("24"), QStringLiteral("--watcher")});
+        return trayHost_->waitForStarted(kStartMs);
+    }
     trayHost_ = startChild(QStringLiteral("trayer"),
                            {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
                             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),

@@ -39,9 +39,14 @@ public:
     // The environment a program started on this desktop gets.
     QProcessEnvironment environment() const;
 
-    // Starts a system tray host (trayer, an XEmbed tray) on this desktop, for as long as
-    // the session lives.
-    bool startTrayHost();
+    // The two ways a Linux desktop hosts tray icons.
+    enum class Tray {
+        xembed,         // icons are windows embedded in the tray's (trayer)
+        statusNotifier, // icons are D-Bus objects a watcher lists and a host draws
+    };
+    // Starts a tray host on this desktop along its bottom edge, for as long as the session
+    // lives: trayer, or a standalone StatusNotifierItem host with its own watcher.
+    bool startTrayHost(Tray tray = Tray::xembed);
 
     bool movePointer(QPoint to);
     bool click(int button = 1);

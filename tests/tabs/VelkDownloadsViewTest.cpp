@@ -3,6 +3,7 @@
 #include "controls/VelkDateText.h"
 #include "controls/VelkIconButton.h"
 #include "platform/linux/IcuDateFormatter.h"
+#include "support/DrawnTexts.h"
 #include "tabs/VelkDownloadsView.h"
 
 #include <QDir>
@@ -118,6 +119,33 @@ TEST_F(VelkDownloadsViewTest, AClickAnywhereOnACardOpensItsFile)
     fakes.workspace->opened.clear();
     QTest::mouseClick(child(*view, QStringLiteral("openDownloads")), Qt::LeftButton);
     EXPECT_EQ(fakes.workspace->opened, QList<QUrl>{QUrl::fromLocalFile(downloads())});
+}
+
+// A Latin name cut short in a right-to-left panel keeps its own direction: it starts at
+// the leading (right) edge and its ellipsis stands at its own end, on the right of the
+// name's letters, not cast to the far left by the Arabic around it.
+TEST_F(VelkDownloadsViewTest, ACutNameEndsInItsEllipsisAlsoRightToLeft)
+{
+    file(QStringLiteral("Wide report with a name that goes on and on and on and on and on and on and on and on and "
+                        "on and on and on.pdf"),
+         10);
+    store->refreshDownloads();
+    makeView();
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        view->setLayoutDirection(direction);
+        VelkDownloadRow* row = view->rows().first();
+        ASSERT_TRUE(row->shownName().endsWith(QChar(0x2026)));
+        const std::vector<DrawnText> runs = drawnTexts(*row);
+        const auto with = [&](const QString& part) {
+            return std::find_if(runs.begin(), runs.end(),
+                                [&](const DrawnText& run) { return run.text.contains(part); });
+        };
+        const auto name = with(QStringLiteral("Wide")), ellipsis = with(QString(QChar(0x2026)));
+        ASSERT_TRUE(name != runs.end() && ellipsis != runs.end()) << direction;
+        EXPECT_TRUE(ellipsis == name || ellipsis->bounds.left() >= name->bounds.right() - 1)
+            << direction << ": the ellipsis at " << ellipsis->bounds.left() << ", the name ends at "
+            << name->bounds.right();
+    }
 }
 
 TEST_F(VelkDownloadsViewTest, RefreshRescansAndAFolderThatGoesAwayKeepsTheList)

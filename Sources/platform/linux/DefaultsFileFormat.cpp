@@ -1,17 +1,17 @@
 #include "platform/linux/DefaultsFileFormat.h"
 
+#include "platform/HugePages.h"
+#include "platform/JsonCodec.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,287 +62,97 @@ void add(Contents& contents, const QString& key, const QJsonValue& json)
 // expect, invalid JSON included, so it never accepts a file Qt would refuse.
 class FastReader {
 public:
-    explicit FastReader(const QByteArray& bytes) : p_(bytes.constData()), end_(p_ + bytes.size()) {}
+    explicit FastReader(const QByteArray& bytes) : in_(bytes) {}
 
     std::optional<Contents> read()
     {
         Contents contents;
-        skipSpace();
-        if (!take('{'))
+        if (!in_.take('{'))
             return std::nullopt;
-        skipSpace();
-        if (!take('}')) {
-            for (;;) {
-                if (!at('"'))
+        if (!in_.take('}')) {
+            do {
+                QString key;
+                in_.skipSpace();
+                if (!in_.readString(key) || !in_.take(':'))
                     return std::nullopt;
-                const auto key = string();
-                skipSpace();
-                if (!key || !take(':'))
+                // Qt gives such a key back without its mark but keeps it sorted by the
+                // mark, which decides which of two equal keys counts: its parser's call.
+                if (key.startsWith(QChar(0xFEFF)))
                     return std::nullopt;
-                skipSpace();
-                if (!member(*key, contents))
+                in_.skipSpace();
+                if (!member(key, contents))
                     return std::nullopt;
-                skipSpace();
-                if (take(','))
-                    skipSpace();
-                else if (take('}'))
-                    break;
-                else
-                    return std::nullopt;
-            }
+            } while (in_.take(','));
+            if (!in_.take('}'))
+                return std::nullopt;
         }
-        skipSpace();
-        if (p_ != end_)
+        in_.skipSpace();
+        if (!in_.atEnd())
             return std::nullopt;
         return contents;
     }
 
 private:
-    bool at(char c) const { return p_ < end_ && *p_ == c; }
-    bool take(char c)
-    {
-        if (!at(c))
-            return false;
-        ++p_;
-        return true;
-    }
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    void skipSpace()
-    {
-        while (p_ < end_ && isSpace(*p_))
-            ++p_;
-    }
-    bool takeWord(const char* word)
-    {
-        const size_t n = std::strlen(word);
-        if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0)
-            return false;
-        p_ += n;
-        return true;
-    }
-
-    // Just past the closing quote of the string that starts at `from`.
-    const char* stringEnd(const char* from) const
-    {
-        for (const char* q = from + 1; q < end_; ++q) {
-            if (*q == '\\')
-                ++q;
-            else if (*q == '"')
-                return q + 1;
-        }
-        return nullptr;
-    }
-
-    // Just past the value that starts here, found without checking it.
-    const char* valueEnd() const
-    {
-        int depth = 0;
-        const char* q = p_;
-        while (q < end_) {
-            const char c = *q;
-            if (c == '"') {
-                q = stringEnd(q);
-                if (!q)
-                    return nullptr;
-                if (depth == 0)
-                    return q;
-                continue;
-            }
-            if (c == '[' || c == '{') {
-                ++depth;
-            } else if (c == ']' || c == '}') {
-                if (depth == 0)
-                    return q;
-                if (--depth == 0)
-                    return q + 1;
-            } else if (depth == 0 && (c == ',' || isSpace(c))) {
-                return q;
-            }
-            ++q;
-        }
-        return depth == 0 ? q : nullptr;
-    }
-
-    static int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    // The code unit of the "\uXXXX" at q, or -1.
-    int unicodeEscape(const char* q, const char* stop) const
-    {
-        if (stop - q < 6 || q[0] != '\\' || q[1] != 'u')
-            return -1;
-        int unit = 0;
-        for (int i = 2; i < 6; ++i) {
-            const int digit = hexDigit(q[i]);
-            if (digit < 0)
-                return -1;
-            unit = unit * 16 + digit;
-        }
-        return unit;
-    }
-
-    std::optional<QString> string()
-    {
-        const char* const close = stringEnd(p_);
-        if (!close)
-            return std::nullopt;
-        const char* const stop = close - 1;
-        const char* run = p_ + 1;
-        // Qt's parser drops a byte order mark that opens a string without escapes (and
-        // only there).
-        if (stop - run >= 3 && std::memcmp(run, "\xEF\xBB\xBF", 3) == 0 && !std::memchr(run, '\\', size_t(stop - run)))
-            run += 3;
-        QString text(stop - run, Qt::Uninitialized); // never more code units than bytes
-        preferHugePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
-        QChar* out = text.data();
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        for (const char* q = run; q < stop; ++q) {
-            const auto c = static_cast<unsigned char>(*q);
-            if (c >= 0x20 && c != '\\')
-                continue;
-            if (c < 0x20)
-                return std::nullopt; // a raw control character is not JSON
-            out = decoder.appendToBuffer(out, QByteArrayView(run, q - run));
-            switch (q[1]) {
-            case '"': *out++ = u'"'; break;
-            case '\\': *out++ = u'\\'; break;
-            case '/': *out++ = u'/'; break;
-            case 'b': *out++ = u'\b'; break;
-            case 'f': *out++ = u'\f'; break;
-            case 'n': *out++ = u'\n'; break;
-            case 'r': *out++ = u'\r'; break;
-            case 't': *out++ = u'\t'; break;
-            case 'u': {
-                const int unit = unicodeEscape(q, stop);
-                if (unit < 0)
-                    return std::nullopt;
-                if (QChar::isHighSurrogate(char16_t(unit))) {
-                    const int low = unicodeEscape(q + 6, stop);
-                    if (low < 0 || !QChar::isLowSurrogate(char16_t(low)))
-                        return std::nullopt; // half a pair: Qt's parser decides
-                    *out++ = QChar(char16_t(unit));
-                    *out++ = QChar(char16_t(low));
-                    q += 6;
-                } else if (QChar::isLowSurrogate(char16_t(unit))) {
-                    return std::nullopt;
-                } else {
-                    *out++ = QChar(char16_t(unit));
-                }
-                q += 4;
-                break;
-            }
-            default: return std::nullopt;
-            }
-            ++q;
-            run = q + 1;
-        }
-        out = decoder.appendToBuffer(out, QByteArrayView(run, stop - run));
-        if (decoder.hasError())
-            return std::nullopt; // not UTF-8
-        text.truncate(out - text.constData());
-        p_ = close;
-        return text;
-    }
-
     bool member(const QString& key, Contents& contents)
     {
-        if (p_ == end_)
-            return false;
-        const char c = *p_;
-        if (c == '"') {
-            auto text = string();
-            if (!text)
-                return false;
-            put(contents, key, std::move(*text));
+        QString text;
+        if (in_.readString(text, json::Reader::OpeningMark::dropAsQt)) {
+            put(contents, key, std::move(text));
             return true;
         }
-        if (takeWord("true")) {
+        if (in_.at('"'))
+            return false;
+        if (in_.takeWord("true")) {
             put(contents, key, true);
             return true;
         }
-        if (takeWord("false")) {
+        if (in_.takeWord("false")) {
             put(contents, key, false);
             return true;
         }
-        if ((c == '-' || (c >= '0' && c <= '9')) && integer(key, contents))
+        if (const auto n = in_.readInteger()) {
+            put(contents, key, *n);
             return true;
-        if (c == '{' && data(key, contents))
+        }
+        if (in_.at('{') && data(key, contents))
             return true;
         return handToQt(key, contents);
-    }
-
-    // A plain integer that fits; anything else about the number is Qt's to read.
-    bool integer(const QString& key, Contents& contents)
-    {
-        const char* q = p_;
-        if (*q == '-')
-            ++q;
-        const char* digits = q;
-        while (q < end_ && *q >= '0' && *q <= '9')
-            ++q;
-        if (q == digits || (*digits == '0' && q - digits > 1))
-            return false;
-        if (q < end_ && (*q == '.' || *q == 'e' || *q == 'E'))
-            return false;
-        bool ok = false;
-        const qint64 n = QByteArrayView(p_, q - p_).toLongLong(&ok);
-        if (!ok)
-            return false;
-        put(contents, key, n);
-        p_ = q;
-        return true;
     }
 
     // {"data": "<base64>"} with nothing escaped, decoded straight from the bytes.
     bool data(const QString& key, Contents& contents)
     {
-        const char* const start = p_;
-        ++p_;
-        skipSpace();
-        if (takeWord("\"data\"")) {
-            skipSpace();
-            if (take(':')) {
-                skipSpace();
-                const char* const close = at('"') ? stringEnd(p_) : nullptr;
-                if (close && std::find(p_, close, '\\') == close) {
-                    const QByteArray encoded = QByteArray::fromRawData(p_ + 1, close - p_ - 2);
-                    p_ = close;
-                    skipSpace();
-                    if (take('}')) {
-                        if (auto decoded =
-                                QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors)) {
-                            put(contents, key, *decoded);
-                            return true;
-                        }
+        const char* const start = in_.position();
+        if (in_.take('{')) {
+            in_.skipSpace();
+            if (in_.takeWord("\"data\"") && in_.take(':')) {
+                in_.skipSpace();
+                if (const auto encoded = in_.readPlainString(); encoded && in_.take('}')) {
+                    if (auto decoded = QByteArray::fromBase64Encoding(encoded->toByteArray(),
+                                                                      QByteArray::AbortOnBase64DecodingErrors)) {
+                        put(contents, key, *decoded);
+                        return true;
                     }
                 }
             }
         }
-        p_ = start;
+        in_.moveTo(start);
         return false;
     }
 
     bool handToQt(const QString& key, Contents& contents)
     {
-        const char* const stop = valueEnd();
-        if (!stop || stop == p_)
+        const char* const from = in_.position();
+        const char* const stop = in_.valueEnd();
+        if (!stop || stop == from)
             return false;
         QJsonParseError error{};
         const QJsonDocument doc =
-            QJsonDocument::fromJson("[" + QByteArrayView(p_, stop - p_).toByteArray() + "]", &error);
+            QJsonDocument::fromJson("[" + QByteArrayView(from, stop - from).toByteArray() + "]", &error);
         if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
             return false;
         add(contents, key, doc.array().first());
-        p_ = stop;
+        in_.moveTo(stop);
         return true;
     }
 
@@ -352,13 +162,13 @@ private:
         contents.foreign.remove(key);
     }
 
-    const char* p_;
-    const char* const end_;
+    json::Reader in_;
 };
 
-// The file is written by hand into one buffer sized beforehand, rather than through
+// The file is written by hand into one buffer of its exact size, rather than through
 // a QJsonObject: that copies every value twice more, and for a long note or list the
-// copies, each into fresh memory, cost more than the writing.
+// copies, each into fresh memory, cost more than the writing. The form is Qt's
+// indented one, keys sorted, plus "\ufeff" for the mark Qt's parser would drop.
 class FileWriter {
 public:
     FileWriter(const QHash<QString, DefaultsValue>& values, const QJsonObject& foreign) : values_(values)
@@ -372,101 +182,30 @@ public:
         }
     }
 
-    QByteArray write()
+    QByteArray write() const
     {
-        qsizetype bound = 8;
-        for (const QString& key : std::as_const(keys_)) {
-            bound += 16 + stringBound(key);
-            const auto it = values_.constFind(key);
-            bound += it != values_.constEnd() ? valueBound(*it) : foreign_.value(key).size();
-        }
-        QByteArray out(bound, Qt::Uninitialized);
-        preferHugePages(out.data(), out.size());
-        char* w = out.data();
-        *w++ = '{';
-        for (qsizetype i = 0; i < keys_.size(); ++i) {
-            w = put(w, i == 0 ? "\n    " : ",\n    ");
-            w = putString(w, keys_[i]);
-            w = put(w, ": ");
-            const auto it = values_.constFind(keys_[i]);
-            w = it != values_.constEnd() ? putValue(w, *it) : put(w, foreign_.value(keys_[i]));
-        }
-        w = put(w, keys_.isEmpty() ? "}\n" : "\n}\n");
-        out.truncate(w - out.constData());
-        return out;
+        return json::written([this](auto& out) {
+            out.put('{');
+            for (qsizetype i = 0; i < keys_.size(); ++i) {
+                out.put(i == 0 ? "\n    " : ",\n    ");
+                out.putString(keys_[i], kEscapes);
+                out.put(": ");
+                const auto it = values_.constFind(keys_[i]);
+                if (it != values_.constEnd())
+                    putValue(out, *it);
+                else
+                    out.put(view(foreign_.value(keys_[i])));
+            }
+            out.put(keys_.isEmpty() ? "}\n" : "\n}\n");
+        });
     }
 
 private:
-    static char* put(char* w, QByteArrayView bytes)
-    {
-        std::memcpy(w, bytes.data(), size_t(bytes.size()));
-        return w + bytes.size();
-    }
+    static constexpr json::TextEscapes kEscapes{.slash = false, .byteOrderMark = true};
 
-    static qsizetype stringBound(QStringView text)
-    {
-        qsizetype bytes = 2;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            bytes += u < 0x20 || QChar::isSurrogate(u) || u == 0xfeff ? 6
-                     : u == u'"' || u == u'\\'                        ? 2
-                     : u < 0x80                                       ? 1
-                     : u < 0x800                                      ? 2
-                                                                      : 3;
-        }
-        return bytes;
-    }
+    static std::string_view view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
 
-    static qsizetype valueBound(const DefaultsValue& value)
-    {
-        if (const QString* s = std::get_if<QString>(&value))
-            return stringBound(*s);
-        if (const QByteArray* data = std::get_if<QByteArray>(&value))
-            return 32 + (data->size() + 2) / 3 * 4;
-        return 32; // a boolean or a number
-    }
-
-    char* putString(char* w, QStringView text)
-    {
-        *w++ = '"';
-        const QChar* run = text.begin();
-        for (const QChar* p = run; p != text.end(); ++p) {
-            const char16_t c = p->unicode();
-            // Half a surrogate pair has no UTF-8 form: written as is it would come back
-            // as U+FFFD, so it is written escaped, which reads back as the same text. So
-            // is U+FEFF, which a reader drops when it opens a string.
-            const bool lone = QChar::isHighSurrogate(c)  ? (p + 1 == text.end() || !(p + 1)->isLowSurrogate())
-                              : QChar::isLowSurrogate(c) ? (p == text.begin() || !(p - 1)->isHighSurrogate())
-                                                         : false;
-            if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0xfeff && !lone)
-                continue;
-            w = encoder_.appendToBuffer(w, QStringView(run, p));
-            run = p + 1;
-            *w++ = '\\';
-            switch (c) {
-            case u'"': *w++ = '"'; break;
-            case u'\\': *w++ = '\\'; break;
-            case u'\n': *w++ = 'n'; break;
-            case u'\r': *w++ = 'r'; break;
-            case u'\t': *w++ = 't'; break;
-            case u'\b': *w++ = 'b'; break;
-            case u'\f': *w++ = 'f'; break;
-            default: {
-                static const char hex[] = "0123456789abcdef";
-                *w++ = 'u';
-                *w++ = hex[c >> 12];
-                *w++ = hex[(c >> 8) & 0xf];
-                *w++ = hex[(c >> 4) & 0xf];
-                *w++ = hex[c & 0xf];
-            }
-            }
-        }
-        w = encoder_.appendToBuffer(w, QStringView(run, text.end()));
-        *w++ = '"';
-        return w;
-    }
-
-    static char* putBase64(char* w, const QByteArray& data)
+    static void encodeBase64(char* w, const QByteArray& data)
     {
         static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
@@ -485,28 +224,32 @@ private:
             *w++ = left == 2 ? table[(n >> 6) & 63] : '=';
             *w++ = '=';
         }
-        return w;
     }
 
-    char* putValue(char* w, const DefaultsValue& value)
+    template <class Out>
+    static void putValue(Out& out, const DefaultsValue& value)
     {
-        if (const bool* b = std::get_if<bool>(&value))
-            return put(w, *b ? "true" : "false");
-        if (const qint64* i = std::get_if<qint64>(&value))
-            return put(w, QByteArray::number(*i));
-        if (const double* d = std::get_if<double>(&value)) // JSON has no infinity or NaN
-            return put(w, std::isfinite(*d) ? QByteArray::number(*d, 'g', QLocale::FloatingPointShortest) : "null");
-        if (const QString* s = std::get_if<QString>(&value))
-            return putString(w, *s);
-        w = put(w, "{\n        \"data\": \"");
-        w = putBase64(w, std::get<QByteArray>(value));
-        return put(w, "\"\n    }");
+        if (const bool* b = std::get_if<bool>(&value)) {
+            out.put(*b ? "true" : "false");
+        } else if (const qint64* i = std::get_if<qint64>(&value)) {
+            out.put(view(QByteArray::number(*i)));
+        } else if (const double* d = std::get_if<double>(&value)) {
+            // JSON has no infinity or NaN
+            out.put(std::isfinite(*d) ? view(QByteArray::number(*d, 'g', QLocale::FloatingPointShortest)) : "null");
+        } else if (const QString* s = std::get_if<QString>(&value)) {
+            out.putString(*s, kEscapes);
+        } else {
+            const QByteArray& data = std::get<QByteArray>(value);
+            out.put("{\n        \"data\": \"");
+            if (char* w = out.claim((data.size() + 2) / 3 * 4))
+                encodeBase64(w, data);
+            out.put("\"\n    }");
+        }
     }
 
     const QHash<QString, DefaultsValue>& values_;
     QStringList keys_;
     QHash<QString, QByteArray> foreign_;
-    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 } // namespace
@@ -612,17 +355,6 @@ FileRead readFile(const QString& path, qint64 limit)
     result.outcome = FileRead::Outcome::read;
     result.bytes = std::move(bytes);
     return result;
-}
-
-void preferHugePages(void* buffer, qsizetype size)
-{
-    constexpr quintptr kHugePage = quintptr(2) << 20;
-    if (size < qsizetype(4 * kHugePage))
-        return;
-    const quintptr begin = (quintptr(buffer) + kHugePage - 1) & ~(kHugePage - 1);
-    const quintptr end = (quintptr(buffer) + quintptr(size)) & ~(kHugePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: failure changes nothing
 }
 
 } // namespace platform::linux_::defaults_file

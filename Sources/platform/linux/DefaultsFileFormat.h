@@ -41,9 +41,4 @@ struct FileRead {
 };
 FileRead readFile(const QString& path, qint64 limit);
 
-// Asks for huge pages behind a large buffer not yet written to. Fresh memory costs a
-// page fault per 4 KiB on first touch, which for the buffers of a long note costs more
-// than reading and parsing it.
-void preferHugePages(void* buffer, qsizetype size);
-
 } // namespace platform::linux_::defaults_file

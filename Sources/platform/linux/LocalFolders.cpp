@@ -2,10 +2,10 @@
 
 #include "platform/MainQueue.h"
 #include "platform/linux/InotifyFolderWatch.h"
+#include "platform/linux/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -83,14 +83,7 @@ QObject* LocalFolders::observeFolder(const QString& folder, QObject* context, st
     return watch;
 }
 
-QString LocalFolders::downloads() const
-{
-    const QString named = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    // A folder set to the home folder itself means "none" on a desktop that has none.
-    if (named.isEmpty() || named == QDir::cleanPath(home()))
-        return Folders::downloads();
-    return named;
-}
+QString LocalFolders::downloads() const { return xdgDownloadFolder(); }
 
 // Reads the directory itself rather than building a file-info object per item, and a
 // large folder has its items' properties read by a few threads at once (one stat

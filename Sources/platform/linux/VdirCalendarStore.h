@@ -5,12 +5,14 @@
 #include "platform/CalendarStore.h"
 
 #include <QThreadPool>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace platform::linux_ {
+
+namespace calendar {
+class CalendarFileCache;
+}
 
 // The calendar database as a vdir folder: `root/<calendar>/<uid>.ics`, one folder
 // per calendar and one iCalendar file per event, the layout sync tools already keep.
@@ -18,8 +20,10 @@ namespace platform::linux_ {
 // disk, so a re-read only stats the folder and expands what falls into the window.
 // An event's identifier is its calendar folder, "/", and its UID (the file name
 // when it has none): unique per calendar and the same at every read.
-// Memory stays bounded by what a read needs: a file larger than kKeptFileBytes (a
-// whole calendar exported into one file) is parsed for each read and let go after it.
+// Memory stays bounded by what a read needs: files are parsed an event at a time, and
+// a file larger than kKeptFileBytes (a whole calendar exported into one file) is read
+// for each read, keeps only the window's single events (and its series), and is let
+// go after it.
 // readEvents() reads on a worker of the store's own; reads never overlap.
 class VdirCalendarStore final : public CalendarStore {
 public:
@@ -50,17 +54,11 @@ public:
     std::optional<QString> save(const NewCalendarEvent& event) override;
     QUrl accessSettingsUrl() override;
 
-    struct ParsedFile;
-
 private:
-    void rescan();
-    void releaseLargeFiles();
-
     QString root_;
     std::mutex readMutex_; // guards files_: reads run on the worker, tests call events() directly
     QThreadPool reader_;
-    // Parsed files by path; the path order is the order events are returned in.
-    std::map<std::string, std::unique_ptr<ParsedFile>> files_;
+    std::unique_ptr<calendar::CalendarFileCache> files_;
 };
 
 } // namespace platform::linux_

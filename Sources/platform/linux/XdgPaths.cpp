@@ -1,6 +1,7 @@
 #include "platform/linux/XdgPaths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -41,5 +42,15 @@ QString homeFolder()
 
 QString xdgConfigHome() { return fromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config")); }
 QString xdgDataHome() { return fromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+
+QString xdgDownloadFolder()
+{
+    const QString home = homeFolder();
+    const QString named = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    // A folder set to the home folder itself means "none" on a desktop that has none.
+    if (named.isEmpty() || named == home)
+        return home.isEmpty() ? QString() : home + QStringLiteral("/Downloads");
+    return named;
+}
 
 } // namespace platform::linux_

@@ -11,5 +11,8 @@ namespace platform::linux_ {
 QString homeFolder();    // $HOME, else the user's home in the password database
 QString xdgConfigHome(); // $XDG_CONFIG_HOME, else ~/.config
 QString xdgDataHome();   // $XDG_DATA_HOME, else ~/.local/share
+// The desktop's download folder as user-dirs.dirs names it (often translated:
+// "~/Téléchargements"), else ~/Downloads.
+QString xdgDownloadFolder();
 
 } // namespace platform::linux_

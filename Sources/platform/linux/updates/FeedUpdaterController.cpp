@@ -28,7 +28,7 @@ UpdateCheck::Options FeedUpdaterController::systemOptions(const UpdaterSettings&
     options.publicKey = settings.publicKey;
     options.text = settings.text;
     options.currentVersion = buildVersion();
-    options.downloadsFolder = homeFolder() + QStringLiteral("/Downloads");
+    options.downloadsFolder = xdgDownloadFolder();
     return options;
 }
 

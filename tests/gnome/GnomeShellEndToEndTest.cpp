@@ -1,0 +1,305 @@
+// Velk on a real GNOME Shell (headless, Velk on its XWayland), driven through the shell's
+// own remote-input interface as a person's pointer and keyboard would.
+#include "support/BuildPaths.h"
+#include "support/GnomeSession.h"
+#include "support/TempFolder.h"
+#include "support/VelkProcess.h"
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kWaitMs = 10000;
+constexpr int kBtnLeft = 0x110; // evdev button codes
+constexpr int kBtnRight = 0x111;
+constexpr quint32 kEscape = 0xff1b;
+
+GnomeSession* gnome = nullptr;
+
+// Mutter's remote desktop session: input that the shell handles as a real device's.
+class RemoteInput {
+public:
+    RemoteInput() : bus_(gnome->connect(QStringLiteral("remote-input")))
+    {
+        QDBusInterface desktop(QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
+                               QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                               QStringLiteral("org.gnome.Mutter.RemoteDesktop"), bus_);
+        const QDBusReply<QDBusObjectPath> created = desktop.call(QStringLiteral("CreateSession"));
+        if (!created.isValid()) {
+            error_ = created.error().message();
+            return;
+        }
+        session_ =
+            std::make_unique<QDBusInterface>(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), created.value().path(),
+                                             QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), bus_);
+        if (!check(session_->call(QStringLiteral("Start"))))
+            session_.reset();
+    }
+    ~RemoteInput()
+    {
+        if (session_)
+            session_->call(QStringLiteral("Stop"));
+    }
+    bool isReady() const { return session_ != nullptr; }
+    const QString& error() const { return error_; }
+
+    // Relative motion only (absolute motion needs a screen-cast stream): into the top
+    // left corner first, where the screen's edges stop the pointer, then to `to`.
+    bool moveTo(QPoint to) { return move(-100000, -100000) && move(to.x(), to.y()); }
+    bool click(int button)
+    {
+        return check(session_->call(QStringLiteral("NotifyPointerButton"), button, true)) &&
+               check(session_->call(QStringLiteral("NotifyPointerButton"), button, false));
+    }
+    bool key(quint32 keysym)
+    {
+        return check(session_->call(QStringLiteral("NotifyKeyboardKeysym"), keysym, true)) &&
+               check(session_->call(QStringLiteral("NotifyKeyboardKeysym"), keysym, false));
+    }
+
+private:
+    bool move(double dx, double dy)
+    {
+        return check(session_->call(QStringLiteral("NotifyPointerMotionRelative"), dx, dy));
+    }
+    bool check(const QDBusMessage& reply)
+    {
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            error_ = reply.errorMessage();
+        return reply.type() != QDBusMessage::ErrorMessage;
+    }
+
+    QDBusConnection bus_;
+    std::unique_ptr<QDBusInterface> session_;
+    QString error_;
+};
+
+// What the shell shows, through its screenshot interface; the shell lets only a few bus
+// names use it, among them the screenshot tool's, which a private bus leaves free.
+// Kept in VELK_GNOME_SCREENSHOTS when it names a folder, to look at after a failure.
+QImage screenshot(QString path)
+{
+    if (const QString keep = qEnvironmentVariable("VELK_GNOME_SCREENSHOTS"); !keep.isEmpty())
+        path = keep + QLatin1Char('/') + QFileInfo(path).fileName();
+    QDBusConnection bus = gnome->connect(QStringLiteral("screenshot"));
+    if (!bus.interface()->registerService(QStringLiteral("org.gnome.Screenshot")).isValid())
+        return {};
+    QDBusInterface shell(QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
+                         QStringLiteral("org.gnome.Shell.Screenshot"), bus);
+    const QDBusMessage reply = shell.call(QStringLiteral("Screenshot"), false, false, path);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        std::fprintf(stderr, "screenshot: %s\n", qPrintable(reply.errorMessage()));
+        return {};
+    }
+    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The share of a window's opaque pixels that the screen does not show as the window has
+// them: 0 when it is fully visible, about the covered part when something lies over it.
+double hiddenShare(quint64 window, const QRect& frame, const QImage& screen)
+{
+    const QImage own =
+        QGuiApplication::primaryScreen()->grabWindow(WId(window)).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (own.isNull() || screen.isNull())
+        return 1.0;
+    int opaque = 0;
+    int differing = 0;
+    for (int y = 0; y < std::min(own.height(), frame.height()); ++y) {
+        for (int x = 0; x < std::min(own.width(), frame.width()); ++x) {
+            const QRgb a = own.pixel(x, y);
+            if (qAlpha(a) < 255)
+                continue;
+            ++opaque;
+            const QPoint at = frame.topLeft() + QPoint(x, y);
+            const QRgb b = screen.valid(at) ? screen.pixel(at) : qRgb(255, 0, 255);
+            if (std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 24)
+                ++differing;
+        }
+    }
+    return opaque == 0 ? 1.0 : double(differing) / opaque;
+}
+
+// The shell starts in its overview and greets a session of root with a notice over the
+// top centre that stays until clicked: a person's desktop shows neither.
+void showDesktop(RemoteInput& input)
+{
+    QDBusConnection bus = gnome->connect(QStringLiteral("overview"));
+    QDBusInterface shell(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                         QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    const auto overviewShown = [&] {
+        const QDBusMessage reply =
+            shell.call(QStringLiteral("Get"), QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"));
+        return reply.arguments().isEmpty() || reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    };
+    const auto hideOverview = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                if (!overviewShown())
+                    return true;
+                const QDBusMessage reply =
+                    shell.call(QStringLiteral("Set"), QStringLiteral("org.gnome.Shell"),
+                               QStringLiteral("OverviewActive"), QVariant::fromValue(QDBusVariant(false)));
+                if (reply.type() == QDBusMessage::ErrorMessage)
+                    std::fprintf(stderr, "overview: %s\n", qPrintable(reply.errorMessage()));
+                QTest::qWait(300);
+                return false;
+            },
+            kWaitMs);
+    };
+    static bool greeted = false;
+    if (!greeted) {
+        greeted = true;
+        (void)hideOverview();
+        QTest::qWait(500);
+        input.moveTo({756, 70});
+        input.click(kBtnLeft);
+        QTest::qWait(500);
+    }
+    (void)hideOverview();
+    input.key(kEscape);
+    QTest::qWait(500);
+}
+
+class VelkOnGnomeShell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(gnome, nullptr);
+        ASSERT_TRUE(input.isReady()) << qPrintable(input.error());
+        workTop = gnome->workAreaTop().value_or(-1);
+        ASSERT_GT(workTop, 0) << "the top bar reserves nothing";
+        showDesktop(input);
+        // Out of the way before velk comes.
+        ASSERT_TRUE(input.moveTo({756, 700}));
+        home.write(".config/velk/defaults.json", "{\n    \"velk.hover\": true\n}\n");
+        velk = std::make_unique<VelkProcess>(VELK_EXECUTABLE, home.path(), gnome->environment());
+        ASSERT_TRUE(velk->running());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<quint64> windows = gnome->visibleWindows(QStringLiteral("velk"));
+                for (quint64 w : windows)
+                    if (const auto f = gnome->geometry(w); f && f->height() == 40) {
+                        panel = w;
+                        return true;
+                    }
+                return false;
+            },
+            kStartMs))
+            << "no pill";
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && velk)
+            std::fprintf(stderr, "velk said: %s\n", velk->process().readAllStandardError().constData());
+    }
+
+    // A velk window other than the panel: the menu.
+    std::optional<QRect> menu()
+    {
+        for (quint64 w : gnome->visibleWindows(QStringLiteral("velk")))
+            if (w != panel)
+                return gnome->geometry(w);
+        return std::nullopt;
+    }
+    bool menuShows(bool shown)
+    {
+        return QTest::qWaitFor([&] { return menu().has_value() == shown; }, kWaitMs);
+    }
+
+    RemoteInput input;
+    int workTop = 0;
+    TempFolder home;
+    std::unique_ptr<VelkProcess> velk;
+    quint64 panel = 0;
+};
+
+} // namespace
+
+TEST_F(VelkOnGnomeShell, ThePillHangsBelowTheTopBarFullyVisibleAndHoverOpensThePreviewBelowIt)
+{
+    const std::optional<QRect> pill = gnome->geometry(panel);
+    ASSERT_TRUE(pill.has_value());
+    EXPECT_EQ(pill->top(), workTop);
+    EXPECT_EQ(pill->left() + pill->width() / 2, 756);
+    QTest::qWait(500);
+    EXPECT_LT(hiddenShare(panel, *pill, screenshot(home.path() + "/pill.png")), 0.02);
+
+    ASSERT_TRUE(input.moveTo(pill->center()));
+    std::optional<QRect> preview;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            preview = gnome->geometry(panel);
+            return preview && preview->height() > 100;
+        },
+        kWaitMs))
+        << "hovering the pill opened nothing";
+    EXPECT_GE(preview->top(), workTop);
+    EXPECT_LE(preview->bottom(), 982);
+    QTest::qWait(800); // the opening motion
+    preview = gnome->geometry(panel);
+    EXPECT_LT(hiddenShare(panel, *preview, screenshot(home.path() + "/preview.png")), 0.02);
+}
+
+TEST_F(VelkOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnAClickElsewhereAndAfterTheDelay)
+{
+    const QPoint onPill = gnome->geometry(panel).value_or(QRect()).center();
+    const auto openMenu = [&] {
+        EXPECT_TRUE(input.moveTo(onPill));
+        EXPECT_TRUE(input.click(kBtnRight));
+        return menuShows(true);
+    };
+
+    ASSERT_TRUE(openMenu()) << "a right click on the pill opened no menu";
+    EXPECT_GE(menu()->top(), workTop);
+    ASSERT_TRUE(input.key(kEscape));
+    EXPECT_TRUE(menuShows(false)) << "Escape left the menu open";
+
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(input.moveTo({200, 600}));
+    ASSERT_TRUE(input.click(kBtnLeft));
+    EXPECT_TRUE(menuShows(false)) << "a click on the desktop left the menu open";
+
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(input.moveTo({1300, 800}));
+    EXPECT_TRUE(menuShows(false)) << "the menu stayed with the pointer away";
+}
+
+// The shell comes up before the application object, which then talks to its XWayland.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    }
+    GnomeSession session;
+    if (!session.isRunning()) {
+        std::fprintf(stderr, "GNOME Shell: %s\n", qPrintable(session.error()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", session.display().toUtf8());
+    qputenv("XAUTHORITY", session.xauthority().toUtf8());
+    qunsetenv("WAYLAND_DISPLAY");
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        gnome = &session;
+        code = RUN_ALL_TESTS();
+        gnome = nullptr;
+    }
+    return code;
+}

@@ -1,0 +1,235 @@
+#include "support/GnomeSession.h"
+
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kToolMs = 20000;
+
+std::unique_ptr<QProcess> startChild(const QString& program, const QStringList& arguments,
+                                     const QProcessEnvironment& environment)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    // A child of this process, stopped by the kernel when this process goes.
+    const pid_t parent = ::getpid();
+    child->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+    child->start(program, arguments);
+    return child;
+}
+
+void stop(QProcess* child)
+{
+    if (!child || child->state() == QProcess::NotRunning)
+        return;
+    child->terminate();
+    if (!child->waitForFinished(10000)) {
+        child->kill();
+        child->waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+GnomeSession::GnomeSession(QSize monitor)
+{
+    previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    if (!startSystemBus())
+        return;
+    bus_ = std::make_unique<PrivateBus>();
+    if (!bus_->isRunning()) {
+        error_ = QStringLiteral("no session bus");
+        return;
+    }
+    startShell(monitor);
+}
+
+GnomeSession::~GnomeSession()
+{
+    stop(shell_.get());
+    bus_.reset();
+    stop(systemBus_.get());
+    if (previousRuntime_.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+}
+
+// A system bus of the session's own: the shell asks it for logind, accounts and the
+// network, and must find nobody there rather than the machine's services.
+bool GnomeSession::startSystemBus()
+{
+    const QString socket = runtime_.filePath(QStringLiteral("system_bus_socket"));
+    QFile config(runtime_.filePath(QStringLiteral("system-bus.conf")));
+    if (!config.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("cannot write the system bus configuration");
+        return false;
+    }
+    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>system</type><listen>unix:path=%1</listen>\n"
+                                "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>\n"
+                                "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n")
+                     .arg(socket)
+                     .toUtf8());
+    config.close();
+    systemBus_ = startChild(QStringLiteral("dbus-daemon"),
+                            {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                             QStringLiteral("--print-address=1")},
+                            QProcessEnvironment::systemEnvironment());
+    QDeadlineTimer deadline(10000);
+    while (!systemBus_->canReadLine() && systemBus_->state() != QProcess::NotRunning && !deadline.hasExpired())
+        systemBus_->waitForReadyRead(int(deadline.remainingTime()));
+    systemBusAddress_ = systemBus_->canReadLine() ? QString::fromUtf8(systemBus_->readLine()).trimmed() : QString();
+    if (systemBusAddress_.isEmpty()) {
+        error_ = QStringLiteral("the private system bus did not start: ") + QString::fromUtf8(systemBus_->readAll());
+        return false;
+    }
+    return true;
+}
+
+// The shell names its X display on its output ("Using public X11 display :N") and writes
+// the authority file into XDG_RUNTIME_DIR; it is ready once the top bar's strut shows in
+// the work area.
+bool GnomeSession::startShell(QSize monitor)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                             "XDG_CACHE_HOME", "XDG_STATE_HOME", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_->address());
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress_);
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    // No banners: the shell greets a session of root with one over the top centre.
+    QProcess settings;
+    settings.setProcessEnvironment(env);
+    settings.start(QStringLiteral("gsettings"),
+                   {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.notifications"),
+                    QStringLiteral("show-banners"), QStringLiteral("false")});
+    settings.waitForFinished(kToolMs);
+    shell_ = startChild(QStringLiteral("gnome-shell"),
+                        {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--virtual-monitor"),
+                         QStringLiteral("%1x%2").arg(monitor.width()).arg(monitor.height())},
+                        env);
+    QByteArray said;
+    QDeadlineTimer deadline(kStartMs);
+    const QRegularExpression displayLine(QStringLiteral("Using public X11 display (:\\d+)"));
+    while (!deadline.hasExpired() && shell_->state() != QProcess::NotRunning) {
+        shell_->waitForReadyRead(200);
+        said += shell_->readAll();
+        if (display_.isEmpty()) {
+            const QRegularExpressionMatch m = displayLine.match(QString::fromUtf8(said));
+            if (m.hasMatch())
+                display_ = m.captured(1);
+        }
+        if (xauthority_.isEmpty()) {
+            const QStringList files =
+                QDir(runtime_.path()).entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden);
+            if (!files.isEmpty())
+                xauthority_ = runtime_.filePath(files.first());
+        }
+        if (!display_.isEmpty() && !xauthority_.isEmpty() && workAreaTop().value_or(0) > 0 &&
+            said.contains("GNOME Shell started"))
+            return true;
+    }
+    said += shell_->readAll();
+    error_ = QStringLiteral("gnome-shell did not come up (%1): %2")
+                 .arg(shell_->state() == QProcess::NotRunning ? QStringLiteral("it ended") : QStringLiteral("time-out"),
+                      QString::fromUtf8(said.right(4000)));
+    display_.clear();
+    return false;
+}
+
+QProcessEnvironment GnomeSession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("XAUTHORITY"), xauthority_);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (bus_)
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_->address());
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress_);
+    return env;
+}
+
+std::optional<QByteArray> GnomeSession::run(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return tool.readAllStandardOutput();
+}
+
+std::optional<QRect> GnomeSession::geometry(quint64 window)
+{
+    const std::optional<QByteArray> info =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!info)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(*info);
+    const auto field = [&](const char* name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(text);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+QList<quint64> GnomeSession::visibleWindows(const QString& windowClass)
+{
+    QList<quint64> result;
+    const std::optional<QByteArray> out =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
+    if (!out)
+        return result;
+    for (const QByteArray& line : out->split('\n')) {
+        bool ok = false;
+        const quint64 id = line.trimmed().toULongLong(&ok);
+        if (ok)
+            result.append(id);
+    }
+    return result;
+}
+
+std::optional<int> GnomeSession::workAreaTop()
+{
+    if (display_.isEmpty() || xauthority_.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> out =
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    if (!out)
+        return std::nullopt;
+    const QList<QByteArray> values = out->mid(out->indexOf('=') + 1).split(',');
+    bool ok = false;
+    const int top = values.size() >= 4 ? values[1].trimmed().toInt(&ok) : 0;
+    return ok ? std::optional<int>(top) : std::nullopt;
+}
