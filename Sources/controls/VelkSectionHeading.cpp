@@ -9,26 +9,44 @@
 #include <QVBoxLayout>
 
 VelkSectionHeading::VelkSectionHeading(const QString& title, const QString& subtitle, QWidget* parent)
+    : VelkSectionHeading(Size::tab, title, subtitle, parent)
+{
+}
+
+VelkSectionHeading::VelkSectionHeading(Size size, const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent), title_(title), subtitle_(subtitle)
 {
+    const bool tab = size == Size::tab;
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(QStringLiteral("title"));
-    titleLabel_->setFont(VelkFont::system(19, QFont::DemiBold));
+    titleLabel_->setFont(tab ? VelkFont::system(19, QFont::DemiBold) : VelkFont::system(12, QFont::Medium));
     titleLabel_->setTextFormat(Qt::PlainText);
 
     subtitleLabel_ = new QLabel(this);
-    subtitleLabel_->setObjectName(QStringLiteral("subtitle"));
-    subtitleLabel_->setFont(VelkFont::system(11));
+    subtitleLabel_->setObjectName(tab ? QStringLiteral("subtitle") : QStringLiteral("detail"));
+    subtitleLabel_->setFont(VelkFont::system(tab ? 11 : 10));
     subtitleLabel_->setTextFormat(Qt::PlainText);
+    // A long translation of a row's detail wraps instead of pushing the row's control out
+    // of the card.
+    subtitleLabel_->setWordWrap(!tab);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(tab ? 4 : 2);
     column->addWidget(titleLabel_);
     column->addWidget(subtitleLabel_);
 
     retranslate();
     recolour();
+}
+
+void VelkSectionHeading::setTexts(const QString& title, const QString& subtitle)
+{
+    if (title == title_ && subtitle == subtitle_)
+        return;
+    title_ = title;
+    subtitle_ = subtitle;
+    retranslate();
 }
 
 void VelkSectionHeading::retranslate()

@@ -4,15 +4,21 @@
 
 class QLabel;
 
-// A tab's heading: the title (19 px semibold, ivory) over a subtitle (11 px, muted),
-// both looked up in the chosen language. The labels are named "title" and "subtitle".
+// A title over a smaller line, both looked up in the chosen language, the title ivory
+// and the line below it muted. In two sizes: a tab's heading (19 px semibold over 11 px,
+// labels "title" and "subtitle") and a settings row's label (12 px medium over 10 px
+// that wraps, labels "title" and "detail").
 class VelkSectionHeading : public QWidget {
     Q_OBJECT
 public:
+    enum class Size { tab, row };
+
     VelkSectionHeading(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+    VelkSectionHeading(Size size, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
     QString title() const { return title_; }
     QString subtitle() const { return subtitle_; }
+    void setTexts(const QString& title, const QString& subtitle);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr QSizeF kStatusIconSize(18, 18);
 
-VelkAppDelegate::Parts systemParts()
+VelkAppDelegate::Factories systemFactories()
 {
     return {
         // Never torn down: every setting and list is saved as it changes, and a Focus
@@ -90,9 +90,9 @@ void afterFirstFrame(QWidget& window, QObject* context, std::function<void()> wo
 
 } // namespace
 
-VelkAppDelegate::VelkAppDelegate() : VelkAppDelegate(systemParts()) {}
+VelkAppDelegate::VelkAppDelegate() : VelkAppDelegate(systemFactories()) {}
 
-VelkAppDelegate::VelkAppDelegate(Parts parts) : parts_(std::move(parts)) {}
+VelkAppDelegate::VelkAppDelegate(Factories factories) : factories_(std::move(factories)) {}
 
 VelkAppDelegate::~VelkAppDelegate()
 {
@@ -174,22 +174,21 @@ QIcon VelkAppDelegate::statusIcon(const QString& assetPath, const QColor& tint)
 
 void VelkAppDelegate::startApplication()
 {
-    if (!updaterController_ && parts_.makeUpdater)
-        updaterController_ = parts_.makeUpdater();
+    if (!updaterController_ && factories_.makeUpdater)
+        updaterController_ = factories_.makeUpdater();
     if (windowController_) {
         configureStatusMenu();
         return;
     }
     setAccessoryPolicy();
 
-    auto store = parts_.makeStore();
+    auto store = factories_.makeStore();
     if (updaterController_) {
-        store->checkForUpdates = [updater = updaterController_] { updater->checkForUpdates(); };
+        store->setCanCheckForUpdates(true);
+        connect(store.get(), &VelkStore::updateCheckRequested, this,
+                [updater = updaterController_] { updater->checkForUpdates(); });
     }
-    store->onLanguageChanged = [self = QPointer<VelkAppDelegate>(this)] {
-        if (self)
-            self->configureStatusMenu();
-    };
+    connect(store.get(), &VelkStore::languageChanged, this, &VelkAppDelegate::configureStatusMenu);
     store_ = std::move(store);
     // From here the icon follows the desktop's preference as the store's services see it.
     if (statusItem_)

@@ -30,15 +30,15 @@ class VelkAppDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    // What the application proper is made of. By default the store on the system services
+    // How the store and the updater are made. By default the store on the system services
     // (kept until the process ends) and the build's updater, if updates are configured.
-    struct Parts {
+    struct Factories {
         std::function<std::shared_ptr<VelkStore>()> makeStore;
         std::function<std::shared_ptr<platform::UpdaterController>()> makeUpdater;
     };
 
     VelkAppDelegate();
-    explicit VelkAppDelegate(Parts parts);
+    explicit VelkAppDelegate(Factories factories);
     ~VelkAppDelegate() override;
 
     // The launch steps, run once the event loop has started.
@@ -77,7 +77,7 @@ private:
     void openStatusMenuAt(const QPoint& globalPosition);
     void statusItemActivated(int reason);
 
-    Parts parts_;
+    Factories factories_;
     // The main menu after launch, as data; its commands live on the panel.
     VelkMenu mainMenu_;
     std::shared_ptr<platform::UpdaterController> updaterController_;

@@ -2,11 +2,11 @@
 
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkFont.h"
+#include "controls/VelkOneLineText.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSymbols.h"
 #include "controls/VelkTopAttachedShape.h"
-#include "shell/VelkOneLineText.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"

@@ -4,13 +4,13 @@
 #include "controls/VelkFont.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "platform/Clock.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -133,7 +133,7 @@ void VelkExpandedHeader::retranslate()
 
 void VelkExpandedHeader::refreshDate()
 {
-    const QDateTime now = store_.services().clock->now();
+    const QDateTime now = store_.now();
     date_->setText(
         VelkDateText::headerDate(store_.dateFormatter(), now, VelkLanguage::resolvedCode(store_.languageSelection())));
     midnight_->start(velkMsecsToNextDay(now));

@@ -4,7 +4,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkTopAttachedShape.h"
 #include "shell/VelkExpandedBands.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "shell/VelkTabBar.h"
 #include "shell/VelkTabViews.h"
 #include "store/RefreshCoalescer.h"
@@ -55,7 +55,7 @@ std::array<QColor, 3> VelkExpandedView::strokeColours(bool lightMode)
 VelkExpandedView::VelkExpandedView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("expandedSurface"));
-    setFixedSize(panelWidth, panelHeight);
+    setFixedSize(panelSize);
     backdrop_ = new VelkLiquidBackdrop(VelkTopAttachedShape(cornerRadius), store_.isLight(), this);
     backdrop_->setGeometry(rect());
 

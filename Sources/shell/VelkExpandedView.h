@@ -22,8 +22,7 @@ class VelkTabBar;
 class VelkExpandedView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int panelWidth = 684;
-    static constexpr int panelHeight = 435;
+    static constexpr QSize panelSize{684, 435};
     static constexpr qreal cornerRadius = 28;
     static constexpr QSize tabViewSize{640, 263};
 

@@ -4,12 +4,12 @@
 #include "controls/VelkFont.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkRoundedShape.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

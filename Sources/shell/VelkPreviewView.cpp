@@ -7,16 +7,16 @@
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkLiquidGroup.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkTopAttachedShape.h"
 #include "platform/Clock.h"
 #include "shell/VelkCompactStatus.h"
 #include "shell/VelkExpandedBands.h"
 #include "shell/VelkPreviewMusicCard.h"
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -128,7 +128,7 @@ void VelkQuickCard::changeEvent(QEvent* event)
 VelkPreviewView::VelkPreviewView(VelkStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("VelkPreviewView"));
-    setFixedSize(previewWidth, previewHeight);
+    setFixedSize(previewSize);
     backdrop_ = new VelkLiquidBackdrop(VelkTopAttachedShape(cornerRadius), store_.isLight(), this);
     backdrop_->setGeometry(rect());
     outline_ = VelkTopAttachedShape(cornerRadius).path(QRectF(rect()));
@@ -256,7 +256,7 @@ void VelkPreviewView::refresh()
     focus_->setHeading(previewFocusHeading(running));
     focus_->setValue(focusClockText(store_.secondsRemaining()));
     shelf_->setValue(previewCount(store_.files().size(), QStringLiteral("%lld files")));
-    const QDateTime now = store_.services().clock->now();
+    const QDateTime now = store_.now();
     const platform::DateFormatter* formatter = store_.dateFormatter();
     // Today in the system's locale, not the chosen language.
     calendar_->setValue(VelkDateText::calendarCardDate(formatter, now, VelkDateText::systemLocale(formatter)));

@@ -59,8 +59,7 @@ private:
 class VelkPreviewView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int previewWidth = 820;
-    static constexpr int previewHeight = 165;
+    static constexpr QSize previewSize{820, 165};
     static constexpr qreal cornerRadius = 22;
 
     explicit VelkPreviewView(VelkStore& store, QWidget* parent = nullptr);

@@ -33,15 +33,14 @@ VelkRootView::~VelkRootView()
         delete fade.data();
 }
 
-int VelkRootView::presentationState(bool expanded, bool preview) { return expanded ? 2 : preview ? 1 : 0; }
-
 QWidget* VelkRootView::surface() const
 {
-    switch (presentation_) {
-    case 2: return expanded_;
-    case 1: return preview_;
-    default: return compact_;
+    switch (presentation_.value_or(VelkPresentation::compact)) {
+    case VelkPresentation::expanded: return expanded_;
+    case VelkPresentation::preview: return preview_;
+    case VelkPresentation::compact: break;
     }
+    return compact_;
 }
 
 QSize VelkRootView::sizeHint() const
@@ -61,9 +60,9 @@ void VelkRootView::refresh()
         if (expanded_)
             expanded_->setLight(light);
     }
-    const int state = presentationState(store_.expanded(), store_.preview());
+    const VelkPresentation state = velkPresentation(store_.expanded(), store_.preview());
     if (state != presentation_)
-        present(state, presentation_ >= 0);
+        present(state, presentation_.has_value());
 }
 
 void VelkRootView::applyLanguage()
@@ -84,18 +83,23 @@ void VelkRootView::applyLanguage()
     }
 }
 
-QWidget* VelkRootView::surfaceFor(int state, bool create)
+QWidget* VelkRootView::surfaceFor(VelkPresentation state, bool create)
 {
-    if (state == 2 && !expanded_ && create) {
+    if (state == VelkPresentation::expanded && !expanded_ && create) {
         expanded_ = new VelkExpandedView(store_, this);
         expanded_->setLight(isLight_);
         adopt(expanded_);
-    } else if (state == 1 && !preview_ && create) {
+    } else if (state == VelkPresentation::preview && !preview_ && create) {
         preview_ = new VelkPreviewView(store_, this);
         preview_->setLight(isLight_);
         adopt(preview_);
     }
-    return state == 2 ? static_cast<QWidget*>(expanded_) : state == 1 ? static_cast<QWidget*>(preview_) : compact_;
+    switch (state) {
+    case VelkPresentation::expanded: return expanded_;
+    case VelkPresentation::preview: return preview_;
+    case VelkPresentation::compact: break;
+    }
+    return compact_;
 }
 
 void VelkRootView::adopt(QWidget* surface)
@@ -105,16 +109,16 @@ void VelkRootView::adopt(QWidget* surface)
     placeSurfaces();
 }
 
-void VelkRootView::present(int state, bool animated)
+void VelkRootView::present(VelkPresentation state, bool animated)
 {
-    QWidget* outgoing = presentation_ >= 0 ? surfaceFor(presentation_, false) : nullptr;
+    QWidget* outgoing = presentation_ ? surfaceFor(*presentation_, false) : nullptr;
     presentation_ = state;
     QWidget* incoming = surfaceFor(state, true);
     if (!animated) {
         settle(incoming, true);
         return;
     }
-    const VelkPanelMotion::Animation timing = VelkPanelMotion::viewAnimation(state == 0);
+    const VelkPanelMotion::Animation timing = VelkPanelMotion::viewAnimation(state == VelkPresentation::compact);
     if (outgoing && outgoing != incoming)
         fade(outgoing, false, timing);
     fade(incoming, true, timing);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "controls/VelkPanelMotion.h"
+#include "shell/VelkPresentation.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QPropertyAnimation;
 class RefreshCoalescer;
@@ -26,9 +28,8 @@ public:
     explicit VelkRootView(VelkStore& store, QWidget* parent = nullptr);
     ~VelkRootView() override;
 
-    // 2 expanded, 1 preview, 0 compact; expanded wins when both flags are set.
-    static int presentationState(bool expanded, bool preview);
-    int presentation() const { return presentation_; }
+    // Nothing before the first refresh.
+    std::optional<VelkPresentation> presentation() const { return presentation_; }
 
     // The surface of the current presentation (fading in, or settled).
     QWidget* surface() const;
@@ -44,8 +45,8 @@ protected:
 private:
     void refresh();
     void applyLanguage();
-    void present(int state, bool animated);
-    QWidget* surfaceFor(int state, bool create);
+    void present(VelkPresentation state, bool animated);
+    QWidget* surfaceFor(VelkPresentation state, bool create);
     void adopt(QWidget* surface);
     void fade(QWidget* surface, bool in, const VelkPanelMotion::Animation& timing);
     void settle(QWidget* surface, bool shown);
@@ -53,7 +54,7 @@ private:
 
     VelkStore& store_;
     RefreshCoalescer* coalescer_;
-    int presentation_ = -1;
+    std::optional<VelkPresentation> presentation_;
     QString languageCode_;
     bool isLight_ = false;
     VelkCompactSurface* compact_;

@@ -5,8 +5,10 @@
 #include "platform/Pointer.h"
 #include "platform/WindowSystem.h"
 #include "shell/VelkDisplayRateDriver.h"
+#include "shell/VelkExpandedView.h"
 #include "shell/VelkFileDropHostingView.h"
 #include "shell/VelkPanel.h"
+#include "shell/VelkPreviewView.h"
 #include "shell/VelkRootView.h"
 #include "store/VelkStore.h"
 
@@ -18,11 +20,16 @@
 
 namespace {
 
-constexpr QSizeF kExpandedSize(684, 435);
-constexpr QSizeF kPreviewSize(820, 165);
-
 // The corner radii of the root view's surfaces: pill, preview, expanded panel.
-qreal outlineRadius(int presentation) { return presentation == 2 ? 28 : presentation == 1 ? 22 : 11; }
+qreal outlineRadius(VelkPresentation presentation)
+{
+    switch (presentation) {
+    case VelkPresentation::expanded: return 28;
+    case VelkPresentation::preview: return 22;
+    case VelkPresentation::compact: break;
+    }
+    return 11;
+}
 
 } // namespace
 
@@ -83,7 +90,10 @@ VelkWindowController::VelkWindowController(VelkStore& store, QObject* parent)
 
 VelkWindowController::~VelkWindowController() { frameAnimation_->stop(); }
 
-int VelkWindowController::presentation() const { return store_.expanded() ? 2 : store_.preview() ? 1 : 0; }
+VelkPresentation VelkWindowController::presentation() const
+{
+    return velkPresentation(store_.expanded(), store_.preview());
+}
 
 void VelkWindowController::toggle() { setExpanded(!store_.expanded()); }
 
@@ -142,9 +152,9 @@ std::optional<QSizeF> VelkWindowController::nativeNotchSize(const std::optional<
 QSizeF VelkWindowController::panelSize() const
 {
     if (store_.expanded())
-        return kExpandedSize;
+        return QSizeF(VelkExpandedView::panelSize);
     if (store_.preview())
-        return kPreviewSize;
+        return QSizeF(VelkPreviewView::previewSize);
     return store_.compactSize();
 }
 
@@ -186,16 +196,16 @@ void VelkWindowController::updateFrame(bool animated)
 
 void VelkWindowController::synchronizeFrame()
 {
-    const int p = presentation();
+    const VelkPresentation p = presentation();
     const QSizeF c = store_.compactSize();
     if (p == lastPresentation_) {
-        if (p != 0) {
+        if (p != VelkPresentation::compact) {
             lastCompactSize_ = c;
             return;
         }
         if (c == lastCompactSize_)
             return;
-    } else if (p == 2) {
+    } else if (p == VelkPresentation::expanded) {
         // Expanded elsewhere (a preview card, say): the grace starts now.
         detailOpenedAt_ = clock_.now();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Screens.h"
+#include "shell/VelkPresentation.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -91,7 +92,7 @@ public:
     void finishFileDrag(bool force);
 
     // 2 expanded, 1 preview, 0 compact; expanded wins.
-    int presentation() const;
+    VelkPresentation presentation() const;
 
     VelkPanel& panel() const { return *panel_; }
     VelkFileDropHostingView& hosting() const { return *hosting_; }
@@ -135,7 +136,7 @@ private:
     bool autoOpenedForFileDrag_ = false;
     bool watchingPointer_ = false;
     bool wakePending_ = false;
-    int lastPresentation_ = 0;
+    VelkPresentation lastPresentation_ = VelkPresentation::compact;
     QSizeF lastCompactSize_{0, 0};
     std::optional<QRectF> lastTargetFrame_;
     VelkFileDropHostingView* hosting_ = nullptr;

@@ -141,7 +141,7 @@ bool VelkWindowController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
     case QEvent::DragEnter: wake(); break;
     case QEvent::ContextMenu:
-        if (presentation() == 0)
+        if (presentation() == VelkPresentation::compact)
             break;
         emit menuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
@@ -282,7 +282,7 @@ void VelkWindowController::handleFileDragEntered()
     store_.setPreview(false);
     store_.setExpanded(true);
     updateFrame(false);
-    lastPresentation_ = 2;
+    lastPresentation_ = VelkPresentation::expanded;
     orderFront();
 }
 

@@ -424,10 +424,17 @@ void VelkStore::setLanguageSelection(QString value)
     // Stored before the callback runs: the callback's texts look the choice up in the defaults.
     publishHandled(this, languageSelection_, std::move(value), &VelkStore::languageSelectionChanged, [this] {
         services_.defaults->setString(VelkLanguage::defaultsKey, languageSelection_);
-        if (onLanguageChanged)
-            onLanguageChanged();
+        emit languageChanged();
     });
 }
+void VelkStore::checkForUpdates()
+{
+    if (canCheckForUpdates_)
+        emit updateCheckRequested();
+}
+
+QDateTime VelkStore::now() const { return services_.clock->now(); }
+
 void VelkStore::setCompactWidth(qint64 value)
 {
     publishHandled(this, compactWidth_, std::move(value), &VelkStore::compactWidthChanged,

@@ -121,7 +121,11 @@ public:
     VelkTab selectedTab() const { return selectedTab_; }
     void setSelectedTab(VelkTab value);
 
-    std::function<void()> checkForUpdates;
+    // Updates can be checked when the application has an updater, which it says at start.
+    bool canCheckForUpdates() const { return canCheckForUpdates_; }
+    void setCanCheckForUpdates(bool value) { canCheckForUpdates_ = value; }
+    // Asks the application's updater to check now (updateCheckRequested); nothing without one.
+    void checkForUpdates();
 
     // --- shelf, note, to-dos, clipboard, downloads ---
     const QList<VelkFile>& files() const { return files_; }
@@ -185,8 +189,6 @@ public:
     const QString& languageSelection() const { return languageSelection_; }
     void setLanguageSelection(QString value);
 
-    std::function<void()> onLanguageChanged;
-
     qint64 compactWidth() const { return compactWidth_; }
     void setCompactWidth(qint64 value);
     const std::optional<QSizeF>& nativeNotchSize() const { return nativeNotchSize_; }
@@ -199,6 +201,8 @@ public:
 
     MediaService& media() const { return *media_; }
     platform::CalendarStore& eventStore() const { return *services_.calendarStore; }
+    // The user has refused the calendar access: the Calendar tab says so.
+    bool calendarAccessDenied() const;
     // The desktop's open and reveal, for views that hand files to the file manager.
     platform::Workspace& workspace() const { return *services_.workspace; }
     const platform::DateFormatter* dateFormatter() const
@@ -206,6 +210,8 @@ public:
         return services_.dateFormatter.get();
     } // null: QLocale formats
     const platform::Services& services() const { return services_; }
+    // The store's clock: the views' "now".
+    QDateTime now() const;
 
     bool isLight() const;
     SettingsSave settingsSave() const { return settingsSave_; }
@@ -259,6 +265,11 @@ public:
     bool isReading() const { return downloadsReading_ || calendarReading_; }
 
 signals:
+    void updateCheckRequested();
+    // A new language choice is stored and applied, before languageSelectionChanged: texts
+    // built outside the views (the tray menu) are built again on it.
+    void languageChanged();
+
     void expandedChanged();
     void previewChanged();
     void pinnedChanged();
@@ -351,6 +362,7 @@ private:
 
     platform::Services services_;
 
+    bool canCheckForUpdates_ = false;
     bool expanded_ = false;
     bool preview_ = false;
     bool pinned_ = false;

@@ -142,3 +142,8 @@ bool VelkStore::createCalendarEvent(const QString& title, const QDateTime& date,
     refreshCalendar();
     return true;
 }
+
+bool VelkStore::calendarAccessDenied() const
+{
+    return eventStore().authorizationStatus() == platform::CalendarAuthorization::denied;
+}

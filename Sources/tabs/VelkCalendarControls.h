@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabs/VelkPlainControls.h"
+#include "controls/VelkPlainControls.h"
 
 #include <QAbstractButton>
 #include <QFont>

@@ -191,7 +191,7 @@ QList<VelkEvent> VelkCalendarView::events(const QDateTime& day) const
     return Days::eventsOn(store_.calendarEvents(), day);
 }
 
-QDateTime VelkCalendarView::now() const { return store_.services().clock->now(); }
+QDateTime VelkCalendarView::now() const { return store_.now(); }
 
 // --- actions ---
 
@@ -287,7 +287,7 @@ void VelkCalendarView::saveEvent()
 void VelkCalendarView::requestAccess()
 {
     // The status of this moment, not of the store's last read.
-    if (store_.eventStore().authorizationStatus() == platform::CalendarAuthorization::denied)
+    if (store_.calendarAccessDenied())
         store_.showCalendarPermissions();
     else
         store_.requestCalendar();
@@ -430,7 +430,7 @@ void VelkCalendarView::presentForm(const QString& systemLocale)
 
 void VelkCalendarView::presentAccessCard()
 {
-    const bool denied = store_.eventStore().authorizationStatus() == platform::CalendarAuthorization::denied;
+    const bool denied = store_.calendarAccessDenied();
     const QString message = store_.calendarMessage();
     permissionView().present(text("Your calendar, right in VELK"),
                              message.isEmpty() ? QString() : VelkLanguage::text(message),

@@ -1,15 +1,16 @@
 #include "tabs/VelkClipboardView.h"
 
+#include "controls/VelkClampedText.h"
 #include "controls/VelkFont.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkScrollBar.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
 #include "controls/VelkSymbols.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -6,12 +6,12 @@
 #include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkSectionHeading.h"
 #include "platform/Clock.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -126,7 +126,7 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
 
 QList<VelkDownloadRow*> VelkDownloadsView::rows() const { return order_; }
 
-QDateTime VelkDownloadsView::now() const { return store_.services().clock->now(); }
+QDateTime VelkDownloadsView::now() const { return store_.now(); }
 
 void VelkDownloadsView::refresh()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/VelkPlainControls.h"
 #include "store/VelkRecords.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QAbstractButton>
 #include <QHash>

@@ -4,12 +4,12 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkRoundedShape.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkFocusShortcuts.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

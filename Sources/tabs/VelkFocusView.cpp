@@ -4,6 +4,7 @@
 #include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCapsuleModifier.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
@@ -12,7 +13,6 @@
 #include "store/VelkStore.h"
 #include "tabs/VelkFocusRing.h"
 #include "tabs/VelkFocusSetupView.h"
-#include "tabs/VelkPlainControls.h"
 #include "tabs/VelkSheetOverlay.h"
 
 #include <QEvent>

@@ -7,8 +7,8 @@
 #include "controls/VelkSymbols.h"
 #include "platform/Camera.h"
 #include "store/RefreshCoalescer.h"
+#include "store/VelkCameraManager.h"
 #include "store/VelkLanguage.h"
-#include "tabs/VelkCameraManager.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

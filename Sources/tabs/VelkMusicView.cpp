@@ -1,5 +1,7 @@
 #include "tabs/VelkMusicView.h"
 
+#include "controls/VelkClampedText.h"
+#include "controls/VelkDot.h"
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"
@@ -8,7 +10,6 @@
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QBoxLayout>
 #include <QEvent>

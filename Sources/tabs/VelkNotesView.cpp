@@ -1,13 +1,15 @@
 #include "tabs/VelkNotesView.h"
 
+#include "controls/VelkClampedText.h"
 #include "controls/VelkFont.h"
+#include "controls/VelkOverlayCard.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkScrollBar.h"
 #include "controls/VelkSectionHeading.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkNotesEditor.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -3,6 +3,7 @@
 #include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkRoundedShape.h"
+#include "controls/VelkSectionHeading.h"
 #include "store/VelkLanguage.h"
 
 #include <QEvent>
@@ -88,65 +89,6 @@ int VelkSliderScale::position(double v) const
 
 double VelkSliderScale::value(int position) const { return double(position) * numerator / denominator; }
 
-// --- VelkSettingsLabel ---
-
-VelkSettingsLabel::VelkSettingsLabel(const QString& title, const QString& detail, QWidget* parent)
-    : QWidget(parent), title_(title), detail_(detail)
-{
-    titleLabel_ = new QLabel(this);
-    titleLabel_->setObjectName(QStringLiteral("title"));
-    titleLabel_->setFont(VelkFont::system(12, QFont::Medium));
-    titleLabel_->setTextFormat(Qt::PlainText);
-    detailLabel_ = new QLabel(this);
-    detailLabel_->setObjectName(QStringLiteral("detail"));
-    detailLabel_->setFont(VelkFont::system(10));
-    detailLabel_->setTextFormat(Qt::PlainText);
-    // A long translation wraps instead of pushing the control out of the card.
-    detailLabel_->setWordWrap(true);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(titleLabel_);
-    column->addWidget(detailLabel_);
-    retranslate();
-    recolour();
-}
-
-void VelkSettingsLabel::setTexts(const QString& title, const QString& detail)
-{
-    if (title == title_ && detail == detail_)
-        return;
-    title_ = title;
-    detail_ = detail;
-    retranslate();
-}
-
-void VelkSettingsLabel::retranslate()
-{
-    titleLabel_->setText(VelkLanguage::text(title_));
-    detailLabel_->setText(VelkLanguage::text(detail_));
-}
-
-void VelkSettingsLabel::recolour()
-{
-    QPalette titlePalette = titleLabel_->palette();
-    titlePalette.setColor(QPalette::WindowText, VelkPalette::ivory());
-    titleLabel_->setPalette(titlePalette);
-    QPalette detailPalette = detailLabel_->palette();
-    detailPalette.setColor(QPalette::WindowText, VelkPalette::muted());
-    detailLabel_->setPalette(detailPalette);
-}
-
-void VelkSettingsLabel::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    else if (VelkPalette::changedBy(event))
-        recolour();
-}
-
 // --- VelkSettingsDivider ---
 
 VelkSettingsDivider::VelkSettingsDivider(QWidget* parent) : QWidget(parent)
@@ -186,7 +128,7 @@ void VelkSettingsCard::paintEvent(QPaintEvent*)
     p.drawPath(edge_);
 }
 
-QWidget* velkSettingsRow(const QString& name, VelkSettingsLabel* label, std::initializer_list<QWidget*> controls,
+QWidget* velkSettingsRow(const QString& name, VelkSectionHeading* label, std::initializer_list<QWidget*> controls,
                          QWidget* parent)
 {
     auto* row = new QWidget(parent);

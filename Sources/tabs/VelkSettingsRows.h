@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QLabel;
+class VelkSectionHeading;
 
 // --- texts of the settings rows ---
 
@@ -39,31 +40,6 @@ inline constexpr VelkSliderScale closeDelayScale{2, 20, 1, 10};
 
 // --- pieces of the settings card ---
 
-// The two-line label of every row: the title (12 px medium, ivory) over the detail
-// (10 px, muted), both looked up in the chosen language. The labels are named "title"
-// and "detail".
-class VelkSettingsLabel : public QWidget {
-    Q_OBJECT
-public:
-    VelkSettingsLabel(const QString& title, const QString& detail, QWidget* parent = nullptr);
-
-    QString title() const { return title_; }
-    QString detail() const { return detail_; }
-    void setTexts(const QString& title, const QString& detail);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void retranslate();
-    void recolour();
-
-    QString title_;
-    QString detail_;
-    QLabel* titleLabel_;
-    QLabel* detailLabel_;
-};
-
 // A hairline between groups of rows.
 class VelkSettingsDivider : public QWidget {
     Q_OBJECT
@@ -95,5 +71,5 @@ private:
 
 // A row: the label, a flexible space of at least 8 and the controls at the trailing
 // edge, 8 apart, centred on one line. Named `name`.
-QWidget* velkSettingsRow(const QString& name, VelkSettingsLabel* label, std::initializer_list<QWidget*> controls,
+QWidget* velkSettingsRow(const QString& name, VelkSectionHeading* label, std::initializer_list<QWidget*> controls,
                          QWidget* parent);

@@ -145,7 +145,8 @@ QWidget* VelkSettingsView::buildCard()
                              VelkSettingsCard::padding);
     rows->setSpacing(VelkSettingsCard::spacing);
     const auto label = [](const char* title, const char* detail) {
-        return new VelkSettingsLabel(QString::fromUtf8(title), QString::fromUtf8(detail));
+        return new VelkSectionHeading(VelkSectionHeading::Size::row, QString::fromUtf8(title),
+                                      QString::fromUtf8(detail));
     };
 
     appearance_ = makePicker(QStringLiteral("appearance"), 135, appearanceOptions());
@@ -193,12 +194,10 @@ QWidget* VelkSettingsView::buildCard()
     for (int i = 3; i < 5; ++i)
         addSwitch(kSwitches[i]);
 
-    updatesLabel_ = new VelkSettingsLabel(QStringLiteral("Software updates"), settingsUpdatesDetail(false));
+    updatesLabel_ = new VelkSectionHeading(VelkSectionHeading::Size::row, QStringLiteral("Software updates"),
+                                           settingsUpdatesDetail(false));
     updatesButton_ = makeButton(QStringLiteral("checkForUpdates"));
-    connect(updatesButton_, &QPushButton::clicked, this, [this] {
-        if (store_.checkForUpdates)
-            store_.checkForUpdates();
-    });
+    connect(updatesButton_, &QPushButton::clicked, this, [this] { store_.checkForUpdates(); });
     rows->addWidget(velkSettingsRow(QStringLiteral("checkForUpdatesRow"), updatesLabel_, {updatesButton_}, card));
     rows->addWidget(new VelkSettingsDivider(card));
 
@@ -287,7 +286,7 @@ void VelkSettingsView::refresh()
     for (qsizetype i = 0; i < switches_.size(); ++i)
         switches_[i]->setChecked((store_.*kSwitches[i].get)());
 
-    const bool hasUpdater = bool(store_.checkForUpdates);
+    const bool hasUpdater = store_.canCheckForUpdates();
     updatesLabel_->setTexts(QStringLiteral("Software updates"), settingsUpdatesDetail(hasUpdater));
     updatesButton_->setEnabled(hasUpdater);
 
@@ -317,7 +316,7 @@ void VelkSettingsView::retranslate()
         language_->setItemText(i, languageTitle(language_->itemData(i).toString()));
     for (VelkSwitch* toggle : std::as_const(switches_)) {
         // The row's title names the switch for screen readers.
-        auto* label = toggle->parentWidget()->findChild<VelkSettingsLabel*>();
+        auto* label = toggle->parentWidget()->findChild<VelkSectionHeading*>();
         toggle->setText(VelkLanguage::text(label->title()));
     }
     // Sliders too are named by their row's title (a picker is named by what it shows).

@@ -8,7 +8,7 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class RefreshCoalescer;
-class VelkSettingsLabel;
+class VelkSectionHeading;
 class VelkStore;
 class VelkSwitch;
 
@@ -55,7 +55,7 @@ private:
     QComboBox* language_ = nullptr;
     QList<VelkSwitch*> switches_;
     QPushButton* shortcutsButton_ = nullptr;
-    VelkSettingsLabel* updatesLabel_ = nullptr;
+    VelkSectionHeading* updatesLabel_ = nullptr;
     QPushButton* updatesButton_ = nullptr;
     QWidget* notchRow_ = nullptr;
     QLabel* notchText_ = nullptr;

@@ -1,10 +1,14 @@
 #include "tabs/VelkShelfView.h"
 
+#include "controls/VelkClampedText.h"
+#include "controls/VelkDot.h"
 #include "controls/VelkFileIcons.h"
 #include "controls/VelkFont.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCardModifier.h"
+#include "controls/VelkOverlayCard.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkScrollBar.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSymbols.h"
 #include "platform/Workspace.h"
@@ -12,7 +16,6 @@
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkFileDragOut.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QApplication>
 #include <QBoxLayout>

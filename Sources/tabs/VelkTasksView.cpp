@@ -4,11 +4,11 @@
 #include "controls/VelkIconButton.h"
 #include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkSectionHeading.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
-#include "tabs/VelkPlainControls.h"
 #include "tabs/VelkTaskList.h"
 
 #include <QEvent>

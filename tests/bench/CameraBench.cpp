@@ -1,5 +1,5 @@
+#include "store/VelkCameraManager.h"
 #include "support/FakeCamera.h"
-#include "tabs/VelkCameraManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+#include "controls/VelkClampedText.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "store/StoredNote.h"
 #include "store/VelkStore.h"
@@ -8,7 +9,6 @@
 #include "tabs/VelkClipboardView.h"
 #include "tabs/VelkNotesView.h"
 #include "tabs/VelkShelfView.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
+#include "store/VelkCameraManager.h"
 #include "store/VelkStore.h"
 #include "support/FakeCamera.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
-#include "tabs/VelkCameraManager.h"
 #include "tabs/VelkMirrorView.h"
 #include "tabs/VelkSettingsView.h"
 

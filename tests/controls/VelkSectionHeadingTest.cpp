@@ -31,3 +31,26 @@ TEST(VelkSectionHeadingTest, LocalisedTitleOverSubtitleInTheirFontsAndColours)
     EXPECT_EQ(title->palette().color(QPalette::WindowText), VelkPalette::ivory(true));
     EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), VelkPalette::muted(true));
 }
+
+TEST(VelkSectionHeadingTest, ARowLabelIsSmallerAndItsDetailWrapsAndFollowsNewTexts)
+{
+    ChosenLanguage french(QStringLiteral("fr"), "\"Close delay\" = \"Délai de fermeture\";\n");
+
+    VelkSectionHeading label(VelkSectionHeading::Size::row, QStringLiteral("Software updates"),
+                             QStringLiteral("Check for a newer version."));
+    auto* title = label.findChild<QLabel*>(QStringLiteral("title"));
+    auto* detail = label.findChild<QLabel*>(QStringLiteral("detail"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(label.findChild<QLabel*>(QStringLiteral("subtitle")), nullptr);
+    EXPECT_EQ(title->font().pixelSize(), 12);
+    EXPECT_EQ(title->font().weight(), QFont::Medium);
+    EXPECT_EQ(detail->font().pixelSize(), 10);
+    EXPECT_TRUE(detail->wordWrap());
+    label.show();
+    EXPECT_EQ(detail->geometry().top() - title->geometry().bottom() - 1, 2);
+
+    label.setTexts(QStringLiteral("Close delay"), QStringLiteral("Seconds before the panel closes."));
+    EXPECT_EQ(title->text(), QStringLiteral("Délai de fermeture"));
+    EXPECT_EQ(detail->text(), QStringLiteral("Seconds before the panel closes."));
+}

@@ -33,7 +33,7 @@ protected:
 
     void launch()
     {
-        delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Parts{
+        delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Factories{
             [this] { return std::make_shared<VelkStore>(desktopServices(fakes)); },
             [] { return nullptr; },
         });

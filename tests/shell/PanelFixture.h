@@ -42,13 +42,14 @@ protected:
     }
 
     // One poll with the pointer at `p`, then one poll interval passes, for the clock and
-    // for the frame animation. Answers the presentation after the poll.
+    // for the frame animation. Answers the presentation after the poll as its digit (0
+    // compact, 1 preview, 2 expanded), so that a stretch of polls reads as a short list.
     int pollAt(QPointF p)
     {
         fakes.pointer->position = p;
         controller->checkMouse();
         controller->hoverTimer().stop();
-        const int presentation = controller->presentation();
+        const int presentation = int(controller->presentation());
         fakes.clock->advance(VelkWindowController::hoverIntervalMs / 1000.0);
         QPropertyAnimation& animation = controller->frameAnimation();
         if (animation.state() == QAbstractAnimation::Running)

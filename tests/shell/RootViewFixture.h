@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/VelkOneLineText.h"
 #include "shell/VelkCompactSurface.h"
-#include "shell/VelkOneLineText.h"
 #include "shell/VelkRootView.h"
 #include "store/MediaService.h"
 #include "store/StoreFixture.h"

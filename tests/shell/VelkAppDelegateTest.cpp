@@ -62,7 +62,7 @@ protected:
     {
         fakes.screens->list = {FakeScreens::plain()};
         VelkAppDelegate* self = nullptr;
-        auto delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Parts{
+        auto delegate = std::make_unique<VelkAppDelegate>(VelkAppDelegate::Factories{
             [this, &self, beforeStore] {
                 if (beforeStore)
                     beforeStore(*self);
@@ -108,7 +108,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
         for (QAction* a : menu->actions())
             EXPECT_TRUE(a->isSeparator() || a->isShortcutVisibleInContextMenu()) << qPrintable(a->text());
 
-        EXPECT_EQ(bool(delegate->store()->checkForUpdates), configured);
+        EXPECT_EQ(delegate->store()->canCheckForUpdates(), configured);
         EXPECT_EQ(delegate->updaterController(), updater.get());
         if (configured) {
             item(menu, "checkForUpdates")->trigger();
@@ -123,7 +123,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
 TEST_F(AppDelegateTest, TheTrayIconComesOnceThePillHasBeenDrawn)
 {
     fakes.screens->list = {FakeScreens::plain()};
-    VelkAppDelegate delegate(VelkAppDelegate::Parts{
+    VelkAppDelegate delegate(VelkAppDelegate::Factories{
         [this] { return std::make_shared<VelkStore>(fakes.services()); },
         [] { return nullptr; },
     });

@@ -153,7 +153,7 @@ TEST_F(FileDrop, ATextDragIsRefused)
     text.setText(QStringLiteral("hello"));
     EXPECT_FALSE(drag(text).enter().accepted);
     EXPECT_FALSE(store->isReceivingFiles());
-    EXPECT_EQ(controller->presentation(), 0);
+    EXPECT_EQ(controller->presentation(), VelkPresentation::compact);
     EXPECT_FALSE(drag(text).drop().accepted);
     EXPECT_TRUE(store->files().isEmpty());
 }
@@ -214,7 +214,7 @@ TEST_F(FileDrop, ADragThatComesBackWithin04sStaysReceiving)
     drag(*data).enter();
     EXPECT_FALSE(controller->dragExitTimer().isActive());
     EXPECT_TRUE(store->isReceivingFiles());
-    EXPECT_EQ(controller->presentation(), 2);
+    EXPECT_EQ(controller->presentation(), VelkPresentation::expanded);
 }
 
 namespace {
@@ -225,7 +225,7 @@ struct ExitCase {
     bool pinned;
     QPointF pointerWhenTheTimerFires;
     bool stillReceiving;
-    int presentationAfter;
+    VelkPresentation presentationAfter;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
@@ -252,7 +252,7 @@ TEST_P(FileDragExit, WhenTheTimerFires)
     EXPECT_EQ(controller->presentation(), c.presentationAfter);
     EXPECT_EQ(store->selectedTab(), VelkTab::shelf);
     EXPECT_FALSE(controller->dragExitTimer().isActive());
-    if (c.presentationAfter == 0) {
+    if (c.presentationAfter == VelkPresentation::compact) {
         EXPECT_EQ(controller->frameAnimation().duration(), 340);
         settle();
         EXPECT_EQ(frame(), QRect(636, 0, 240, 40));
@@ -261,13 +261,15 @@ TEST_P(FileDragExit, WhenTheTimerFires)
 
 // The expanded panel spans x 414 to 1098 and y 0 to 435; the drag counts as at its edge
 // within 6 points of it.
-INSTANTIATE_TEST_SUITE_P(Cases, FileDragExit,
-                         ::testing::Values(ExitCase{"far away, the drag opened it", false, false, {756, 700}, false, 0},
-                                           ExitCase{"far away, pinned", false, true, {756, 700}, false, 2},
-                                           ExitCase{"far away, expanded before", true, false, {756, 700}, false, 2},
-                                           ExitCase{"within 6 points", false, false, {1103, 440}, true, 2},
-                                           ExitCase{"just beyond 6 points", false, false, {1104, 200}, false, 0}),
-                         [](const auto& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileDragExit,
+    ::testing::Values(
+        ExitCase{"far away, the drag opened it", false, false, {756, 700}, false, VelkPresentation::compact},
+        ExitCase{"far away, pinned", false, true, {756, 700}, false, VelkPresentation::expanded},
+        ExitCase{"far away, expanded before", true, false, {756, 700}, false, VelkPresentation::expanded},
+        ExitCase{"within 6 points", false, false, {1103, 440}, true, VelkPresentation::expanded},
+        ExitCase{"just beyond 6 points", false, false, {1104, 200}, false, VelkPresentation::compact}),
+    [](const auto& info) { return testName(info.param.name); });
 
 TEST_F(FileDrop, ThePointerComingBackWithoutTheDragEndsIt)
 {
@@ -280,7 +282,7 @@ TEST_F(FileDrop, ThePointerComingBackWithoutTheDragEndsIt)
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(&controller->hosting(), &enter);
     EXPECT_FALSE(store->isReceivingFiles());
-    EXPECT_EQ(controller->presentation(), 2);
+    EXPECT_EQ(controller->presentation(), VelkPresentation::expanded);
 }
 
 // Bad input: a thousand files, names no text can hold, a folder.

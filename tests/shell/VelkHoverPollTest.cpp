@@ -1,6 +1,7 @@
 #include "shell/PanelFixture.h"
 #include "shell/VelkFileDropHostingView.h"
 
+#include "tabs/VelkFileDragOut.h"
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QMenu>
 #include <QRegion>
 #include <QSignalSpy>
-#include "tabs/VelkFileDragOut.h"
 
 #include <functional>
 #include <ostream>
@@ -189,7 +189,7 @@ TEST_F(HoverPollInput, AScreenRemovedWhileOpenLeavesThePanelUntilOneComesBack)
 {
     start({FakeScreens::notched()});
     pollsAt(notch, 3);
-    ASSERT_EQ(controller->presentation(), 1);
+    ASSERT_EQ(controller->presentation(), VelkPresentation::preview);
     fakes.screens->set({});
     EXPECT_FALSE(store->nativeNotchSize());
     EXPECT_EQ(pollsAt(away, 20), QList<int>(20, 1));

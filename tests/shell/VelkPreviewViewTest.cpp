@@ -2,10 +2,10 @@
 
 #include "controls/VelkDateText.h"
 #include "controls/VelkEqualizer.h"
+#include "controls/VelkPlainControls.h"
 #include "shell/VelkPreviewMusicCard.h"
 #include "shell/VelkPreviewView.h"
 #include "store/VelkLanguage.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QTest>
 

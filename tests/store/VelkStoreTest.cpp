@@ -266,12 +266,12 @@ TEST_F(StoreSettings, LanguageCallbackRunsAfterTheChoiceIsStored)
     const auto store = makeStore();
     fakes.locale->languages = {QStringLiteral("es-MX")};
     QStringList stored, codes, texts;
-    store->onLanguageChanged = [&] {
+    QObject::connect(store.get(), &VelkStore::languageChanged, [&] {
         // What the rebuilt status menu sees: the choice as VelkLanguage reads it.
         stored.append(fakes.defaults->string(VelkLanguage::defaultsKey).value_or(QString()));
         codes.append(VelkLanguage::currentCode());
         texts.append(VelkLanguage::text(QStringLiteral("Open VELK")));
-    };
+    });
     store->setLanguageSelection(QStringLiteral("fr"));
     store->setLanguageSelection(QStringLiteral("not validated here"));
     EXPECT_EQ(stored, (QStringList{"fr", "not validated here"}));

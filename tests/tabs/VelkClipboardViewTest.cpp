@@ -1,10 +1,10 @@
 #include "tabs/VelkClipboardView.h"
+#include "controls/VelkClampedText.h"
 #include "controls/VelkIconButton.h"
 #include "controls/VelkSwitch.h"
 #include "store/StoreFixture.h"
 #include "tabs/TabTestHelpers.h"
 #include "tabs/VelkSettingsView.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

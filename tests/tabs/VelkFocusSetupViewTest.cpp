@@ -1,5 +1,6 @@
 #include "tabs/StoreViewFixture.h"
 
+#include "controls/VelkPlainControls.h"
 #include "platform/linux/FolderShortcutsTool.h"
 #include "platform/linux/SpawnProcessLauncher.h"
 #include "store/VelkFocusShortcuts.h"
@@ -9,7 +10,6 @@
 #include "support/TempFolder.h"
 #include "tabs/VelkFocusSetupView.h"
 #include "tabs/VelkFocusView.h"
-#include "tabs/VelkPlainControls.h"
 #include "tabs/VelkSheetOverlay.h"
 
 #include <QLabel>

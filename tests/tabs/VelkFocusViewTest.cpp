@@ -2,10 +2,10 @@
 
 #include "controls/VelkIconButton.h"
 #include "controls/VelkPalette.h"
+#include "controls/VelkPlainControls.h"
 #include "controls/VelkSwitch.h"
 #include "tabs/VelkFocusRing.h"
 #include "tabs/VelkFocusView.h"
-#include "tabs/VelkPlainControls.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "tabs/VelkMirrorView.h"
+#include "store/VelkCameraManager.h"
 #include "support/FakeCamera.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "support/ThreadCount.h"
 #include "tabs/TabTestHelpers.h"
-#include "tabs/VelkCameraManager.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,4 +1,6 @@
 #include "tabs/VelkMusicView.h"
+#include "controls/VelkClampedText.h"
+#include "controls/VelkDot.h"
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkPalette.h"
 #include "store/MediaService.h"
@@ -6,7 +8,6 @@
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
 #include "tabs/TabTestHelpers.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

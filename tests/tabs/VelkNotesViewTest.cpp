@@ -1,7 +1,7 @@
 #include "tabs/VelkNotesView.h"
+#include "controls/VelkClampedText.h"
 #include "store/StoreFixture.h"
 #include "tabs/TabTestHelpers.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QApplication>
 #include <QClipboard>

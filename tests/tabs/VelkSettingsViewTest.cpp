@@ -290,8 +290,8 @@ TEST_F(SettingsViewTest, TheUpdatesButtonWorksOnlyWithAnUpdater)
         panel.reset();
         store = makeStore();
         int checks = 0;
-        if (hasUpdater)
-            store->checkForUpdates = [&] { ++checks; };
+        store->setCanCheckForUpdates(hasUpdater);
+        QObject::connect(store.get(), &VelkStore::updateCheckRequested, [&] { ++checks; });
         VelkSettingsView& tab = openTab();
         auto& button = child<QPushButton>(tab, "checkForUpdates");
         EXPECT_EQ(button.isEnabled(), hasUpdater);
@@ -309,7 +309,8 @@ TEST_F(SettingsViewTest, ChoosingArabicRedrawsTheTabRightToLeftAndRebuildsTheMen
 {
     store = makeStore();
     QStringList menuBuiltIn;
-    store->onLanguageChanged = [&] { menuBuiltIn.append(VelkLanguage::currentCode()); };
+    QObject::connect(store.get(), &VelkStore::languageChanged,
+                     [&] { menuBuiltIn.append(VelkLanguage::currentCode()); });
     VelkSettingsView& tab = openTab();
     auto& picker = child<QComboBox>(tab, "languageSelection");
     const auto& row = child<QWidget>(tab, "languageSelectionRow");

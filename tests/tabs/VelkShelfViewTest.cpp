@@ -1,8 +1,8 @@
 #include "tabs/VelkShelfView.h"
+#include "controls/VelkClampedText.h"
 #include "controls/VelkIconButton.h"
 #include "store/StoreFixture.h"
 #include "tabs/TabTestHelpers.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
+#include "controls/VelkClampedText.h"
 #include "store/StoreFixture.h"
 #include "tabs/TabTestHelpers.h"
 #include "tabs/VelkClipboardView.h"
 #include "tabs/VelkNotesView.h"
 #include "tabs/VelkShelfView.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QEvent>
 #include <functional>

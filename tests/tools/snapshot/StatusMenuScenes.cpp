@@ -31,7 +31,7 @@ QLabel* tray(const QColor& background, const QColor& tint)
 VELK_SNAPSHOT_SCENE("statusmenu", "the tray icon on light and dark trays, and the status menu")
 {
     // Lives as long as the tool: the menu belongs to it.
-    auto* delegate = new VelkAppDelegate(VelkAppDelegate::Parts{
+    auto* delegate = new VelkAppDelegate(VelkAppDelegate::Factories{
         [&context] { return std::shared_ptr<VelkStore>(&context.store, [](VelkStore*) {}); },
         [] { return nullptr; },
     });

@@ -80,7 +80,7 @@ VELK_SNAPSHOT_SCENE("preview", "the live preview: playing title artist artwork f
 {
     applyState(context);
     context.store.setPreview(true);
-    return hang(context, QSize(VelkPreviewView::previewWidth, VelkPreviewView::previewHeight));
+    return hang(context, VelkPreviewView::previewSize);
 }
 
 VELK_SNAPSHOT_SCENE("expanded", "the expanded panel: tab=TITLE scroll=N, and the preview's options")
@@ -91,7 +91,7 @@ VELK_SNAPSHOT_SCENE("expanded", "the expanded panel: tab=TITLE scroll=N, and the
         std::fprintf(stderr, "velk_snapshot: no tab \"%s\", showing Music\n",
                      qPrintable(context.option(QStringLiteral("tab"))));
     context.store.showTab(tab.value_or(VelkTab::media));
-    QWidget* shot = hang(context, QSize(VelkExpandedView::panelWidth, VelkExpandedView::panelHeight));
+    QWidget* shot = hang(context, VelkExpandedView::panelSize);
     if (auto* bar = shot->findChild<VelkTabBar*>())
         bar->horizontalScrollBar()->setValue(
             context.number(QStringLiteral("scroll"), bar->horizontalScrollBar()->value()));

@@ -5,10 +5,10 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
 #include "platform/Camera.h"
+#include "store/VelkCameraManager.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "support/FakeCamera.h"
-#include "tabs/VelkCameraManager.h"
 #include "tabs/VelkMirrorView.h"
 #include "tabs/VelkSettingsView.h"
 
@@ -101,7 +101,7 @@ QWidget* buildSettings(SnapshotContext& context, QWidget* parent)
     if (context.flag(QStringLiteral("notch")))
         store.setNativeNotchSize(QSizeF(186.7, 38.2));
     if (context.flag(QStringLiteral("updater")))
-        store.checkForUpdates = [] {};
+        store.setCanCheckForUpdates(true);
     if (context.options.contains(QStringLiteral("width")))
         store.setCompactWidth(context.number(QStringLiteral("width"), 240));
     store.setStartAtLogin(context.flag(QStringLiteral("login")));

@@ -1,5 +1,5 @@
+#include "controls/VelkClampedText.h"
 #include "controls/VelkFont.h"
-#include "tabs/VelkTabParts.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/VelkOneLineText.h"
-#include "tabs/VelkPlainControls.h"
+#include "controls/VelkOneLineText.h"
+#include "controls/VelkPlainControls.h"
 
 #include <QAbstractButton>
 #include <QBrush>
@@ -10,7 +10,8 @@
 #include <QPixmap>
 #include <functional>
 
-// Small pieces the preview and the expanded panel share.
+// The widgets the preview and the expanded panel share (a text in a palette colour, a
+// pressable, the brand glyph, a surface's stroke) and their artwork and date helpers.
 
 // Whether letters of `text` may stand apart: not in scripts whose letters join or
 // stack (Arabic, Devanagari...), where extra space between them would break the word.

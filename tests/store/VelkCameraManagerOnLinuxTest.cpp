@@ -1,6 +1,6 @@
 #include "platform/linux/MultimediaCamera.h"
+#include "store/VelkCameraManager.h"
 #include "support/ThreadCount.h"
-#include "tabs/VelkCameraManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tabs/VelkCameraSessionWorker.h"
+#include "store/VelkCameraSessionWorker.h"
 
 #include "platform/Camera.h"
 #include "platform/SerialQueue.h"

@@ -1,4 +1,4 @@
-#include "shell/VelkSurfaceParts.h"
+#include "shell/VelkSurfaceWidgets.h"
 
 #include "controls/VelkAssets.h"
 #include "controls/VelkPalette.h"

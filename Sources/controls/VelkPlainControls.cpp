@@ -1,4 +1,4 @@
-#include "tabs/VelkPlainControls.h"
+#include "controls/VelkPlainControls.h"
 
 #include "controls/VelkFont.h"
 #include "controls/VelkPalette.h"

@@ -1,13 +1,10 @@
-#include "tabs/VelkTabParts.h"
+#include "controls/VelkClampedText.h"
 
-#include "controls/VelkLiquidCardModifier.h"
 #include "controls/VelkPalette.h"
-#include "controls/VelkRoundedShape.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
 #include <algorithm>
@@ -231,137 +228,4 @@ void VelkClampedText::paintEvent(QPaintEvent*)
                    line);
         y += h;
     }
-}
-
-// --- VelkDot ---
-
-VelkDot::VelkDot(qreal diameter, VelkColourRole color, QWidget* parent) : QWidget(parent), colorRole_(color)
-{
-    const int side = int(std::ceil(diameter));
-    setFixedSize(side, side);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    color_ = colorRole_();
-}
-
-void VelkDot::setColorRole(VelkColourRole color)
-{
-    colorRole_ = color;
-    const QColor next = colorRole_();
-    if (next != color_) {
-        color_ = next;
-        update();
-    }
-}
-
-void VelkDot::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (VelkPalette::changedBy(event)) {
-        color_ = colorRole_();
-        update();
-    }
-}
-
-void VelkDot::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(QRectF(rect()));
-}
-
-// --- VelkOverlayCard ---
-
-VelkOverlayCard::VelkOverlayCard(qreal radius, bool selected, qreal strokeWidth, VelkColourRole strokeColor,
-                                 QWidget* parent)
-    : QWidget(parent), radius_(radius), strokeWidth_(strokeWidth), strokeRole_(strokeColor)
-{
-    velkLiquidSurface(this, radius, selected);
-    stroke_ = strokeRole_();
-}
-
-void VelkOverlayCard::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (VelkPalette::changedBy(event)) {
-        stroke_ = strokeRole_();
-        update();
-    }
-}
-
-void VelkOverlayCard::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // Stroked inside the edge: the line's outer side lies on the outline.
-    const qreal inset = strokeWidth_ / 2;
-    path_ = VelkRoundedShape(std::max<qreal>(0, radius_ - inset))
-                .path(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-}
-
-void VelkOverlayCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(stroke_, strokeWidth_));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path_);
-}
-
-// --- VelkScrollBar, VelkScrollIndicator ---
-
-// Drawn by the application's style: a thin handle over no track, no arrows.
-VelkScrollBar::VelkScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) { setFixedWidth(thickness); }
-
-VelkScrollIndicator::VelkScrollIndicator(QAbstractScrollArea* area) : VelkScrollBar(area), area_(area)
-{
-    setObjectName(QStringLiteral("scrollIndicator"));
-    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The area's own bar keeps the range and the position; this one mirrors it.
-    QScrollBar* inner = area_->verticalScrollBar();
-    const auto follow = [this, inner] {
-        setRange(inner->minimum(), inner->maximum());
-        setPageStep(inner->pageStep());
-        setSingleStep(inner->singleStep());
-        setValue(inner->value());
-        setVisible(inner->maximum() > inner->minimum());
-        raise();
-    };
-    connect(inner, &QScrollBar::rangeChanged, this, follow);
-    connect(inner, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
-    connect(this, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
-    area_->installEventFilter(this);
-    follow();
-    place();
-}
-
-bool VelkScrollIndicator::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == area_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-        place();
-    return VelkScrollBar::eventFilter(watched, event);
-}
-
-void VelkScrollIndicator::place()
-{
-    const QRect edge(area_->width() - thickness, 0, thickness, area_->height());
-    setGeometry(QStyle::visualRect(area_->layoutDirection(), area_->rect(), edge));
-}
-
-// --- VelkIndicatorScrollArea ---
-
-VelkIndicatorScrollArea::VelkIndicatorScrollArea(QWidget* parent) : QScrollArea(parent)
-{
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    new VelkScrollIndicator(this);
-}
-
-void VelkIndicatorScrollArea::setContent(QWidget* content)
-{
-    setWidget(content);
-    content->setAutoFillBackground(false);
 }

@@ -1,9 +1,9 @@
-#include "tabs/VelkCameraManager.h"
+#include "store/VelkCameraManager.h"
 
 #include "platform/Camera.h"
 #include "platform/MainQueue.h"
 #include "store/Published.h"
-#include "tabs/VelkCameraSessionWorker.h"
+#include "store/VelkCameraSessionWorker.h"
 
 #include <QPointer>
 

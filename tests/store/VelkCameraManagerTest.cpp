@@ -1,4 +1,4 @@
-#include "tabs/VelkCameraManager.h"
+#include "store/VelkCameraManager.h"
 #include "support/FakeCamera.h"
 #include "support/ThreadCount.h"
 

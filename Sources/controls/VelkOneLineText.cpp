@@ -1,4 +1,4 @@
-#include "shell/VelkOneLineText.h"
+#include "controls/VelkOneLineText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,1 +1,0 @@
-// The panel shell and tab views land here.
