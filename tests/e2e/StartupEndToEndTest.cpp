@@ -76,22 +76,26 @@ TEST_F(StartupOnX11, WithoutATrayThePillOpensTheMenuAndTheIconAppearsWithALateTr
 }
 
 // Where the X server sees no clicks outside its windows (XWayland), the menu cannot rely on
-// its grab: it takes the keyboard through the panel, and goes when the desktop focuses
-// anything else, which the X server shows as the focus leaving for no window.
-TEST_F(StartupOnX11, TheMenuTakesTheKeyboardAndClosesWhenTheDesktopFocusesSomethingElse)
-{
-    ASSERT_TRUE(x().movePointer({756, 700}));
-    launch();
-    const VelkPanel& panel = delegate->windowController()->panel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x().geometry(panel.winId()) == QRect(636, 0, 240, 40); }, kWaitMs));
-    const auto openMenu = [&] {
-        EXPECT_TRUE(x().movePointer({756, 20}));
-        EXPECT_TRUE(x().click(3));
-        return QTest::qWaitFor([&] { return delegate->statusMenu()->isVisible(); }, kWaitMs);
-    };
+// its grab: it takes the keyboard through the panel, and goes on Escape and when the desktop
+// focuses anything else, which the X server shows as the focus leaving for no window.
+class MenuOnX11 : public StartupOnX11 {
+protected:
+    void openMenuOnThePill()
+    {
+        ASSERT_TRUE(x().movePointer({756, 700}));
+        launch();
+        const VelkPanel& panel = delegate->windowController()->panel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x().geometry(panel.winId()) == QRect(636, 0, 240, 40); }, kWaitMs));
+        ASSERT_TRUE(x().movePointer({756, 20}));
+        ASSERT_TRUE(x().click(3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->statusMenu()->isVisible(); }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }, kWaitMs));
+    }
+};
 
-    ASSERT_TRUE(openMenu());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }, kWaitMs));
+TEST_F(MenuOnX11, TheMenuClosesWhenTheDesktopFocusesSomethingElse)
+{
+    openMenuOnThePill();
     xcb_connection_t* other = xcb_connect(qPrintable(x().display()), nullptr);
     ASSERT_EQ(xcb_connection_has_error(other), 0);
     xcb_set_input_focus(other, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
@@ -99,8 +103,11 @@ TEST_F(StartupOnX11, TheMenuTakesTheKeyboardAndClosesWhenTheDesktopFocusesSometh
     EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->statusMenu()->isVisible(); }, kWaitMs))
         << "the menu stayed after the focus went elsewhere";
     xcb_disconnect(other);
+}
 
-    ASSERT_TRUE(openMenu());
+TEST_F(MenuOnX11, EscapeClosesTheMenu)
+{
+    openMenuOnThePill();
     ASSERT_TRUE(x().run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).has_value());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->statusMenu()->isVisible(); }, kWaitMs));
 }

@@ -1,4 +1,5 @@
 #include "support/GnomeSession.h"
+#include "support/XWindowInfo.h"
 
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -192,32 +193,15 @@ std::optional<QRect> GnomeSession::geometry(quint64 window)
 {
     const std::optional<QByteArray> info =
         run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    if (!info)
-        return std::nullopt;
-    const QString text = QString::fromUtf8(*info);
-    const auto field = [&](const char* name) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(text);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    return info ? windowGeometryFromInfo(*info) : std::nullopt;
 }
 
 QList<quint64> GnomeSession::visibleWindows(const QString& windowClass)
 {
-    QList<quint64> result;
     const std::optional<QByteArray> out =
         run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                         QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
-    if (!out)
-        return result;
-    for (const QByteArray& line : out->split('\n')) {
-        bool ok = false;
-        const quint64 id = line.trimmed().toULongLong(&ok);
-        if (ok)
-            result.append(id);
-    }
-    return result;
+    return out ? windowIdsFromSearch(*out) : QList<quint64>();
 }
 
 std::optional<int> GnomeSession::workAreaTop()
