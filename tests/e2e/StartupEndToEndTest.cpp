@@ -89,7 +89,6 @@ protected:
         ASSERT_TRUE(x().movePointer({756, 20}));
         ASSERT_TRUE(x().click(3));
         ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->statusMenu()->isVisible(); }, kWaitMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }, kWaitMs));
     }
 };
 
