@@ -127,7 +127,8 @@ bool Reader::readString(QString& out, OpeningMark mark)
     // Never more code units than bytes: every escape and UTF-8 sequence is at least as
     // long as what it stands for. A string kept from an earlier read keeps its buffer.
     out.resize(stop - run);
-    preferHugePages(out.data(), out.size() * qsizetype(sizeof(QChar)));
+    if (advice_)
+        advice_(out.data(), out.size() * qsizetype(sizeof(QChar)));
     char16_t* const first = reinterpret_cast<char16_t*>(out.data());
     char16_t* d = first;
     const auto* s = reinterpret_cast<const unsigned char*>(run);

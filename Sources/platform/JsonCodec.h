@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/HugePages.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -12,6 +10,9 @@
 // caller knows (the settings file, the stored lists). Building a QJsonDocument copies
 // every value twice more, which for a long note or list costs more than the work.
 namespace platform::json {
+
+// Advice on a large buffer about to be filled (huge pages on Linux); none by default.
+using BufferAdvice = void (*)(void* buffer, qsizetype size);
 
 // The value of a hexadecimal digit in either letter case, or -1.
 constexpr int hexDigitValue(char32_t c)
@@ -30,7 +31,10 @@ constexpr int hexDigitValue(char32_t c)
 // the bytes to Qt's parser, so nothing it refuses is ever lost.
 class Reader {
 public:
-    explicit Reader(QByteArrayView bytes) : p_(bytes.data()), end_(p_ + bytes.size()) {}
+    explicit Reader(QByteArrayView bytes, BufferAdvice advice = nullptr)
+        : p_(bytes.data()), end_(p_ + bytes.size()), advice_(advice)
+    {
+    }
 
     bool atEnd() const { return p_ == end_; }
     const char* position() const { return p_; }
@@ -90,6 +94,7 @@ private:
 
     const char* p_;
     const char* const end_;
+    const BufferAdvice advice_;
 };
 
 // How texts are escaped, beyond what JSON requires (quote, backslash, control
@@ -157,12 +162,13 @@ private:
 // The bytes `putAll(out)` puts, in a buffer of exactly their size; `putAll` takes
 // either kind of output (a generic lambda).
 template <class PutAll>
-QByteArray written(PutAll&& putAll)
+QByteArray written(PutAll&& putAll, BufferAdvice advice = nullptr)
 {
     SizeCounter counter;
     putAll(counter);
     QByteArray bytes(counter.size(), Qt::Uninitialized);
-    preferHugePages(bytes.data(), bytes.size());
+    if (advice)
+        advice(bytes.data(), bytes.size());
     Writer writer(bytes.data());
     putAll(writer);
     Q_ASSERT(writer.position() == bytes.constData() + bytes.size());

@@ -1,7 +1,7 @@
 #include "platform/linux/DefaultsFileFormat.h"
 
-#include "platform/HugePages.h"
 #include "platform/JsonCodec.h"
+#include "platform/linux/HugePages.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -62,7 +62,7 @@ void add(Contents& contents, const QString& key, const QJsonValue& json)
 // expect, invalid JSON included, so it never accepts a file Qt would refuse.
 class FastReader {
 public:
-    explicit FastReader(const QByteArray& bytes) : in_(bytes) {}
+    explicit FastReader(const QByteArray& bytes) : in_(bytes, &preferHugePages) {}
 
     std::optional<Contents> read()
     {
@@ -184,20 +184,22 @@ public:
 
     QByteArray write() const
     {
-        return json::written([this](auto& out) {
-            out.put('{');
-            for (qsizetype i = 0; i < keys_.size(); ++i) {
-                out.put(i == 0 ? "\n    " : ",\n    ");
-                out.putString(keys_[i], kEscapes);
-                out.put(": ");
-                const auto it = values_.constFind(keys_[i]);
-                if (it != values_.constEnd())
-                    putValue(out, *it);
-                else
-                    out.put(view(foreign_.value(keys_[i])));
-            }
-            out.put(keys_.isEmpty() ? "}\n" : "\n}\n");
-        });
+        return json::written(
+            [this](auto& out) {
+                out.put('{');
+                for (qsizetype i = 0; i < keys_.size(); ++i) {
+                    out.put(i == 0 ? "\n    " : ",\n    ");
+                    out.putString(keys_[i], kEscapes);
+                    out.put(": ");
+                    const auto it = values_.constFind(keys_[i]);
+                    if (it != values_.constEnd())
+                        putValue(out, *it);
+                    else
+                        out.put(view(foreign_.value(keys_[i])));
+                }
+                out.put(keys_.isEmpty() ? "}\n" : "\n}\n");
+            },
+            &preferHugePages);
     }
 
 private:
