@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BufferAdvice.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -10,9 +12,6 @@
 // caller knows (the settings file, the stored lists). Building a QJsonDocument copies
 // every value twice more, which for a long note or list costs more than the work.
 namespace platform::json {
-
-// Advice on a large buffer about to be filled (huge pages on Linux); none by default.
-using BufferAdvice = void (*)(void* buffer, qsizetype size);
 
 // The value of a hexadecimal digit in either letter case, or -1.
 constexpr int hexDigitValue(char32_t c)

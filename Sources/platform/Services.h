@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BufferAdvice.h"
+
 #include <memory>
 
 namespace platform {
@@ -51,6 +53,8 @@ struct Services {
     std::shared_ptr<Screens> screens;
     std::shared_ptr<Pointer> pointer;
     std::shared_ptr<WindowSystem> windowSystem;
+    // For the few buffers of megabytes (a long note's copies); may stay null.
+    BufferAdvice largeBuffers = nullptr;
 };
 
 // The process-wide system services. The store and the language ask for them here and

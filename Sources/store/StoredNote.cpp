@@ -5,28 +5,28 @@
 #include <algorithm>
 
 StoredNote::StoredNote(platform::UserDefaults& defaults, QString key, std::chrono::milliseconds quiet,
-                       std::chrono::milliseconds longest)
-    : defaults_(defaults), key_(std::move(key)), quiet_(quiet), longest_(longest)
+                       std::chrono::milliseconds longest, platform::BufferAdvice largeBuffers)
+    : defaults_(defaults), key_(std::move(key)), quiet_(quiet), longest_(longest), largeBuffers_(largeBuffers)
 {
     timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { handOver(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { handOverOnWorker(); });
     flushHook_ = defaults_.handOverBeforeFlush([this] { handOver(); });
 }
 
 StoredNote::~StoredNote()
 {
     flushHook_.reset();
+    if (copying_.valid())
+        copying_.wait();
     handOver();
 }
 
 void StoredNote::set(QString value)
 {
-    {
-        std::lock_guard lock(mutex_);
-        text_ = std::move(value);
-        pending_ = false;
-    }
     timer_.stop();
+    std::lock_guard lock(mutex_);
+    text_ = std::move(value);
+    pending_ = false;
     defaults_.setString(key_, text_);
 }
 
@@ -51,15 +51,29 @@ bool StoredNote::isHandOverPending() const
     return pending_;
 }
 
-void StoredNote::handOver()
+void StoredNote::handOver() { handOver(Sharing::share); }
+
+void StoredNote::handOver(Sharing sharing)
 {
-    QString text;
-    {
-        std::lock_guard lock(mutex_);
-        if (!pending_)
-            return;
-        pending_ = false;
-        text = text_; // shares the characters
-    }
-    defaults_.setString(key_, text);
+    std::lock_guard lock(mutex_);
+    if (!pending_)
+        return;
+    pending_ = false;
+    defaults_.setString(key_, sharing == Sharing::copy ? copyOfText() : text_);
+}
+
+void StoredNote::handOverOnWorker()
+{
+    if (copying_.valid())
+        copying_.wait(); // an earlier copy, long done unless the note is huge
+    copying_ = std::async(std::launch::async, [this] { handOver(Sharing::copy); });
+}
+
+QString StoredNote::copyOfText() const
+{
+    QString copy(text_.size(), Qt::Uninitialized);
+    if (largeBuffers_)
+        largeBuffers_(copy.data(), copy.size() * qsizetype(sizeof(QChar)));
+    std::copy(text_.cbegin(), text_.cend(), copy.begin());
+    return copy;
 }

@@ -57,7 +57,8 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
       clipboardHistory_(services_.pasteboard), lastDownloadScan_(distantPast()), downloadsScan_(services_.folders),
       lastCalendarScan_(distantPast())
 {
-    note_ = std::make_unique<StoredNote>(*services_.defaults, kNoteKey);
+    note_ = std::make_unique<StoredNote>(*services_.defaults, kNoteKey, StoredNote::kQuiet, StoredNote::kLongest,
+                                         services_.largeBuffers);
     initialise();
 }
 

@@ -1,4 +1,5 @@
 #include "controls/VelkClampedText.h"
+#include "platform/linux/HugePages.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "store/StoredNote.h"
 #include "store/VelkStore.h"
@@ -91,6 +92,7 @@ void BM_NotesViewOneLongLine(benchmark::State& state)
     auto defaults =
         std::make_shared<platform::linux_::JsonFileDefaults>(config.file(QStringLiteral("velk/defaults.json")));
     services.defaults = defaults;
+    services.largeBuffers = &platform::linux_::preferHugePages;
     VelkStore store(services);
     const qsizetype bytes = qsizetype(state.range(0)) << 20;
     QString note;

@@ -14,7 +14,7 @@ namespace {
 
 class StoredNoteTest : public StoreFixture {
 protected:
-    int writes() const { return fakes.defaults->writes.value(QStringLiteral("velk.note")); }
+    int writes() const { return fakes.defaults->writesOf(QStringLiteral("velk.note")); }
     std::optional<QString> stored() const { return fakes.defaults->string(QStringLiteral("velk.note")); }
 };
 
@@ -63,8 +63,8 @@ TEST_F(StoredNoteTest, EditsReachTheStoreAtOnceAndTheSettingsOnlyOnAFlush)
     EXPECT_EQ(stored(), QStringLiteral("Hel\U0001F600lo"));
 }
 
-// Typing that rests hands the note over by itself; typing that never rests still does,
-// at the latest `longest` after the first key not handed over.
+// Typing that rests hands the note over by itself, as a copy of its own; typing that
+// never rests still does, at the latest `longest` after the first key not handed over.
 TEST_F(StoredNoteTest, TheSettingsGetTheNoteWhenTypingRestsAndWhileItGoesOn)
 {
     StoredNote note(*fakes.defaults, QStringLiteral("velk.note"), 30ms, 120ms);
@@ -74,6 +74,8 @@ TEST_F(StoredNoteTest, TheSettingsGetTheNoteWhenTypingRestsAndWhileItGoesOn)
     EXPECT_EQ(writes(), before);
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == QStringLiteral("ab"); }, 5000));
     EXPECT_FALSE(note.isHandOverPending());
+    // The settings got a copy: the next key does not copy the whole note first.
+    EXPECT_TRUE(note.text().isDetached());
 
     // Keys every 5 ms for longer than `longest`: typing never rests that long.
     const int during = writes();

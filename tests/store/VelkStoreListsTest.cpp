@@ -10,7 +10,7 @@ namespace {
 class StoreLists : public StoreFixture {
 protected:
     void SetUp() override { store = makeStore(); }
-    int writes(const char* key) const { return fakes.defaults->writes.value(QString::fromLatin1(key)); }
+    int writes(const char* key) const { return fakes.defaults->writesOf(QString::fromLatin1(key)); }
     QStringList storedPaths() const
     {
         return mapped(VelkFile::decodeList(fakes.defaults->data("velk.files").value()).value(), &VelkFile::path);

@@ -10,6 +10,7 @@
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
 #include "platform/linux/FolderShortcutsTool.h"
+#include "platform/linux/HugePages.h"
 #include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/LocalFolders.h"
@@ -56,6 +57,7 @@ Services makeSystemServices()
     s.screens = std::make_shared<DesktopScreens>();
     s.pointer = std::make_shared<CursorPointer>(runsUnderXWayland());
     s.windowSystem = std::make_shared<X11WindowSystem>();
+    s.largeBuffers = &preferHugePages;
 
     return s;
 }
