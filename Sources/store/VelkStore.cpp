@@ -8,8 +8,13 @@
 #include "platform/MainQueue.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
+#include "store/CalendarWeek.h"
+#include "store/ClipboardHistory.h"
+#include "store/DownloadsScan.h"
+#include "store/FocusCountdown.h"
 #include "store/MediaService.h"
 #include "store/Published.h"
+#include "store/StoredNote.h"
 #include "store/VelkLanguage.h"
 
 #include <QFileInfo>
@@ -54,8 +59,10 @@ VelkStore::VelkStore() : VelkStore(platform::systemServices()) {}
 VelkStore::VelkStore(platform::Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), media_(std::make_unique<MediaService>(services_)),
       // Text already on the pasteboard at launch is never captured.
-      clipboardHistory_(services_.pasteboard), lastDownloadScan_(distantPast()), downloadsScan_(services_.folders),
-      lastCalendarScan_(distantPast())
+      focusCountdown_(std::make_unique<FocusCountdown>()),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(services_.pasteboard)), lastDownloadScan_(distantPast()),
+      downloadsScan_(std::make_unique<DownloadsScan>(services_.folders)), lastCalendarScan_(distantPast()),
+      calendarWeek_(std::make_unique<CalendarWeek>())
 {
     note_ = std::make_unique<StoredNote>(*services_.defaults, kNoteKey, StoredNote::kQuiet, StoredNote::kLongest,
                                          services_.largeBuffers);
@@ -144,7 +151,7 @@ void VelkStore::tick()
         const ComputedValuesHold hold(*this);
         if (!clipboardSignals_)
             captureClipboard();
-        if (isTimerRunning_ && focusCountdown_.isCounting())
+        if (isTimerRunning_ && focusCountdown_->isCounting())
             focusCountdownStep();
         const QDateTime now = services_.clock->now();
         if (!downloadsWatch_ && lastDownloadScan_.msecsTo(now) > kDownloadsRescanMilliseconds)
@@ -165,16 +172,16 @@ qint64 VelkStore::nextTickDelayMs() const
     const auto due = [&next](qint64 ms) { next = std::min(next, ms); };
     if (!clipboardSignals_)
         due(kTickMilliseconds);
-    if (isTimerRunning_ && focusCountdown_.timerEnd()) {
+    if (isTimerRunning_ && focusCountdown_->timerEnd()) {
         // The seconds left are rounded up: they change as the time left passes a whole second.
-        const qint64 left = now.msecsTo(*focusCountdown_.timerEnd());
+        const qint64 left = now.msecsTo(*focusCountdown_->timerEnd());
         due(left <= 0 ? 0 : (left - 1) % 1000 + 1);
     }
     if (!downloadsWatch_)
         due(kDownloadsRescanMilliseconds + 1 - lastDownloadScan_.msecsTo(now));
     if (!calendarWatch_)
         due(kCalendarRescanMilliseconds + 1 - lastCalendarScan_.msecsTo(now));
-    if (const std::optional<QDateTime> change = calendarWeek_.nextCountChange(now))
+    if (const std::optional<QDateTime> change = calendarWeek_->nextCountChange(now))
         due(now.msecsTo(*change));
     return std::max<qint64>(next, 1);
 }
@@ -188,7 +195,7 @@ void VelkStore::scheduleTick()
 
 void VelkStore::captureClipboard()
 {
-    if (std::optional<QStringList> items = clipboardHistory_.capture(clipboardEnabled_, clipboardItems_))
+    if (std::optional<QStringList> items = clipboardHistory_->capture(clipboardEnabled_, clipboardItems_))
         setClipboardItems(std::move(*items));
 }
 
@@ -297,6 +304,7 @@ void VelkStore::setNote(QString value)
     note_->set(std::move(value));
     emit noteChanged();
 }
+const QString& VelkStore::note() const { return note_->text(); }
 void VelkStore::editNote(qsizetype from, qsizetype removed, QStringView added)
 {
     note_->edit(from, removed, added);
@@ -319,7 +327,7 @@ void VelkStore::setDownloads(QList<VelkDownload> value)
 void VelkStore::setCalendarEvents(QList<VelkEvent> value)
 {
     publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged, [this] {
-        calendarWeek_.setEvents(calendarEvents_);
+        calendarWeek_->setEvents(calendarEvents_);
         scheduleTick();
     });
     publishComputed();

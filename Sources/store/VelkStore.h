@@ -2,11 +2,6 @@
 
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
-#include "store/CalendarWeek.h"
-#include "store/ClipboardHistory.h"
-#include "store/DownloadsScan.h"
-#include "store/FocusCountdown.h"
-#include "store/StoredNote.h"
 #include "store/VelkRecords.h"
 
 #include <QDateTime>
@@ -19,14 +14,20 @@
 #include <memory>
 #include <optional>
 
+class CalendarWeek;
+class ClipboardHistory;
+class DownloadsScan;
+class FocusCountdown;
 class MediaService;
 class QTimer;
+class StoredNote;
 
 // The application's one observable model: presentation flags, each feature's data,
 // the settings and the notch geometry. Main thread only. Every setter stores the
 // value, runs the property's change handler and emits its signal, on every call.
 // A facade: the self-contained rules live in small classes of their own
-// (ClipboardHistory, FocusCountdown, DownloadsScan, CalendarWeek).
+// (ClipboardHistory, FocusCountdown, DownloadsScan, CalendarWeek), held apart so that a
+// change to one of them rebuilds the store, not every view.
 class VelkStore : public QObject {
     Q_OBJECT
     // The published properties: every write notifies, also when the value is unchanged.
@@ -130,7 +131,7 @@ public:
     // --- shelf, note, to-dos, clipboard, downloads ---
     const QList<VelkFile>& files() const { return files_; }
     void setFiles(QList<VelkFile> value);
-    const QString& note() const { return note_->text(); }
+    const QString& note() const;
     void setNote(QString value);
     // An edit typed into the note: `removed` characters at `from` replaced by `added`.
     // Notifies like setNote, without handing the store a copy of the whole note.
@@ -401,12 +402,12 @@ private:
     double secondsSinceHover_ = 0.42;
     std::unique_ptr<MediaService> media_;
     QTimer* routine_ = nullptr;
-    FocusCountdown focusCountdown_;
-    ClipboardHistory clipboardHistory_;
+    std::unique_ptr<FocusCountdown> focusCountdown_;
+    std::unique_ptr<ClipboardHistory> clipboardHistory_;
     QDateTime lastDownloadScan_;
-    DownloadsScan downloadsScan_;
+    std::unique_ptr<DownloadsScan> downloadsScan_;
     QDateTime lastCalendarScan_;
-    CalendarWeek calendarWeek_;
+    std::unique_ptr<CalendarWeek> calendarWeek_;
     // Watches that make the timed rescans unneeded; null while a folder cannot be watched.
     QPointer<QObject> downloadsWatch_;
     QPointer<QObject> calendarWatch_;

@@ -5,6 +5,7 @@
 #include "platform/LogCategories.h"
 #include "platform/MainQueue.h"
 #include "platform/Workspace.h"
+#include "store/CalendarWeek.h"
 #include "store/Published.h"
 
 #include <algorithm>

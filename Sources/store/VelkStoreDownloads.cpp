@@ -3,8 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Workspace.h"
+#include "store/DownloadsScan.h"
 
-QString VelkStore::downloadsFolder() const { return downloadsScan_.folder(); }
+QString VelkStore::downloadsFolder() const { return downloadsScan_->folder(); }
 
 void VelkStore::refreshDownloads()
 {
@@ -14,7 +15,7 @@ void VelkStore::refreshDownloads()
         return;
     watchDownloads();
     // Listed on a worker; only the newest few come back to this thread.
-    const QString folder = downloadsScan_.folder();
+    const QString folder = downloadsScan_->folder();
     const quint64 generation = ++downloadsReadGeneration_;
     downloadsReading_ = true;
     services_.folders->readRegularFiles(
@@ -33,7 +34,7 @@ void VelkStore::watchDownloads()
 {
     if (downloadsWatch_)
         return;
-    downloadsWatch_ = services_.folders->observeFolder(downloadsScan_.folder(), this, [this] { refreshDownloads(); });
+    downloadsWatch_ = services_.folders->observeFolder(downloadsScan_->folder(), this, [this] { refreshDownloads(); });
     // A folder that goes takes its watch along: the timed rescans take over.
     if (downloadsWatch_)
         connect(downloadsWatch_, &QObject::destroyed, this, [this] { scheduleTick(); });

@@ -2,6 +2,7 @@
 
 #include "platform/AlertSound.h"
 #include "platform/Clock.h"
+#include "store/FocusCountdown.h"
 #include "store/VelkFocusShortcuts.h"
 
 #include <QCoreApplication>
@@ -27,10 +28,10 @@ void VelkStore::startPauseTimer()
     const ComputedValuesHold hold(*this);
     setTimerFinished(false);
     if (isTimerRunning_) {
-        if (const std::optional<int> left = focusCountdown_.secondsLeft(services_.clock->now()))
+        if (const std::optional<int> left = focusCountdown_->secondsLeft(services_.clock->now()))
             setSecondsRemaining(*left);
         setIsTimerRunning(false);
-        focusCountdown_.stop();
+        focusCountdown_->stop();
         disableSystemFocus();
         return;
     }
@@ -38,14 +39,14 @@ void VelkStore::startPauseTimer()
     if (secondsRemaining_ <= 0)
         return;
     setIsTimerRunning(true);
-    focusCountdown_.start(services_.clock->now(), secondsRemaining_);
+    focusCountdown_->start(services_.clock->now(), secondsRemaining_);
     enableSystemFocusForRemainingTime();
 }
 
 void VelkStore::resetTimer()
 {
     const ComputedValuesHold hold(*this);
-    focusCountdown_.stop();
+    focusCountdown_->stop();
     setIsTimerRunning(false);
     setSecondsRemaining(sessionLength_ * 60);
     setTimerFinished(false);
@@ -89,14 +90,14 @@ void VelkStore::openSystemFocusSetup()
 
 void VelkStore::focusCountdownStep()
 {
-    const std::optional<int> left = focusCountdown_.secondsLeft(services_.clock->now());
+    const std::optional<int> left = focusCountdown_->secondsLeft(services_.clock->now());
     if (!isTimerRunning_ || !left)
         return;
     setSecondsRemaining(*left);
     if (secondsRemaining_ > 0)
         return;
     setIsTimerRunning(false);
-    focusCountdown_.stop();
+    focusCountdown_->stop();
     setTimerFinished(true);
     disableSystemFocus();
     if (services_.alertSound)
@@ -105,7 +106,7 @@ void VelkStore::focusCountdownStep()
 
 void VelkStore::enableSystemFocusForRemainingTime()
 {
-    const std::optional<QDateTime>& end = focusCountdown_.timerEnd();
+    const std::optional<QDateTime>& end = focusCountdown_->timerEnd();
     if (!useSystemDoNotDisturb_ || !isTimerRunning_ || !end)
         return;
     const qint64 generation = ++systemFocusGeneration_;

@@ -1,6 +1,7 @@
 #include "store/VelkStore.h"
 
 #include "platform/Clock.h"
+#include "store/CalendarWeek.h"
 #include "store/MediaService.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
     const auto open = std::count_if(tasks_.cbegin(), tasks_.cend(), [](const VelkTask& t) { return !t.done; });
     if (open > 0)
         result.append(NotchActivity{NotchActivity::tasks, int(open)});
-    if (const int upcoming = calendarWeek_.startingWithinTheHour(services_.clock->now()); upcoming > 0)
+    if (const int upcoming = calendarWeek_->startingWithinTheHour(services_.clock->now()); upcoming > 0)
         result.append(NotchActivity{NotchActivity::calendar, upcoming});
     return result;
 }
