@@ -42,8 +42,9 @@ packages=(
   # switch for real: GNOME's settings through dconf, and the dunst notification server
   libglib2.0-bin dconf-service dconf-cli gsettings-desktop-schemas dunst libnotify-bin
   # ... and Xfce's notification server with its settings daemon, mako in a headless
-  # Wayland compositor, and KDE's config tools (Plasma's server itself is not installed)
-  xfconf xfce4-notifyd mako-notifier sway libkf5config-bin
+  # Wayland compositor with a screenshot tool (makoctl calls busctl, from systemd), and
+  # KDE's config tools (Plasma's server itself is not installed)
+  xfconf xfce4-notifyd mako-notifier systemd sway grim libkf5config-bin
   # a StatusNotifierItem tray for the tray's second road: a watcher and a standalone host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
 )

@@ -99,22 +99,37 @@ kde_tool() {
     fail "KDE Plasma: $1 not found"
 }
 kde_is_on() {
-    until_value=$($(kde_tool kreadconfig) --file plasmanotifyrc --group DoNotDisturb --key Until 2>/dev/null)
+    reader=$(kde_tool kreadconfig) || exit 1
+    until_value=$("$reader" --file plasmanotifyrc --group DoNotDisturb --key Until 2>/dev/null)
     [ -n "$until_value" ] || return 1
-    # Stored as "year,month,day,hour,minute,second" in local time.
+    # Stored as "year,month,day,hour,minute,second" in local time; newer writers give the
+    # seconds a fraction.
     # shellcheck disable=SC2046
     set -- $(printf '%s' "$until_value" | tr ',' ' ')
     [ $# -ge 6 ] || return 1
-    [ "$(printf '%04d%02d%02d%02d%02d%02d' "$1" "$2" "$3" "$4" "$5" "$6")" -gt "$(date +%Y%m%d%H%M%S)" ]
+    [ "$(printf '%04d%02d%02d%02d%02d%02d' "$1" "$2" "$3" "$4" "$5" "${6%%.*}")" -gt "$(date +%Y%m%d%H%M%S)" ]
+}
+# Writes (or with --delete, removes) the setting and tells the running shell: through the
+# writer's own --notify where it has one, else by sending the same D-Bus signal.
+kde_write() {
+    writer=$(kde_tool kwriteconfig) || exit 1
+    if "$writer" --help 2>/dev/null | grep -q -e --notify; then
+        "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until --notify "$@"
+        return
+    fi
+    have gdbus || fail "KDE Plasma: $writer cannot tell the running shell (no --notify) and gdbus is missing"
+    "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until "$@" || return 1
+    # ConfigChanged(a{saay}): each changed group with the names of its changed keys.
+    gdbus emit --session --object-path /plasmanotifyrc --signal org.kde.kconfig.notify.ConfigChanged \
+        "{'DoNotDisturb': [[byte 0x55, 0x6e, 0x74, 0x69, 0x6c]]}" # "Until"
 }
 kde_set() {
-    writer=$(kde_tool kwriteconfig) || exit 1
     if [ "$1" = on ]; then
         # Without an end time, a day: the Off script ends it sooner.
         until_value=$(date -d "${end_time:-tomorrow}" +%Y,%-m,%-d,%-H,%-M,%-S) || fail "Bad end time: $end_time"
-        "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until --notify "$until_value"
+        kde_write "$until_value"
     else
-        "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until --notify --delete
+        kde_write --delete
     fi
 }
 
