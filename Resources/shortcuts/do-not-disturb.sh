@@ -75,10 +75,51 @@ gnome_set() { gsettings set org.gnome.desktop.notifications show-banners "$([ "$
 dunst_is_on() { [ "$(dunstctl is-paused)" = true ]; }
 dunst_set() { dunstctl set-paused "$([ "$1" = on ] && echo true || echo false)"; }
 
-# --- mako: the "do-not-disturb" mode (give it "invisible=1" in mako's config)
+# --- mako: the "do-not-disturb" mode, which holds notifications only where mako's
+# config gives it "invisible=1"
 mako_is_on() { makoctl mode | grep -qx do-not-disturb; }
 mako_set() {
-    if [ "$1" = on ]; then makoctl mode -a do-not-disturb >/dev/null; else makoctl mode -r do-not-disturb >/dev/null; fi
+    if [ "$1" = on ]; then
+        mako_check_config
+        makoctl mode -a do-not-disturb >/dev/null
+    else
+        makoctl mode -r do-not-disturb >/dev/null
+    fi
+}
+# The config the running mako read: the one it was started with (-c), else the first of
+# its own places that exists. Nothing when mako's process cannot be looked at.
+mako_config() {
+    pid=$(gdbus call --session --timeout 3 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.Notifications 2>/dev/null |
+        sed -n 's/^(uint32 \([0-9][0-9]*\),)$/\1/p')
+    [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && [ -r "/proc/$pid/environ" ] || return 0
+    given=$(tr '\0' '\n' <"/proc/$pid/cmdline" |
+        sed -n -e '/^-c$/{n;p;q;}' -e '/^--config$/{n;p;q;}' -e 's/^--config=//p' -e 's/^-c\(..*\)$/\1/p' | head -n 1)
+    if [ -n "$given" ]; then
+        case $given in
+        /*) echo "$given" ;;
+        *) echo "$(readlink "/proc/$pid/cwd")/$given" ;;
+        esac
+        return
+    fi
+    mako_home=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^HOME=//p')
+    mako_config_home=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XDG_CONFIG_HOME=//p')
+    for config in "$mako_home/.mako/config" "${mako_config_home:-$mako_home/.config}/mako/config"; do
+        if [ -r "$config" ]; then
+            echo "$config"
+            return
+        fi
+    done
+    echo "${mako_config_home:-$mako_home/.config}/mako/config"
+}
+# Switching the mode on where it hides nothing would report a silence that is not there.
+mako_check_config() {
+    config=$(mako_config)
+    [ -n "$config" ] || return 0
+    if [ ! -e "$config" ] || ! grep -q -e do-not-disturb -e '^include' "$config" 2>/dev/null; then
+        fail "mako hides nothing in Do Not Disturb: add a [mode=do-not-disturb] section with invisible=1 to $config" \
+            "and run makoctl reload"
+    fi
 }
 
 # --- Xfce: xfce4-notifyd's setting

@@ -264,6 +264,11 @@ private:
 // as root, so there it runs as nobody, in a runtime folder nobody owns.
 class Mako : public Desktop {
 public:
+    // Started with this config (-c), or with none given when it is empty.
+    explicit Mako(QByteArray config = "default-timeout=0\n[mode=do-not-disturb]\ninvisible=1\n")
+        : config_(std::move(config))
+    {
+    }
     ~Mako() override
     {
         stop(mako);
@@ -319,9 +324,10 @@ public:
             return QStringLiteral("sway did not start");
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
 
-        const QString makoConfig =
-            home.write(QStringLiteral("mako.conf"), "default-timeout=0\n[mode=do-not-disturb]\ninvisible=1\n");
-        mako = startDaemon(QStringLiteral("mako"), {QStringLiteral("-c"), makoConfig}, environment);
+        QStringList arguments;
+        if (!config_.isEmpty())
+            arguments << QStringLiteral("-c") << home.write(QStringLiteral("mako.conf"), config_);
+        mako = startDaemon(QStringLiteral("mako"), arguments, environment);
         if (!notificationServerRuns())
             return QStringLiteral("mako did not take the bus name");
         emptyScreen = screen();
@@ -355,6 +361,7 @@ private:
                 .value_or(QByteArray()));
     }
 
+    QByteArray config_;
     ScopedEnvironment desktop{"XDG_CURRENT_DESKTOP", QByteArray()};
     TempFolder home;
     QImage emptyScreen;
@@ -476,6 +483,37 @@ INSTANTIATE_TEST_SUITE_P(, DoNotDisturbDesktops,
                                            DesktopCase{"Mako", [] { return std::unique_ptr<Desktop>(new Mako); }},
                                            DesktopCase{"Kde", [] { return std::unique_ptr<Desktop>(new Kde); }}),
                          [](const ::testing::TestParamInfo<DesktopCase>& c) { return std::string(c.param.name); });
+
+// Its own config, or none: either way the mode would hide nothing.
+TEST(MakoDoNotDisturb, AModeThatHidesNothingIsNotSwitchedOnAndTheUserIsToldWhatToAdd)
+{
+    ScriptsHome home;
+    const struct {
+        QByteArray config;
+        QString named;
+    } cases[] = {
+        {"default-timeout=0\n[urgency=high]\nborder-color=#ff0000\n", QStringLiteral("/mako.conf")},
+        {QByteArray(), home.home.file(QStringLiteral("config/mako/config"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        Mako mako(c.config);
+        if (const QString missing = mako.missing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << ": installed by scripts/bootstrap.sh";
+        const QString error = mako.start();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+        const Outcome on = focusOn();
+        EXPECT_NE(on.exitCode, 0);
+        EXPECT_EQ(on.error.count(QLatin1Char('\n')), 0) << on.error.toStdString();
+        EXPECT_TRUE(on.error.contains(QStringLiteral("[mode=do-not-disturb]"))) << on.error.toStdString();
+        EXPECT_TRUE(on.error.contains(QStringLiteral("invisible=1"))) << on.error.toStdString();
+        EXPECT_TRUE(on.error.endsWith(c.named + QStringLiteral(" and run makoctl reload"))) << on.error.toStdString();
+        EXPECT_FALSE(mako.doNotDisturb());
+        EXPECT_EQ(focusOff().exitCode, 0); // Pause after the failed request
+        EXPECT_FALSE(mako.doNotDisturb());
+    }
+}
 
 // What the running shell hears: ConfigChanged on /plasmanotifyrc naming the changed keys.
 class ConfigChangedListener : public QObject {
