@@ -415,6 +415,9 @@ struct DesktopCase {
     std::function<std::unique_ptr<Desktop>()> make;
 };
 
+// Its name in test lists, rather than its bytes.
+void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
+
 class DoNotDisturbDesktops : public ::testing::TestWithParam<DesktopCase> {
 protected:
     void SetUp() override
