@@ -7,7 +7,8 @@
 # copies in ~/.config/velk/shortcuts (Velk's "Open Shortcuts…" puts them there), or put
 # any executable of those names there.
 #
-# Works with GNOME, KDE Plasma, Xfce, dunst and mako. Do Not Disturb that was already on
+# Works with GNOME, KDE Plasma, Xfce, dunst and mako (whose config needs a
+# "[mode=do-not-disturb]" section with "invisible=1"). Do Not Disturb that was already on
 # when a session started stays on after it.
 
 case "$(basename -- "$0")" in
@@ -103,6 +104,7 @@ mako_config() {
         return
     fi
     mako_home=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^HOME=//p')
+    [ -n "$mako_home" ] || return 0
     mako_config_home=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XDG_CONFIG_HOME=//p')
     for config in "$mako_home/.mako/config" "${mako_config_home:-$mako_home/.config}/mako/config"; do
         if [ -r "$config" ]; then
