@@ -101,11 +101,11 @@ void stop(std::unique_ptr<QProcess>& daemon)
 
 bool notificationServerRuns()
 {
-    // By address: the bus library keeps the first session bus address it read.
     static int connections = 0;
     const QString name = QStringLiteral("dnd-watch-%1").arg(++connections);
     bool owned = false;
     {
+        // By address: the bus library keeps the first session bus address it read.
         QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), name);
         owned = QTest::qWaitFor(
             [&] {
@@ -259,9 +259,9 @@ private:
 };
 
 // mako draws on a wlroots compositor's layer shell: sway without screens of its own, and
-// a screenshot of its output, against one taken before any notification, tells whether
-// a notification is drawn. sway refuses to run
-// as root, so there it runs as nobody, in a runtime folder nobody owns.
+// a screenshot of its output, against one taken before any notification, tells whether a
+// notification is drawn. sway refuses to run as root, so there it runs as nobody, in a
+// runtime folder nobody owns.
 class Mako : public Desktop {
 public:
     // Started with this config (-c), or with none given when it is empty.
@@ -330,8 +330,14 @@ public:
         mako = startDaemon(QStringLiteral("mako"), arguments, environment);
         if (!notificationServerRuns())
             return QStringLiteral("mako did not take the bus name");
-        emptyScreen = screen();
-        return emptyScreen.isNull() ? QStringLiteral("grim took no screenshot") : QString();
+        // The compositor may still be bringing its screen up.
+        const bool shot = QTest::qWaitFor(
+            [&] {
+                emptyScreen = screen();
+                return !emptyScreen.isNull();
+            },
+            10'000);
+        return !shot ? QStringLiteral("grim took no screenshot") : QString();
     }
     bool doNotDisturb() override
     {
