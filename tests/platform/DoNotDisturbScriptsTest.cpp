@@ -224,16 +224,12 @@ public:
                    ? QString()
                    : QStringLiteral("xfconf and xfce4-notifyd");
     }
-    bool doNotDisturb() override
-    {
-        return output(QStringLiteral("xfconf-query"), {channel, QStringLiteral("xfce4-notifyd"), property, key}) ==
-               "true";
-    }
+    bool doNotDisturb() override { return output(QStringLiteral("xfconf-query"), setting) == QStringLiteral("true"); }
     void setByUser(bool on) override
     {
         run(QStringLiteral("xfconf-query"),
-            {channel, QStringLiteral("xfce4-notifyd"), property, key, QStringLiteral("-n"), QStringLiteral("-t"),
-             QStringLiteral("bool"), QStringLiteral("-s"), on ? "true" : "false"});
+            setting + QStringList{QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("bool"),
+                                  QStringLiteral("-s"), on ? QStringLiteral("true") : QStringLiteral("false")});
     }
     std::optional<bool> showsNotification() override
     {
@@ -253,9 +249,8 @@ protected:
     }
 
 private:
-    const QString channel = QStringLiteral("-c");
-    const QString property = QStringLiteral("-p");
-    const QString key = QStringLiteral("/do-not-disturb");
+    const QStringList setting{QStringLiteral("-c"), QStringLiteral("xfce4-notifyd"), QStringLiteral("-p"),
+                              QStringLiteral("/do-not-disturb")};
 };
 
 // mako draws on a wlroots compositor's layer shell: sway without screens of its own, and
