@@ -41,6 +41,10 @@ packages=(
   # the default Do Not Disturb scripts (gdbus, gsettings) and the desktops their tests
   # switch for real: GNOME's settings through dconf, and the dunst notification server
   libglib2.0-bin dconf-service dconf-cli gsettings-desktop-schemas dunst libnotify-bin
+  # ... and Xfce's notification server with its settings daemon, mako in a headless
+  # Wayland compositor with a screenshot tool (makoctl calls busctl, from systemd), and
+  # KDE's config tools (Plasma's server itself is not installed)
+  xfconf xfce4-notifyd mako-notifier systemd sway grim libkf5config-bin
   # a StatusNotifierItem tray for the tray's second road: a watcher and a standalone host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
 )

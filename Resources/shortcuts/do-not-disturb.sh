@@ -7,7 +7,8 @@
 # copies in ~/.config/velk/shortcuts (Velk's "Open Shortcuts…" puts them there), or put
 # any executable of those names there.
 #
-# Works with GNOME, KDE Plasma, Xfce, dunst and mako. Do Not Disturb that was already on
+# Works with GNOME, KDE Plasma, Xfce, dunst and mako (whose config needs a
+# "[mode=do-not-disturb]" section with "invisible=1"). Do Not Disturb that was already on
 # when a session started stays on after it.
 
 case "$(basename -- "$0")" in
@@ -75,10 +76,52 @@ gnome_set() { gsettings set org.gnome.desktop.notifications show-banners "$([ "$
 dunst_is_on() { [ "$(dunstctl is-paused)" = true ]; }
 dunst_set() { dunstctl set-paused "$([ "$1" = on ] && echo true || echo false)"; }
 
-# --- mako: the "do-not-disturb" mode (give it "invisible=1" in mako's config)
+# --- mako: the "do-not-disturb" mode, which holds notifications only where mako's
+# config gives it "invisible=1"
 mako_is_on() { makoctl mode | grep -qx do-not-disturb; }
 mako_set() {
-    if [ "$1" = on ]; then makoctl mode -a do-not-disturb >/dev/null; else makoctl mode -r do-not-disturb >/dev/null; fi
+    if [ "$1" = on ]; then
+        mako_check_config
+        makoctl mode -a do-not-disturb >/dev/null
+    else
+        makoctl mode -r do-not-disturb >/dev/null
+    fi
+}
+# The config the running mako read: the one it was started with (-c), else the first of
+# its own places that exists. Nothing when mako's process cannot be looked at.
+mako_config() {
+    pid=$(gdbus call --session --timeout 3 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.Notifications 2>/dev/null |
+        sed -n 's/^(uint32 \([0-9][0-9]*\),)$/\1/p')
+    [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && [ -r "/proc/$pid/environ" ] || return 0
+    given=$(tr '\0' '\n' <"/proc/$pid/cmdline" |
+        sed -n -e '/^-c$/{n;p;q;}' -e '/^--config$/{n;p;q;}' -e 's/^--config=//p' -e 's/^-c\(..*\)$/\1/p' | head -n 1)
+    if [ -n "$given" ]; then
+        case $given in
+        /*) echo "$given" ;;
+        *) echo "$(readlink "/proc/$pid/cwd")/$given" ;;
+        esac
+        return
+    fi
+    mako_home=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^HOME=//p')
+    [ -n "$mako_home" ] || return 0
+    mako_config_home=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XDG_CONFIG_HOME=//p')
+    for config in "$mako_home/.mako/config" "${mako_config_home:-$mako_home/.config}/mako/config"; do
+        if [ -r "$config" ]; then
+            echo "$config"
+            return
+        fi
+    done
+    echo "${mako_config_home:-$mako_home/.config}/mako/config"
+}
+# Switching the mode on where it hides nothing would report a silence that is not there.
+mako_check_config() {
+    config=$(mako_config)
+    [ -n "$config" ] || return 0
+    if [ ! -e "$config" ] || ! grep -q -e do-not-disturb -e '^include' "$config" 2>/dev/null; then
+        fail "mako hides nothing in Do Not Disturb: add a [mode=do-not-disturb] section with invisible=1 to $config" \
+            "and run makoctl reload"
+    fi
 }
 
 # --- Xfce: xfce4-notifyd's setting
@@ -99,22 +142,37 @@ kde_tool() {
     fail "KDE Plasma: $1 not found"
 }
 kde_is_on() {
-    until_value=$($(kde_tool kreadconfig) --file plasmanotifyrc --group DoNotDisturb --key Until 2>/dev/null)
+    reader=$(kde_tool kreadconfig) || exit 1
+    until_value=$("$reader" --file plasmanotifyrc --group DoNotDisturb --key Until 2>/dev/null)
     [ -n "$until_value" ] || return 1
-    # Stored as "year,month,day,hour,minute,second" in local time.
+    # Stored as "year,month,day,hour,minute,second" in local time; newer writers give the
+    # seconds a fraction.
     # shellcheck disable=SC2046
     set -- $(printf '%s' "$until_value" | tr ',' ' ')
     [ $# -ge 6 ] || return 1
-    [ "$(printf '%04d%02d%02d%02d%02d%02d' "$1" "$2" "$3" "$4" "$5" "$6")" -gt "$(date +%Y%m%d%H%M%S)" ]
+    [ "$(printf '%04d%02d%02d%02d%02d%02d' "$1" "$2" "$3" "$4" "$5" "${6%%.*}")" -gt "$(date +%Y%m%d%H%M%S)" ]
+}
+# Writes (or with --delete, removes) the setting and tells the running shell: through the
+# writer's own --notify where it has one, else by sending the same D-Bus signal.
+kde_write() {
+    writer=$(kde_tool kwriteconfig) || exit 1
+    if "$writer" --help 2>/dev/null | grep -q -e --notify; then
+        "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until --notify "$@"
+        return
+    fi
+    have gdbus || fail "KDE Plasma: $writer cannot tell the running shell (no --notify) and gdbus is missing"
+    "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until "$@" || return 1
+    # ConfigChanged(a{saay}): each changed group with the names of its changed keys.
+    gdbus emit --session --object-path /plasmanotifyrc --signal org.kde.kconfig.notify.ConfigChanged \
+        "{'DoNotDisturb': [[byte 0x55, 0x6e, 0x74, 0x69, 0x6c]]}" # "Until"
 }
 kde_set() {
-    writer=$(kde_tool kwriteconfig) || exit 1
     if [ "$1" = on ]; then
         # Without an end time, a day: the Off script ends it sooner.
         until_value=$(date -d "${end_time:-tomorrow}" +%Y,%-m,%-d,%-H,%-M,%-S) || fail "Bad end time: $end_time"
-        "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until --notify "$until_value"
+        kde_write "$until_value"
     else
-        "$writer" --file plasmanotifyrc --group DoNotDisturb --key Until --notify --delete
+        kde_write --delete
     fi
 }
 
