@@ -28,12 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // What the store prints on stderr while `work` runs.
 template <class Work>
 std::string stderrOf(Work&& work)
@@ -63,7 +57,7 @@ TEST(JsonFileDefaults, WritesTypedJsonWithOwnerOnlyModeAndReadsItBack)
         d.setValue("fraction", DefaultsValue(0.1));
         EXPECT_EQ(d.objectAsBool("velk.hover"), true); // visible to the next read
     }                                                  // destruction writes what is pending
-    const QJsonObject o = QJsonDocument::fromJson(readAll(path)).object();
+    const QJsonObject o = QJsonDocument::fromJson(readFile(path)).object();
     EXPECT_EQ(o.value("velk.hover"), QJsonValue(true));
     EXPECT_EQ(o.value("velk.compactWidth"), QJsonValue(240));
     EXPECT_EQ(o.value("velk.note"), QJsonValue(note));
@@ -95,7 +89,7 @@ TEST(JsonFileDefaults, ReadsNumberKindsAndIgnoresOddShapesWithoutLosingThem)
 
     d.setBool("velk.hover", false);
     d.flush();
-    const QJsonObject o = QJsonDocument::fromJson(readAll(path)).object();
+    const QJsonObject o = QJsonDocument::fromJson(readFile(path)).object();
     EXPECT_EQ(o.value("list"), QJsonValue(QJsonArray{1, 2}));
     EXPECT_TRUE(o.value("null").isNull());
     EXPECT_EQ(o.value("badData"), QJsonValue(QJsonObject{{"data", "***"}}));
@@ -130,9 +124,9 @@ TEST(JsonFileDefaults, WritesByItselfOnceTheDelayHasPassed)
     JsonFileDefaults d(path, 0ms);
     d.setString("velk.note", "unasked");
     const QDeadlineTimer patience(10s);
-    while (!readAll(path).contains("unasked") && !patience.hasExpired())
+    while (!readFile(path).contains("unasked") && !patience.hasExpired())
         QThread::msleep(2);
-    EXPECT_TRUE(readAll(path).contains("unasked"));
+    EXPECT_TRUE(readFile(path).contains("unasked"));
 }
 
 // Every end of the process but a crash writes what is pending, a note typed but not yet
@@ -252,7 +246,7 @@ TEST(JsonFileDefaults, FailedWritesAreRetriedUntilTheDiskTakesThem)
             EXPECT_FALSE(d.flush()) << c.name;
         });
         EXPECT_EQ(d.saveState(), c.state) << c.name;
-        EXPECT_EQ(readAll(path), saved) << c.name;
+        EXPECT_EQ(readFile(path), saved) << c.name;
         EXPECT_EQ(QDir(disk.file("velk")).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
 
         // Put right without any new change: the retry alone brings the note to the file.
@@ -311,7 +305,7 @@ TEST(JsonFileDefaults, EachCorruptFileIsKeptInACopyOfItsOwnAndStartsEmpty)
         EXPECT_EQ(JsonFileDefaults(path).objectAsBool("velk.hover"), true);
     }
     for (const auto& c : cases)
-        EXPECT_EQ(readAll(path + c.copy), c.content) << c.copy;
+        EXPECT_EQ(readFile(path + c.copy), c.content) << c.copy;
 }
 
 TEST(JsonFileDefaults, CorruptFileThatCannotBeKeptAsideIsNeverWrittenOver)
@@ -346,9 +340,9 @@ TEST(JsonFileDefaults, CorruptFileThatCannotBeKeptAsideIsNeverWrittenOver)
         });
         EXPECT_EQ(linesIn(said), 1) << c.name << said;
         EXPECT_NE(said.find("cannot be kept aside"), std::string::npos) << said;
-        EXPECT_EQ(readAll(path), bad) << c.name;
+        EXPECT_EQ(readFile(path), bad) << c.name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.copiesTaken ? 1 + JsonFileDefaults::kCorruptCopies : 1);
-        EXPECT_EQ(readAll(path + ".corrupt"), c.copiesTaken ? QByteArray("earlier") : QByteArray()) << c.name;
+        EXPECT_EQ(readFile(path + ".corrupt"), c.copiesTaken ? QByteArray("earlier") : QByteArray()) << c.name;
     }
 }
 
@@ -372,7 +366,7 @@ TEST(JsonFileDefaults, UnreadableFileIsLeftAsItIsAndNeverWrittenOver)
         EXPECT_EQ(linesIn(said), 1) << said;
         EXPECT_NE(said.find("cannot read settings file"), std::string::npos) << said;
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        EXPECT_EQ(readAll(path), stored) << asFolder;
+        EXPECT_EQ(readFile(path), stored) << asFolder;
         EXPECT_FALSE(QFileInfo::exists(tmp.file("velk/defaults.json.corrupt"))) << asFolder;
         if (!asFolder) {
             EXPECT_EQ(JsonFileDefaults(path).string("velk.note"), QStringLiteral("a long note"));
@@ -418,7 +412,7 @@ TEST(JsonFileDefaults, BlockedPathKeepsValuesInMemoryAndPersistsLater)
     EXPECT_EQ(d.string("velk.note"), QStringLiteral("kept"));
     EXPECT_EQ(linesIn(said), 1) << said;
     EXPECT_NE(said.find("cannot create the folder " + blocker.toStdString()), std::string::npos) << said;
-    EXPECT_EQ(readAll(blocker), "not a folder");
+    EXPECT_EQ(readFile(blocker), "not a folder");
 
     QFile::remove(blocker);
     d.setBool("velk.hover", true);

@@ -14,12 +14,6 @@ using platform::linux_::writeWholeFile;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -38,7 +32,7 @@ TEST(WholeFileWrite, ReplacesTheFileWithItsModeAndFollowsALink)
     TempFolder tmp;
     const QString real = tmp.write("real/defaults.json", "old");
     EXPECT_FALSE(writeWholeFile(real, "new", {.mode = 0600}));
-    EXPECT_EQ(readAll(real), "new");
+    EXPECT_EQ(readFile(real), "new");
     EXPECT_EQ(modeOf(real), 0600u);
 
     // A dotfile kept elsewhere through a link stays a link to the new content.
@@ -46,7 +40,7 @@ TEST(WholeFileWrite, ReplacesTheFileWithItsModeAndFollowsALink)
     ASSERT_TRUE(QFile::link(real, link));
     EXPECT_FALSE(writeWholeFile(link, "through the link"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(real), "through the link");
+    EXPECT_EQ(readFile(real), "through the link");
     EXPECT_EQ(entries(tmp.file("real")), QStringList{"defaults.json"});
 }
 
@@ -57,9 +51,9 @@ TEST(WholeFileWrite, WithoutReplaceAFileAlreadyThereIsKept)
     const auto failure = writeWholeFile(path, "mine", {.replace = false});
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, WriteFailure::Kind::other);
-    EXPECT_EQ(readAll(path), "someone else's");
+    EXPECT_EQ(readFile(path), "someone else's");
     EXPECT_FALSE(writeWholeFile(tmp.file("new.ics"), "mine", {.replace = false}));
-    EXPECT_EQ(readAll(tmp.file("new.ics")), "mine");
+    EXPECT_EQ(readFile(tmp.file("new.ics")), "mine");
     EXPECT_EQ(entries(tmp.path()).size(), 2);
 }
 
@@ -97,10 +91,10 @@ TEST(WholeFileWrite, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
         ASSERT_TRUE(failure) << c.name;
         EXPECT_EQ(failure->kind, c.kind) << c.name << " " << failure->detail.toStdString();
         EXPECT_TRUE(failure->detail.contains(disk.path())) << failure->detail.toStdString();
-        EXPECT_EQ(readAll(path), old) << c.name;
+        EXPECT_EQ(readFile(path), old) << c.name;
         EXPECT_EQ(entries(disk.path()), before) << c.name;
         c.undo();
     }
     EXPECT_FALSE(writeWholeFile(disk.file("defaults.json"), "fits again"));
-    EXPECT_EQ(readAll(disk.file("defaults.json")), "fits again");
+    EXPECT_EQ(readFile(disk.file("defaults.json")), "fits again");
 }

@@ -11,12 +11,6 @@ using Status = platform::LoginItem::Status;
 
 namespace {
 
-QString readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 } // namespace
 
 TEST(XdgAutostartLoginItem, LivesUnderTheXdgConfigFolder)
@@ -41,7 +35,7 @@ TEST(XdgAutostartLoginItem, RegisterWritesAValidEntryAndUnregisterRemovesIt)
 
     ASSERT_EQ(item.registerItem(), std::nullopt);
     EXPECT_EQ(item.status(), Status::enabled);
-    const QString content = readAll(path);
+    const QString content = QString::fromUtf8(readFile(path));
     EXPECT_TRUE(content.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(content.contains(R"(Exec="/opt/Velk app/100%% \\"real\\" \\$HOME/velk")")) << content.toStdString();
 

@@ -34,11 +34,11 @@ public:
 };
 
 // title, shortcut as shown, enabled; "---" for a separator
-using Row = std::tuple<QString, QString, bool>;
+using ActionRow = std::tuple<QString, QString, bool>;
 
-std::vector<Row> rows(const QList<QAction*>& actions)
+std::vector<ActionRow> rows(const QList<QAction*>& actions)
 {
-    std::vector<Row> out;
+    std::vector<ActionRow> out;
     for (const QAction* a : actions)
         out.emplace_back(a->isSeparator() ? QStringLiteral("---") : a->text(), a->shortcut().toString(),
                          a->isEnabled());
@@ -98,7 +98,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
         QMenu* menu = delegate->statusMenu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(delegate->statusItem()->contextMenu(), menu);
-        EXPECT_EQ(rows(menu->actions()), (std::vector<Row>{
+        EXPECT_EQ(rows(menu->actions()), (std::vector<ActionRow>{
                                              {"Open VELK", "Ctrl+O", true},
                                              {"Settings…", "Ctrl+,", true},
                                              {"Check for Updates…", "", configured},
@@ -172,7 +172,7 @@ TEST_F(AppDelegateTest, ALanguageChangeRebuildsTheMenuAndTheEditCommandsStayEngl
     QMenu* danish = delegate->statusMenu();
     ASSERT_NE(danish, english.data());
     EXPECT_EQ(delegate->statusItem()->contextMenu(), danish);
-    EXPECT_EQ(rows(danish->actions()), (std::vector<Row>{
+    EXPECT_EQ(rows(danish->actions()), (std::vector<ActionRow>{
                                            {"Åbn VELK", "Ctrl+O", true},
                                            {"Indstillinger…", "Ctrl+,", true},
                                            {"Søg efter opdateringer…", "", true},

@@ -23,3 +23,10 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The bytes of a file, or `ifUnreadable` when it cannot be opened.
+inline QByteArray readFile(const QString& path, const QByteArray& ifUnreadable = {})
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : ifUnreadable;
+}
