@@ -57,9 +57,16 @@ QString velkFormat(const QString& format, const QList<QVariant>& arguments, cons
 {
     QLocale numbers = locale;
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto fits = [&](Kind kind, qsizetype index) {
+        if (index < 0 || index >= arguments.size())
+            return false;
+        return kind == Kind::number ? isInteger(arguments[index]) : arguments[index].typeId() == QMetaType::QString;
+    };
+    // Placeholders without a position take the next argument of their kind, so "%lld %@"
+    // and "%@ %lld" both read a count and a word.
+    qsizetype next[2] = {0, 0};
     QString out;
     out.reserve(format.size() + 16);
-    qsizetype next = 0;
     for (qsizetype i = 0; i < format.size();) {
         if (format[i] != u'%') {
             out += format[i++];
@@ -71,21 +78,24 @@ QString velkFormat(const QString& format, const QList<QVariant>& arguments, cons
             continue;
         }
         const Placeholder p = placeholderAt(format, i);
-        const qsizetype index = p.position >= 0 ? p.position : next;
-        const QVariant argument = p.length > 0 && index < arguments.size() ? arguments[index] : QVariant();
-        const bool fits = p.kind == Kind::number ? isInteger(argument) : argument.typeId() == QMetaType::QString;
-        if (!fits) {
+        qsizetype index = p.position;
+        if (p.length > 0 && index < 0) {
+            qsizetype& from = next[int(p.kind)];
+            while (from < arguments.size() && !fits(p.kind, from))
+                ++from;
+            index = from++;
+        }
+        if (p.length == 0 || !fits(p.kind, index)) {
             out += format[i++]; // not a placeholder this fills: kept as written
             continue;
         }
-        if (p.kind == Kind::number)
-            out += argument.typeId() == QMetaType::ULongLong || argument.typeId() == QMetaType::ULong
-                       ? numbers.toString(argument.toULongLong())
-                       : numbers.toString(argument.toLongLong());
-        else
+        const QVariant& argument = arguments[index];
+        if (p.kind == Kind::text)
             out += argument.toString();
-        if (p.position < 0)
-            ++next;
+        else if (argument.typeId() == QMetaType::ULongLong || argument.typeId() == QMetaType::ULong)
+            out += numbers.toString(argument.toULongLong());
+        else
+            out += numbers.toString(argument.toLongLong());
         i += p.length;
     }
     return out;

@@ -6,8 +6,8 @@
 #include <QVariant>
 
 // Fills the placeholders of a text as the translation tables write them: "%lld", "%ld"
-// and "%d" take the next argument as a number, "%@" as a text, "%<n>$lld" and "%<n>$@"
-// the n-th argument, so a translation may reorder them; "%%" is a percent sign. Numbers
+// and "%d" take the next number among the arguments, "%@" the next text, "%<n>$lld" and
+// "%<n>$@" the n-th argument, so a translation may reorder them; "%%" is a percent sign. Numbers
 // are written in `locale`'s own digits (Arabic-Indic in Arabic, Bengali in Bengali),
 // without group separators. A placeholder whose argument is missing or of the other
 // kind, or that is not one of these, stays as written; an argument's text is never

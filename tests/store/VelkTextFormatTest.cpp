@@ -26,7 +26,8 @@ TEST(VelkTextFormat, PlaceholdersTakeTheirArgumentsInOrderOrByPosition)
         {"%@ and %", {1}, "%@ and %"}, // a number is not a text, a lone "%" stays
         {"%lld", {QStringLiteral("7")}, "%lld"},
         {"%9$lld %0$lld %s", {1}, "%9$lld %0$lld %s"},
-        {"%@ %lld", {QStringLiteral("%lld"), 1}, "%lld 1"}, // an argument is not expanded again
+        {"%@ %lld", {QStringLiteral("%lld"), 1}, "%lld 1"},     // an argument is not expanded again
+        {"%@ %lld", {2, QStringLiteral("events")}, "events 2"}, // each takes the next of its kind
         {"%lld", {qint64(-3)}, "-3"},
         {"trailing %", {1}, "trailing %"},
     };
