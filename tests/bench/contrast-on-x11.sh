@@ -32,8 +32,9 @@ xdotool mousemove 756 10
 wait_geometry "$preview" 10 || { echo "no preview (saw '$(velk_geometry)')" >&2; exit 1; }
 xdotool mousemove "$card_x" "$card_y" click 1
 wait_geometry "$panel" 10 || { echo "no panel (saw '$(velk_geometry)')" >&2; exit 1; }
-for tab in shelf clipboard notes tasks; do
-  read -r _ _ x y _ < <(awk -v t="$tab" '$1 == "tab" && $2 == "start" && tolower($5) == t' "$work/points")
+for tab in shelf clipboard notes to-dos; do
+  read -r _ _ x y _ < <(awk -v t="$tab" '$1 == "tab" && $2 == "start" && tolower($5) == t' "$work/points") ||
+    { echo "  $tab: no point to click" >&2; continue; }
   xdotool mousemove "$x" "$y" click 1
   # Rest in a corner of the panel, off every control, while the capsule settles.
   xdotool mousemove 420 425
@@ -42,6 +43,6 @@ for tab in shelf clipboard notes tasks; do
   args=()
   while read -r _ _ what ax ay aw ah; do args+=("$tab $what" "$ax" "$ay" "$aw" "$ah"); done \
     < <(awk -v t="$tab" '$1 == "area" && $2 == t' "$work/areas")
-  [ "${#args[@]}" -gt 0 ] && "$build/velk_bench_x_contrast" "${args[@]}" | sed 's/^/  /'
+  if [ "${#args[@]}" -gt 0 ]; then "$build/velk_bench_x_contrast" "${args[@]}" | sed "s/^/  /"; fi
 done
 echo "   (goals: 4.5:1 for small text; 3:1 for large or bold text and symbols)"
