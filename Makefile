@@ -54,10 +54,13 @@ fuzz: sanitize-build
 
 # Benchmarks and the snapshot tool are not part of `build`: CTest runs neither.
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target velk_bench velk_bench_bare_window velk_bench_map_timer velk_bench_tab_points
+	cmake --build $(BUILD) -j $(JOBS) --target velk_bench velk_bench_bare_window velk_bench_map_timer velk_bench_tab_points \
+	  velk_bench_contrast_areas velk_bench_x_contrast
 	$(BUILD)/velk_bench
 	bash tests/bench/app-on-x11.sh $(BUILD)
 	bash tests/bench/large-calendar-on-x11.sh $(BUILD)
+	bash tests/bench/contrast-on-x11.sh $(BUILD) Light
+	bash tests/bench/contrast-on-x11.sh $(BUILD) Dark
 
 snapshot: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target velk_snapshot

@@ -124,6 +124,16 @@ void drawPopupPanel(QPainter* painter, const QRect& rect, bool fill)
     painter->restore();
 }
 
+// `text` set apart in the direction of its own first letter. Qt cuts a text at its
+// logical end and lays the "…" out in the surrounding direction, which puts it before a
+// Latin name in an Arabic list; inside the isolate the "…" follows the text's letters.
+QString inItsOwnDirection(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QChar(0x2068) + text + QChar(0x2069); // first-strong isolate … pop isolate
+}
+
 template <typename Option, typename Draw>
 bool drawWithGlass(const QStyleOption* option, Draw draw)
 {
@@ -225,7 +235,12 @@ void VelkStyle::drawControl(ControlElement element, const QStyleOption* option, 
         // item's own direction puts the titles at the right in Arabic and Urdu.
         const Qt::LayoutDirection before = painter->layoutDirection();
         painter->setLayoutDirection(option->direction);
-        const bool drawn = drawWithGlass<QStyleOptionMenuItem>(option, base);
+        const bool drawn = drawWithGlass<QStyleOptionMenuItem>(option, [&](QStyleOptionMenuItem* item) {
+            // The title alone: the shortcut after the tab keeps its own place.
+            const qsizetype tab = item->text.indexOf(u'\t');
+            item->text = inItsOwnDirection(item->text.left(tab)) + (tab < 0 ? QString() : item->text.mid(tab));
+            base(item);
+        });
         painter->setLayoutDirection(before);
         if (drawn)
             return;
@@ -236,7 +251,10 @@ void VelkStyle::drawControl(ControlElement element, const QStyleOption* option, 
             return;
         break;
     case CE_ItemViewItem:
-        if (drawWithGlass<QStyleOptionViewItem>(option, base))
+        if (drawWithGlass<QStyleOptionViewItem>(option, [&](QStyleOptionViewItem* item) {
+                item->text = inItsOwnDirection(item->text);
+                base(item);
+            }))
             return;
         break;
     default: break;

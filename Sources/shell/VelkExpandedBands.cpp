@@ -186,10 +186,9 @@ void VelkExpandedFooter::refresh()
     const VelkFooterStatus status = footerStatus(media_.isPlaying(), store_.settingsSave());
     symbol_->setSymbol(status.symbol);
     symbol_->setProperty("symbol", status.symbol);
-    QString text = VelkLanguage::text(status.text);
-    if (!status.reason.isEmpty())
-        text.replace(QStringLiteral("%@"), VelkLanguage::text(status.reason));
-    status_->setText(text);
+    status_->setText(status.reason.isEmpty()
+                         ? VelkLanguage::text(status.text)
+                         : VelkLanguage::formatted(status.text, {VelkLanguage::text(status.reason)}));
 }
 
 void VelkExpandedFooter::retranslate()

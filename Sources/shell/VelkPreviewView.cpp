@@ -57,7 +57,7 @@ QString previewFocusHeading(bool isTimerRunning)
 
 QString previewCount(qsizetype count, const QString& format)
 {
-    return VelkLanguage::text(format).replace(QStringLiteral("%lld"), QString::number(count));
+    return VelkLanguage::formatted(format, {qint64(count)});
 }
 
 // --- quick card ---
@@ -281,7 +281,7 @@ void VelkPreviewView::retranslate()
     for (VelkPressable* link : std::as_const(links_)) {
         const QString title = link->property("title").toString();
         link->findChild<VelkToneText*>(QStringLiteral("title"))->setText(VelkLanguage::text(title));
-        const QString tip = VelkLanguage::text(QStringLiteral("Open %@")).replace(QStringLiteral("%@"), title);
+        const QString tip = VelkLanguage::formatted(QStringLiteral("Open %@"), {title});
         link->setToolTip(tip);
         link->setAccessibleName(tip);
     }

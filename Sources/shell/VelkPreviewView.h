@@ -16,8 +16,8 @@ class VelkToneText;
 
 // The focus card's heading key: "FOCUSING" while the timer runs, else "FOCUS".
 QString previewFocusHeading(bool isTimerRunning);
-// A count as the cards write it: the chosen language's `format` ("%lld files") with plain
-// digits, the same words for every count ("0 files", "1 files", "12 upcoming").
+// A count as the cards write it: the chosen language's `format` ("%lld files") with the
+// language's digits, the same words for every count ("0 files", "1 files", "12 upcoming").
 QString previewCount(qsizetype count, const QString& format);
 
 // A quick card of the preview: a symbol and a small arrow, a heading (looked up in the

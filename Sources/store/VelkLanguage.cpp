@@ -5,6 +5,7 @@
 #include "platform/SystemLocale.h"
 #include "platform/UserDefaults.h"
 #include "store/LocalizableStrings.h"
+#include "store/VelkTextFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,6 +169,11 @@ QString VelkLanguage::text(const QString& english)
     if (!env.shortcutsFolder.isEmpty() && env.shortcutsFolder != kTablesShortcutsFolder)
         translated.replace(kTablesShortcutsFolder, env.shortcutsFolder);
     return translated;
+}
+
+QString VelkLanguage::formatted(const QString& english, const QList<QVariant>& arguments)
+{
+    return velkFormat(text(english), arguments, currentLocale());
 }
 
 const QString VelkLanguage::kTablesShortcutsFolder = QStringLiteral("~/.config/velk/shortcuts");

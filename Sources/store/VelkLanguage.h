@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 namespace platform {
@@ -28,6 +30,9 @@ public:
     static bool isRightToLeft();
     // The text in the chosen language, naming the Focus scripts' real folder.
     static QString text(const QString& english);
+    // text(english) with its placeholders filled by `arguments` (see velkFormat), the
+    // numbers in the chosen language's digits, as its dates write them.
+    static QString formatted(const QString& english, const QList<QVariant>& arguments);
     static const QString kTablesShortcutsFolder; // "~/.config/velk/shortcuts"
     // `path` as the texts show it: under the home folder, from "~".
     static QString shownPath(const QString& path);

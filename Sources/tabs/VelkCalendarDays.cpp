@@ -1,5 +1,7 @@
 #include "tabs/VelkCalendarDays.h"
 
+#include "store/VelkTextFormat.h"
+
 #include <QTimeZone>
 #include <algorithm>
 #include <optional>
@@ -100,43 +102,12 @@ QDateTime VelkCalendarDays::at(const QDateTime& day, int hour, int minute)
     return change.atUtc.isValid() ? change.atUtc.toLocalTime() : QDateTime();
 }
 
-namespace {
-
-// Puts the number and the text in place of their tokens in one pass, so that a text
-// holding a token is never expanded again.
-QString filled(const QString& format, const QString& number, const QString& text)
-{
-    static const QString numberTokens[] = {QStringLiteral("%1$lld"), QStringLiteral("%lld")};
-    static const QString textTokens[] = {QStringLiteral("%2$@"), QStringLiteral("%1$@"), QStringLiteral("%@")};
-    QString result;
-    result.reserve(format.size() + number.size() + text.size());
-    const QStringView rest(format);
-    for (qsizetype i = 0; i < format.size();) {
-        const auto expand = [&](const auto& tokens, const QString& value) {
-            for (const QString& token : tokens)
-                if (rest.mid(i).startsWith(token)) {
-                    result += value;
-                    i += token.size();
-                    return true;
-                }
-            return false;
-        };
-        if (!expand(numberTokens, number) && !expand(textTokens, text))
-            result += format[i++];
-    }
-    return result;
-}
-
-} // namespace
-
 QString VelkCalendarDays::countText(const QString& format, qint64 count, const QString& word, const QLocale& locale)
 {
-    QLocale numbers = locale;
-    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    return filled(format, numbers.toString(count), word);
+    return velkFormat(format, {count, word}, locale);
 }
 
 QString VelkCalendarDays::withText(const QString& format, const QString& text)
 {
-    return filled(format, QString(), text);
+    return velkFormat(format, {text}, QLocale());
 }

@@ -36,11 +36,7 @@ void setTextIfChanged(QLabel* label, const QString& text)
 
 } // namespace
 
-QString focusPresetLabel(int minutes)
-{
-    QString label = VelkLanguage::text(QStringLiteral("%lldm"));
-    return label.replace(QLatin1String("%lld"), VelkLanguage::currentLocale().toString(minutes));
-}
+QString focusPresetLabel(int minutes) { return VelkLanguage::formatted(QStringLiteral("%lldm"), {minutes}); }
 
 FocusStatusLine focusStatusLine(bool useSystemDoNotDisturb, bool systemFocusIsConnected,
                                 const QString& systemFocusMessage)

@@ -13,59 +13,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-QString velkFormatNumbers(const QString& format, std::initializer_list<qint64> numbers)
-{
-    const std::vector<qint64> values(numbers);
-    static const QString kLld = QStringLiteral("lld");
-    QString out;
-    out.reserve(format.size() + 8);
-    size_t next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] != u'%' || i + 1 >= format.size()) {
-            out += format[i];
-            continue;
-        }
-        if (format[i + 1] == u'%') {
-            out += u'%';
-            ++i;
-            continue;
-        }
-        // "%lld" or "%<n>$lld"
-        qsizetype j = i + 1;
-        size_t index = next;
-        if (format[j].isDigit()) {
-            qsizetype k = j;
-            while (k < format.size() && format[k].isDigit())
-                ++k;
-            if (k < format.size() && format[k] == u'$') {
-                index = format.mid(j, k - j).toULongLong() - 1;
-                j = k + 1;
-            }
-        }
-        if (format.mid(j, 3) == kLld && index < values.size()) {
-            out += QString::number(values[index]);
-            if (index == next)
-                ++next;
-            i = j + 2;
-        } else {
-            out += format[i]; // not a placeholder this knows: kept as written
-        }
-    }
-    return out;
-}
 
 QString settingsNotchText(const QSizeF& notch)
 {
-    return velkFormatNumbers(VelkLanguage::text(QStringLiteral("%lld × %lld pt")),
-                             {qint64(notch.width()), qint64(notch.height())});
+    return VelkLanguage::formatted(QStringLiteral("%lld × %lld pt"), {qint64(notch.width()), qint64(notch.height())});
 }
 
-QString settingsCompactWidthText(qint64 width)
-{
-    return velkFormatNumbers(VelkLanguage::text(QStringLiteral("%lld pt")), {width});
-}
+QString settingsCompactWidthText(qint64 width) { return VelkLanguage::formatted(QStringLiteral("%lld pt"), {width}); }
 
 QString settingsCloseDelayText(double seconds)
 {

@@ -11,9 +11,6 @@ class VelkSectionHeading;
 
 // --- texts of the settings rows ---
 
-// `format` with its "%lld" placeholders filled by `numbers`, in order, or by position
-// where a translation writes "%1$lld"; "%%" is a percent sign.
-QString velkFormatNumbers(const QString& format, std::initializer_list<qint64> numbers);
 // "186 × 38 pt": the notch's width and height, fractions dropped, in the chosen language.
 QString settingsNotchText(const QSizeF& notch);
 // "240 pt" in the chosen language.

@@ -7,10 +7,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
 #include <cstdlib>
@@ -38,6 +40,30 @@ QRect partOf(const QScrollBar& bar, QStyle::SubControl part)
     option.upsideDown = bar.invertedAppearance();
     return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
 }
+
+// Which side of a text's letters its ellipsis is drawn on, as seen on screen. A run that
+// holds both reads in its letters' direction, so its ellipsis is at that run's end.
+enum class Side { left, right, none };
+
+Side ellipsisSide(const std::vector<DrawnText>& runs, const QString& start)
+{
+    const QChar ellipsis(0x2026);
+    const DrawnText* letters = nullptr;
+    const DrawnText* cut = nullptr;
+    for (const DrawnText& run : runs) {
+        if (run.text.contains(start.left(4)))
+            letters = &run;
+        if (run.text.contains(ellipsis))
+            cut = &run;
+    }
+    if (!letters || !cut)
+        return Side::none;
+    if (letters == cut)
+        return letters->text.isRightToLeft() ? Side::left : Side::right;
+    return cut->bounds.center().x() < letters->bounds.center().x() ? Side::left : Side::right;
+}
+
+const char* sideName(Side side) { return side == Side::left ? "left" : side == Side::right ? "right" : "none"; }
 
 } // namespace
 
@@ -197,4 +223,54 @@ TEST(VelkStyleTest, ComboListsStayOnTheirPanel)
         EXPECT_FALSE(list->isVisible());
     }
     QApplication::setStyle(before);
+}
+
+// A text too long for its place is cut at its own end, whatever the direction of the
+// view around it: a Latin name in an Arabic list ends in "…" at its right, an Arabic
+// one in an English list at its left. The same holds for a menu's titles.
+TEST(VelkStyleTest, EllipsesStandAtTheEndOfTheTextsOwnDirection)
+{
+    VelkStyle style;
+    ChosenLanguage language(QStringLiteral("ar"), "\"Quit\" = \"إنهاء\";\n");
+    const QString latin = QStringLiteral("Quarterly report, final draft for review.pdf");
+    const QString arabic = QStringLiteral("التقرير الفصلي النهائي للمراجعة والتدقيق");
+    const struct {
+        const char* code;
+        QString text;
+        Side side;
+    } cases[] = {
+        {"ar", latin, Side::right},
+        {"ar", arabic, Side::left},
+        {"en", latin, Side::right},
+        {"en", arabic, Side::left},
+    };
+    for (const auto& c : cases) {
+        language.choose(QString::fromLatin1(c.code));
+        const Qt::LayoutDirection direction = VelkLanguage::isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString where = QString::fromLatin1(c.code) + QStringLiteral(": ") + c.text;
+
+        QTableWidget list(1, 1);
+        list.setStyle(&style);
+        list.setLayoutDirection(direction);
+        list.horizontalHeader()->hide();
+        list.verticalHeader()->hide();
+        list.setWordWrap(false);
+        list.horizontalHeader()->setStretchLastSection(true);
+        list.setItem(0, 0, new QTableWidgetItem(c.text));
+        list.resize(130, 60);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        Side side = ellipsisSide(drawnTexts(list), c.text);
+        EXPECT_EQ(side, c.side) << "list, " << qPrintable(where) << ": " << sideName(side);
+
+        // A menu's title that ends in "…" of its own.
+        QMenu menu;
+        menu.setStyle(&style);
+        menu.addAction(c.text.left(12) + QChar(0x2026));
+        menu.popup(QPoint(100, 100));
+        ASSERT_EQ(menu.layoutDirection(), direction);
+        side = ellipsisSide(drawnTexts(menu), c.text);
+        EXPECT_EQ(side, c.side) << "menu, " << qPrintable(where) << ": " << sideName(side);
+        menu.hide();
+    }
 }

@@ -111,14 +111,19 @@ TEST_F(PreviewViewTest, LinksSayWhatTheyOpen)
     }
 }
 
-// The counts read in the chosen language, with plain digits.
+// The counts read in the chosen language, in its own digits: Arabic-Indic in Arabic,
+// Bengali in Bengali, as the language's dates write them.
 TEST_F(PreviewViewTest, TheCountsReadInTheChosenLanguage)
 {
     store->setLanguageSelection(QStringLiteral("ar"));
     open();
+    addFiles(12);
     settle();
-    EXPECT_EQ(card("shelfCard", "value"), QStringLiteral("0 ملفات"));
-    EXPECT_EQ(card("calendarCard", "caption"), QStringLiteral("0 قادمة"));
+    EXPECT_EQ(card("shelfCard", "value"), QStringLiteral("١٢ ملفات"));
+    EXPECT_EQ(card("calendarCard", "caption"), QStringLiteral("٠ قادمة"));
+    store->setLanguageSelection(QStringLiteral("bn"));
+    settle();
+    EXPECT_EQ(card("shelfCard", "value"), QStringLiteral("১২ ফাইল"));
     store->setLanguageSelection(QStringLiteral("fr"));
     addFiles(2);
     settle();

@@ -5,26 +5,6 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-TEST(SettingsTexts, NumbersFillTheirPlaceholders)
-{
-    struct Case {
-        const char* format;
-        std::initializer_list<qint64> numbers;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"%lld × %lld pt", {186, 38}, "186 × 38 pt"},
-        {"%lld pt", {240}, "240 pt"},
-        {"%2$lld × %1$lld", {186, 38}, "38 × 186"}, // a translation may reorder
-        {"%lld%% %lld", {5, 6}, "5% 6"},
-        {"%lld %lld", {7}, "7 %lld"},  // a missing number leaves its placeholder
-        {"%@ and %", {1}, "%@ and %"}, // what is not a number placeholder stays
-        {"%9$lld", {1}, "%9$lld"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(velkFormatNumbers(QString::fromUtf8(c.format), c.numbers), QString::fromUtf8(c.text)) << c.format;
-}
-
 TEST(SettingsTexts, NotchWidthAndCloseDelay)
 {
     FakeServices fakes;

@@ -326,7 +326,7 @@ TEST_F(SettingsViewTest, ChoosingArabicRedrawsTheTabRightToLeftAndRebuildsTheMen
     EXPECT_EQ(picker.itemText(0), QStringLiteral("تلقائي"));
     EXPECT_EQ(picker.itemText(1), QStringLiteral("English")); // languages keep their own names
     EXPECT_EQ(child<QPushButton>(tab, "checkForUpdates").text(), QStringLiteral("التحقق من وجود تحديثات…"));
-    EXPECT_EQ(child<QLabel>(tab, "compactWidthText").text(), QStringLiteral("240 نقطة"));
+    EXPECT_EQ(child<QLabel>(tab, "compactWidthText").text(), QStringLiteral("٢٤٠ نقطة")); // in the language's digits
     EXPECT_EQ(child<QLabel>(tab, "secondsSinceHoverText").text(), QStringLiteral("0.4 s"));
     EXPECT_EQ(tab.layoutDirection(), Qt::RightToLeft);
     EXPECT_GT(titleX(), picker.x()); // the label leads from the right
