@@ -10,6 +10,8 @@
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
 #include "platform/linux/FolderShortcutsTool.h"
+#include "platform/linux/GatedNowPlaying.h"
+#include "platform/linux/GatedPlayerScripting.h"
 #include "platform/linux/HugePages.h"
 #include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
@@ -17,6 +19,7 @@
 #include "platform/linux/MprisPlayerScripting.h"
 #include "platform/linux/NetworkUrlLoader.h"
 #include "platform/linux/SpawnProcessLauncher.h"
+#include "platform/linux/StartGate.h"
 #include "platform/linux/VdirCalendarStore.h"
 #include "platform/linux/VelkMediaBridge.h"
 #include "platform/linux/X11WindowSystem.h"
@@ -25,6 +28,16 @@
 #include <QGuiApplication>
 
 namespace platform::linux_ {
+
+namespace {
+
+StartGate& startGate()
+{
+    static StartGate gate;
+    return gate;
+}
+
+} // namespace
 
 Services makeSystemServices()
 {
@@ -50,8 +63,10 @@ Services makeSystemServices()
 
     s.calendarStore = std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot());
 
-    s.nowPlaying = VelkMediaBridge::shared();
-    s.playerScripting = std::make_shared<MprisPlayerScripting>(QDBusConnection::sessionBus());
+    // The players first, so that their listing is under way when the library is asked.
+    s.playerScripting = GatedPlayerScripting::create(
+        startGate(), [] { return std::make_shared<MprisPlayerScripting>(QDBusConnection::sessionBus()); });
+    s.nowPlaying = GatedNowPlaying::create(startGate(), [] { return VelkMediaBridge::shared(); });
     s.urlLoader = std::make_shared<NetworkUrlLoader>();
 
     s.screens = std::make_shared<DesktopScreens>();
@@ -61,5 +76,7 @@ Services makeSystemServices()
 
     return s;
 }
+
+void startDeferredServices() { startGate().open(); }
 
 } // namespace platform::linux_
