@@ -56,8 +56,9 @@ int main(int argc, char* argv[])
     // Launching has finished once the event loop runs. The delegate's windows go before
     // the camera and the application do.
     VelkAppDelegate delegate;
-    // The players on the bus and the now-playing library start once the pill is drawn:
-    // until then they would only take the processor from it.
+    // The players on the bus, the now-playing library and the first reads of the calendar
+    // and the Downloads folder start once the pill is drawn: until then they would only
+    // take the processor from it.
     QObject::connect(&delegate, &VelkAppDelegate::pillDrawn, &app, &platform::linux_::startDeferredServices);
     QMetaObject::invokeMethod(&delegate, &VelkAppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
     return app.exec();

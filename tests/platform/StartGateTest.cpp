@@ -1,13 +1,18 @@
 #include "platform/linux/StartGate.h"
 #include "platform/linux/GatedNowPlaying.h"
 #include "platform/linux/GatedPlayerScripting.h"
+#include "platform/linux/GatedReads.h"
 #include "store/MediaService.h"
+#include "store/VelkStore.h"
 #include "support/FakeNowPlaying.h"
 #include "support/FakePlayerScripting.h"
+#include "support/FakeServices.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+using platform::linux_::GatedCalendarStore;
+using platform::linux_::GatedFolders;
 using platform::linux_::GatedNowPlaying;
 using platform::linux_::GatedPlayerScripting;
 using platform::linux_::StartGate;
@@ -178,4 +183,31 @@ TEST(GatedNowPlaying, ATrackPlayingAtTheStartShowsOnceTheGateOpens)
     // The players' announcements reach the service through the subscription made at the opening.
     players->announceChange();
     EXPECT_TRUE(QTest::qWaitFor([&] { return library->fetches == 2; }));
+}
+
+// The store's first reads of the calendar and of the Downloads folder start once the
+// gate opens, and their results land in the store as they would have at once.
+TEST(GatedReads, TheStoresFirstCalendarAndDownloadsReadsWaitForTheGate)
+{
+    FakeServices fakes;
+    fakes.calendarStore->status = platform::CalendarAuthorization::fullAccess;
+    fakes.folders->contents[fakes.folders->homeFolder + QStringLiteral("/Downloads")] = {
+        {QStringLiteral("report.pdf"), 1'700'000'000, 0}};
+    StartGate gate;
+    platform::Services services = fakes.services();
+    services.calendarStore = std::make_shared<GatedCalendarStore>(gate, fakes.calendarStore);
+    services.folders = std::make_shared<GatedFolders>(gate, fakes.folders);
+    VelkStore store(services);
+    EXPECT_TRUE(fakes.calendarStore->queries.isEmpty());
+    EXPECT_EQ(fakes.folders->listings, 0);
+    EXPECT_TRUE(store.downloads().isEmpty());
+    // What needs no read goes straight through.
+    EXPECT_EQ(services.folders->downloads(), fakes.folders->downloads());
+    EXPECT_EQ(services.calendarStore->authorizationStatus(), platform::CalendarAuthorization::fullAccess);
+
+    gate.open();
+    EXPECT_EQ(fakes.calendarStore->queries.size(), 1);
+    EXPECT_EQ(fakes.folders->listings, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.downloads().isEmpty(); }));
+    EXPECT_EQ(store.downloads().first().name, QStringLiteral("report.pdf"));
 }

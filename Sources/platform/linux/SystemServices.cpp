@@ -12,6 +12,7 @@
 #include "platform/linux/FolderShortcutsTool.h"
 #include "platform/linux/GatedNowPlaying.h"
 #include "platform/linux/GatedPlayerScripting.h"
+#include "platform/linux/GatedReads.h"
 #include "platform/linux/HugePages.h"
 #include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
@@ -46,7 +47,7 @@ Services makeSystemServices()
     s.defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::standardPath());
     s.locale = std::make_shared<EnvironmentLocale>();
     s.workspace = std::make_shared<DesktopWorkspace>();
-    s.folders = std::make_shared<LocalFolders>();
+    s.folders = std::make_shared<GatedFolders>(startGate(), std::make_shared<LocalFolders>());
     s.dateFormatter = std::make_shared<IcuDateFormatter>();
 
     s.pasteboard = std::make_shared<ClipboardPasteboard>(QGuiApplication::clipboard());
@@ -61,7 +62,8 @@ Services makeSystemServices()
                                                             s.processLauncher, s.workspace);
     s.alertSound = std::make_shared<ApplicationAlertSound>();
 
-    s.calendarStore = std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot());
+    s.calendarStore = std::make_shared<GatedCalendarStore>(
+        startGate(), std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot()));
 
     // The players first, so that their listing is under way when the library is asked.
     s.playerScripting = GatedPlayerScripting::create(
