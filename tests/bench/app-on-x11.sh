@@ -10,6 +10,7 @@
 # VELK_BENCH_IDLE_SECONDS (60): the idle and playing CPU windows.
 # VELK_BENCH_CYCLES (1000): open/close cycles driven by the pointer.
 # VELK_BENCH_LONG_IDLE=1: also resident memory after 10 minutes idle.
+# VELK_BENCH_START_ONLY=1: only the start figure, then stop.
 # The pointer stays parked far from the pill except where a step moves it.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -90,6 +91,8 @@ for ((i = 1; i <= starts; i++)); do
   if [ "$i" -lt "$starts" ]; then stop bare; fi
 done
 row "start to window mapped (ms, min/median/max)" "$(stats "${velk_times[@]}")" "$(stats "${bare_times[@]}")" "< 120"
+echo "   each start (ms), velk: ${velk_times[*]}; bare: ${bare_times[*]}"
+[ "${VELK_BENCH_START_ONLY:-}" = 1 ] && exit 0
 
 # Idle: both programs side by side, the pointer far away.
 sleep 5
