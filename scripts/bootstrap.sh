@@ -35,6 +35,8 @@ packages=(
   # the panel's window hints (xcb); end-to-end runs under a real window manager, with a
   # pointer moved from outside
   libxcb1-dev openbox xdotool x11-utils
+  # the font configuration, read before Qt's font database asks for it
+  libfontconfig-dev
   # end-to-end roads find controls as a screen reader does: the accessibility bus and
   # its registry (at-spi-bus-launcher, at-spi2-registryd)
   at-spi2-core

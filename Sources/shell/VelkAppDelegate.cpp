@@ -114,10 +114,13 @@ void VelkAppDelegate::applicationDidFinishLaunching()
     startApplication();
     // The tray icon asks the session bus for a tray watcher, looks for an XEmbed tray and
     // draws its image: the pill needs none of it, so it waits until the pill is drawn.
-    if (!statusItem_ && windowController_) {
+    if (windowController_) {
         afterFirstFrame(windowController_->panel(), this, [self = QPointer<VelkAppDelegate>(this)] {
-            if (self && !self->statusItem_)
+            if (!self)
+                return;
+            if (!self->statusItem_)
                 self->createStatusItem();
+            emit self->pillDrawn();
         });
     }
 }

@@ -24,7 +24,8 @@ class UpdaterController;
 // without a taskbar entry, settles the main menu (realised as the Edit commands' Ctrl
 // shortcuts on the panel), makes the status menu, and then starts the application proper:
 // the updater, the store with its two callbacks and the window controller with the pill.
-// The tray icon with the status menu follows once the pill has been drawn. Nothing is
+// The tray icon with the status menu follows once the pill has been drawn, and then
+// pillDrawn() tells the executable to start what the pill did not need. Nothing is
 // created twice and nothing is released while the application runs. Main thread only.
 class VelkAppDelegate final : public QObject {
     Q_OBJECT
@@ -67,6 +68,11 @@ public:
     // or dark preference, never Velk's own appearance; without a preference, the text
     // colour of the desktop's theme.
     static QColor statusIconTint(std::optional<platform::Appearance::Scheme> desktop, const QColor& themeText);
+
+signals:
+    // The pill has been drawn for the first time (or never will be, having no screen),
+    // and the tray icon is up.
+    void pillDrawn();
 
 private:
     void setAccessoryPolicy();

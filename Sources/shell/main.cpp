@@ -1,6 +1,7 @@
 #include "controls/VelkStyle.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "platform/linux/FontConfiguration.h"
 #include "platform/linux/MultimediaCamera.h"
 #include "platform/linux/SystemServices.h"
 #include "platform/linux/X11WindowSystem.h"
@@ -24,12 +25,18 @@ int main(int argc, char* argv[])
     }
 
     platform::linux_::preferXWaylandUnderWayland();
-    QApplication app(argc, argv);
     // The pill's first text needs the font database, and filling it (reading the font
     // configuration, listing every installed font) is the longest step before the pill
-    // shows. It fills here while the services, the store and the pill are made; the
+    // shows. The configuration is read while Qt connects to the display (once the
+    // environment is settled: the reading looks at it); the fonts are listed once the
+    // application exists, while the services, the store and the pill are made. The
     // first text measured waits for it under the database's own lock.
-    const std::jthread fontDatabase([] { QFontDatabase::families(); });
+    std::jthread fontConfiguration = platform::linux_::readFontConfiguration();
+    QApplication app(argc, argv);
+    const std::jthread fontDatabase([configuration = std::move(fontConfiguration)]() mutable {
+        configuration.join();
+        QFontDatabase::families();
+    });
     QApplication::setApplicationName(QStringLiteral("velk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrholm Velk"));
     // Before any widget exists, so every control and pop-up is drawn in the panel's look.
@@ -56,6 +63,10 @@ int main(int argc, char* argv[])
     // Launching has finished once the event loop runs. The delegate's windows go before
     // the camera and the application do.
     VelkAppDelegate delegate;
+    // The players on the bus, the now-playing library and the first reads of the calendar
+    // and the Downloads folder start once the pill is drawn: until then they would only
+    // take the processor from it.
+    QObject::connect(&delegate, &VelkAppDelegate::pillDrawn, &app, &platform::linux_::startDeferredServices);
     QMetaObject::invokeMethod(&delegate, &VelkAppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
     return app.exec();
 }

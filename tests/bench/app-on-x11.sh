@@ -10,6 +10,7 @@
 # VELK_BENCH_IDLE_SECONDS (60): the idle and playing CPU windows.
 # VELK_BENCH_CYCLES (1000): open/close cycles driven by the pointer.
 # VELK_BENCH_LONG_IDLE=1: also resident memory after 10 minutes idle.
+# VELK_BENCH_START_ONLY=1: only the start figure, then stop.
 # The pointer stays parked far from the pill except where a step moves it.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -25,21 +26,30 @@ preview="820x165+346+0"
 panel="684x435+414+0"
 
 # start NAME CLASS PROGRAM: starts PROGRAM under the map timer; sets NAME_pid, NAME_timer
-# and NAME_ms (the milliseconds from the fork to its window mapped as the pill).
+# and NAME_ms (the milliseconds from the fork to its window mapped as the pill). On a
+# loaded machine a window now and then never shows where the timer looks: that start is
+# counted in $missed and made again, at most three times.
+missed=0
 start() {
-  local name=$1 class=$2 program=$3 out="$work/$1.timer" line=
-  : >"$out"
-  "$build/velk_bench_map_timer" "$class" "$pill" 20 -- "$program" >"$out" 2>>"$work/$name.log" &
-  printf -v "${name}_timer" %s $!
-  pids+=($!)
-  for _ in $(seq 2000); do
-    line=$(grep -E '^(mapped|timeout)' "$out" || true)
-    [ -n "$line" ] && break
-    sleep 0.01
+  local name=$1 class=$2 program=$3 out="$work/$1.timer" line= attempt
+  for attempt in 1 2 3; do
+    : >"$out"
+    "$build/velk_bench_map_timer" "$class" "$pill" 20 -- "$program" >"$out" 2>>"$work/$name.log" &
+    printf -v "${name}_timer" %s $!
+    pids+=($!)
+    for _ in $(seq 2000); do
+      line=$(grep -E '^(mapped|timeout)' "$out" || true)
+      [ -n "$line" ] && break
+      sleep 0.01
+    done
+    printf -v "${name}_pid" %s "$(awk '/^pid/ { print $2 }' "$out")"
+    [ "${line%% *}" = mapped ] && break
+    echo "$name showed no window at $pill (try $attempt)" >&2
+    missed=$((missed + 1))
+    stop "$name"
   done
-  printf -v "${name}_pid" %s "$(awk '/^pid/ { print $2 }' "$out")"
   if [ "${line%% *}" != mapped ]; then
-    echo "$name showed no window at $pill" >&2; tail -5 "$work/$name.log" >&2; exit 1
+    tail -5 "$work/$name.log" >&2; exit 1
   fi
   printf -v "${name}_ms" %s "${line#mapped }"
 }
@@ -90,6 +100,9 @@ for ((i = 1; i <= starts; i++)); do
   if [ "$i" -lt "$starts" ]; then stop bare; fi
 done
 row "start to window mapped (ms, min/median/max)" "$(stats "${velk_times[@]}")" "$(stats "${bare_times[@]}")" "< 120"
+echo "   each start (ms), velk: ${velk_times[*]}; bare: ${bare_times[*]}"
+[ "$missed" -gt 0 ] && echo "   starts made again after no window showed: $missed"
+[ "${VELK_BENCH_START_ONLY:-}" = 1 ] && exit 0
 
 # Idle: both programs side by side, the pointer far away.
 sleep 5

@@ -119,7 +119,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsWithAndWithoutAnUpdater)
 }
 
 // The tray icon is no part of the pill's first frame: it comes once the pill is drawn,
-// with the menu made meanwhile.
+// with the menu made meanwhile; then the delegate tells that the pill is up.
 TEST_F(AppDelegateTest, TheTrayIconComesOnceThePillHasBeenDrawn)
 {
     fakes.screens->list = {FakeScreens::plain()};
@@ -137,9 +137,16 @@ TEST_F(AppDelegateTest, TheTrayIconComesOnceThePillHasBeenDrawn)
             return false;
         }
     } watch;
+    int drawnAnnounced = 0;
+    bool iconBeforeAnnounced = false;
+    QObject::connect(&delegate, &VelkAppDelegate::pillDrawn, [&] {
+        ++drawnAnnounced;
+        iconBeforeAnnounced = delegate.statusItem() != nullptr;
+    });
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.windowController(), nullptr);
     EXPECT_EQ(delegate.statusItem(), nullptr);
+    EXPECT_EQ(drawnAnnounced, 0);
     ASSERT_NE(delegate.statusMenu(), nullptr);
     watch.painted = [&] { drawnBeforeTheIcon = drawnBeforeTheIcon || !delegate.statusItem(); };
     delegate.windowController()->panel().installEventFilter(&watch);
@@ -148,6 +155,8 @@ TEST_F(AppDelegateTest, TheTrayIconComesOnceThePillHasBeenDrawn)
     EXPECT_TRUE(drawnBeforeTheIcon);
     EXPECT_EQ(delegate.statusItem()->contextMenu(), delegate.statusMenu());
     EXPECT_TRUE(delegate.statusItem()->isVisible());
+    EXPECT_EQ(drawnAnnounced, 1);
+    EXPECT_TRUE(iconBeforeAnnounced);
 }
 
 TEST_F(AppDelegateTest, QuitEndsTheEventLoop)

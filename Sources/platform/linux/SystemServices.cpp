@@ -10,6 +10,9 @@
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/EnvironmentLocale.h"
 #include "platform/linux/FolderShortcutsTool.h"
+#include "platform/linux/GatedNowPlaying.h"
+#include "platform/linux/GatedPlayerScripting.h"
+#include "platform/linux/GatedReads.h"
 #include "platform/linux/HugePages.h"
 #include "platform/linux/IcuDateFormatter.h"
 #include "platform/linux/JsonFileDefaults.h"
@@ -17,6 +20,7 @@
 #include "platform/linux/MprisPlayerScripting.h"
 #include "platform/linux/NetworkUrlLoader.h"
 #include "platform/linux/SpawnProcessLauncher.h"
+#include "platform/linux/StartGate.h"
 #include "platform/linux/VdirCalendarStore.h"
 #include "platform/linux/VelkMediaBridge.h"
 #include "platform/linux/X11WindowSystem.h"
@@ -26,6 +30,16 @@
 
 namespace platform::linux_ {
 
+namespace {
+
+StartGate& startGate()
+{
+    static StartGate gate;
+    return gate;
+}
+
+} // namespace
+
 Services makeSystemServices()
 {
     Services s;
@@ -33,7 +47,7 @@ Services makeSystemServices()
     s.defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::standardPath());
     s.locale = std::make_shared<EnvironmentLocale>();
     s.workspace = std::make_shared<DesktopWorkspace>();
-    s.folders = std::make_shared<LocalFolders>();
+    s.folders = std::make_shared<GatedFolders>(startGate(), std::make_shared<LocalFolders>());
     s.dateFormatter = std::make_shared<IcuDateFormatter>();
 
     s.pasteboard = std::make_shared<ClipboardPasteboard>(QGuiApplication::clipboard());
@@ -48,10 +62,13 @@ Services makeSystemServices()
                                                             s.processLauncher, s.workspace);
     s.alertSound = std::make_shared<ApplicationAlertSound>();
 
-    s.calendarStore = std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot());
+    s.calendarStore = std::make_shared<GatedCalendarStore>(
+        startGate(), std::make_shared<VdirCalendarStore>(VdirCalendarStore::standardRoot()));
 
-    s.nowPlaying = VelkMediaBridge::shared();
-    s.playerScripting = std::make_shared<MprisPlayerScripting>(QDBusConnection::sessionBus());
+    // The players first, so that their listing is under way when the library is asked.
+    s.playerScripting = GatedPlayerScripting::create(
+        startGate(), [] { return std::make_shared<MprisPlayerScripting>(QDBusConnection::sessionBus()); });
+    s.nowPlaying = GatedNowPlaying::create(startGate(), [] { return VelkMediaBridge::shared(); });
     s.urlLoader = std::make_shared<NetworkUrlLoader>();
 
     s.screens = std::make_shared<DesktopScreens>();
@@ -61,5 +78,7 @@ Services makeSystemServices()
 
     return s;
 }
+
+void startDeferredServices() { startGate().open(); }
 
 } // namespace platform::linux_

@@ -10,4 +10,10 @@ namespace platform::linux_ {
 // platform::installSystemServices() before anything asks for them.
 Services makeSystemServices();
 
+// Lets the system services start what the pill's first frame does not need (the
+// players on the bus, the now-playing library, the first reads of the calendar and of
+// the Downloads folder): the executable calls it once the pill has been drawn.
+// Services made later start it at once.
+void startDeferredServices();
+
 } // namespace platform::linux_
