@@ -118,9 +118,8 @@ bool GnomeSession::startSystemBus()
 }
 
 // The shell names its displays on its output ("Using public X11 display :N", "Using Wayland
-// display name 'wayland-0'") and writes
-// the authority file into XDG_RUNTIME_DIR; it is ready once the top bar's strut shows in
-// the work area.
+// display name 'wayland-0'") and writes the authority file into XDG_RUNTIME_DIR; it is ready
+// once the top bar's strut shows in the work area.
 bool GnomeSession::startShell(QSize monitor)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
