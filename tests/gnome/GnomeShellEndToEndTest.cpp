@@ -324,6 +324,8 @@ protected:
         ASSERT_NE(gnome, nullptr);
         ASSERT_TRUE(gnome->enableStatusNotifierHost()) << qPrintable(gnome->error());
         ASSERT_TRUE(QTest::qWaitFor([&] { return watcher().isValid(); }, kWaitMs)) << "no StatusNotifierWatcher";
+        QTest::qWait(500);
+        before = screenshot(home.path() + "/tray-before.png");
         VelkOnGnomeShell::SetUp();
     }
 
@@ -333,13 +335,54 @@ protected:
                               QStringLiteral("org.kde.StatusNotifierWatcher"),
                               gnome->connect(QStringLiteral("watcher")));
     }
+
+    // The pixels in `area` that differ from the screen before Velk came.
+    QRect changedSinceBefore(const QImage& now, const QRect& area) const
+    {
+        QRect changed;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (before.valid(x, y) && now.valid(x, y) && before.pixel(x, y) != now.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        return changed;
+    }
+
+    QImage before;
 };
 
-TEST_F(VelkInTheShellsTray, TheIconIsRegisteredWithTheShellsHost)
+TEST_F(VelkInTheShellsTray, TheIconShowsInTheTopBarAndItsMenuOpensThereAndClosesOnEscape)
 {
-    EXPECT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !watcher().property("RegisteredStatusNotifierItems").toStringList().isEmpty(); }, kWaitMs))
         << "velk registered no StatusNotifierItem";
+    // The right third of the bar, clear of the clock.
+    const QRect barsRight(kScreen.width() * 2 / 3, 0, kScreen.width() / 3, workTop);
+    QRect icon;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            icon = changedSinceBefore(screenshot(home.path() + "/tray-icon.png"), barsRight);
+            return icon.width() >= 8 && icon.height() >= 8;
+        },
+        kWaitMs))
+        << "no icon to see in the top bar";
+    EXPECT_LE(icon.width(), 48);
+
+    // The shell draws the menu Velk exports, under the bar.
+    const QRect underTheIcon(icon.center().x() - 300, workTop, 600, 300);
+    ASSERT_TRUE(input.moveTo(icon.center()));
+    ASSERT_TRUE(input.click(kBtnRight));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect menu = changedSinceBefore(screenshot(home.path() + "/tray-menu.png"), underTheIcon);
+            return menu.width() > 100 && menu.height() > 60;
+        },
+        kWaitMs))
+        << "a right click on the icon showed no menu";
+    ASSERT_TRUE(input.key(kEscape));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return changedSinceBefore(screenshot(home.path() + "/tray-closed.png"), underTheIcon).isEmpty(); },
+        kWaitMs))
+        << "Escape left the menu open";
 }
 
 // The shell comes up before the application object, which then talks to its XWayland.
