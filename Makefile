@@ -27,11 +27,12 @@ run:
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Velk on a real headless GNOME Shell (installed by `bootstrap.sh gnome`).
+# Velk on a real headless GNOME Shell alone (the shell from `bootstrap.sh gnome`); `make test`
+# runs the same CTest test, which reports itself skipped where the shell is absent.
 test-gnome: $(BUILD)/build.ninja
 	@bash scripts/bootstrap.sh gnome
 	cmake --build $(BUILD) -j $(JOBS) --target velk velk_gnome_tests
-	$(BUILD)/velk_gnome_tests
+	cd $(BUILD) && ctest --output-on-failure -L gnome
 
 # The sanitizer tree: clang with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, which also builds the libFuzzer harnesses.

@@ -51,7 +51,9 @@ packages=(
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
 )
 
-# `bootstrap.sh gnome`: a real GNOME Shell for `make test-gnome` (large, so only on request)
+# `bootstrap.sh gnome`: a real GNOME Shell for its end-to-end road (`make test-gnome`; `make
+# test` runs it too where the shell is installed). Only on request: large, and its right click
+# on the preview still misses the menu now and then.
 if [ "${1:-}" = gnome ]; then
   packages+=(gnome-shell gnome-shell-extension-appindicator mutter xwayland webp-pixbuf-loader)
 fi

@@ -19,9 +19,11 @@ public:
     // preference; nothing when neither tells.
     virtual std::optional<Scheme> effective() const = 0;
     // The desktop's own preference, whatever the application is forced to; nothing when
-    // the desktop states none. What sits on the desktop's own panels (the tray icon)
-    // follows this.
+    // the desktop states none.
     virtual std::optional<Scheme> desktopPreference() const { return std::nullopt; }
+    // The look of the desktop's own panels, where the tray icon sits: the preference,
+    // unless the desktop draws its panels one way whatever the preference.
+    virtual std::optional<Scheme> panelScheme() const { return desktopPreference(); }
     // Calls `changed` on the main thread whenever the desktop's colour-scheme preference
     // changes, for as long as `context` exists.
     virtual void observeSchemeChanges(QObject* context, std::function<void()> changed) = 0;

@@ -148,9 +148,9 @@ void VelkAppDelegate::createStatusItem()
 
 void VelkAppDelegate::tintStatusIcon()
 {
-    const std::optional<platform::Appearance::Scheme> desktop =
-        store_ && store_->services().appearance ? store_->services().appearance->desktopPreference() : std::nullopt;
-    statusItem_->setIcon(statusIcon(VelkAssets::statusIcon(), statusIconTint(desktop, themeText_)));
+    const std::optional<platform::Appearance::Scheme> panels =
+        store_ && store_->services().appearance ? store_->services().appearance->panelScheme() : std::nullopt;
+    statusItem_->setIcon(statusIcon(VelkAssets::statusIcon(), statusIconTint(panels, themeText_)));
 }
 
 QColor VelkAppDelegate::statusIconTint(std::optional<platform::Appearance::Scheme> desktop, const QColor& themeText)

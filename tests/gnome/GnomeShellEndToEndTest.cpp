@@ -1,7 +1,7 @@
 // Velk on a real GNOME Shell (headless, Velk on its XWayland), driven through the shell's
 // own remote-input interface as a person's pointer and keyboard would.
+#include "GnomeSession.h"
 #include "support/BuildPaths.h"
-#include "support/GnomeSession.h"
 #include "support/TempFolder.h"
 #include "support/VelkProcess.h"
 
@@ -13,12 +13,15 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <cstdio>
 #include <gmock/gmock.h>
 
 namespace {
 
+constexpr int kSkipped = 77; // CTest's SKIP_RETURN_CODE
+constexpr QSize kScreen(1512, 982);
 constexpr int kStartMs = 30000;
 constexpr int kWaitMs = 10000;
 constexpr int kBtnLeft = 0x110; // evdev button codes
@@ -54,9 +57,17 @@ public:
     bool isReady() const { return session_ != nullptr; }
     const QString& error() const { return error_; }
 
-    // Relative motion only (absolute motion needs a screen-cast stream): into the top
-    // left corner first, where the screen's edges stop the pointer, then to `to`.
-    bool moveTo(QPoint to) { return move(-100000, -100000) && move(to.x(), to.y()); }
+    // Relative motion only (absolute motion needs a screen-cast stream): into the bottom
+    // right corner first, where the screen's edges stop the pointer, then to `to`. Not the
+    // top left one: the shell opens its overview there. The last few pixels are a step of
+    // their own a moment later, as a hand's pointer arrives: a window under `to` sees the
+    // pointer move.
+    bool moveTo(QPoint to)
+    {
+        constexpr int kLastStep = 6;
+        return move(100000, 100000) && move(to.x() - kLastStep - kScreen.width() + 1, to.y() - kScreen.height() + 1) &&
+               move(kLastStep, 0);
+    }
     bool click(int button)
     {
         return check(session_->call(QStringLiteral("NotifyPointerButton"), button, true)) &&
@@ -85,18 +96,18 @@ private:
     QString error_;
 };
 
-// What the shell shows, through its screenshot interface; the shell lets only a few bus
-// names use it, among them the screenshot tool's, which a private bus leaves free.
-// Kept in VELK_GNOME_SCREENSHOTS when it names a folder, to look at after a failure.
+// The shell lets only a few bus names take screenshots, among them the screenshot tool's,
+// which a private bus leaves free: one connection holds it for the whole run.
+QDBusConnection* screenshotBus = nullptr;
+
+// What the shell shows, through its screenshot interface. Kept in VELK_GNOME_SCREENSHOTS
+// when it names a folder, to look at after a failure.
 QImage screenshot(QString path)
 {
     if (const QString keep = qEnvironmentVariable("VELK_GNOME_SCREENSHOTS"); !keep.isEmpty())
         path = keep + QLatin1Char('/') + QFileInfo(path).fileName();
-    QDBusConnection bus = gnome->connect(QStringLiteral("screenshot"));
-    if (!bus.interface()->registerService(QStringLiteral("org.gnome.Screenshot")).isValid())
-        return {};
     QDBusInterface shell(QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
-                         QStringLiteral("org.gnome.Shell.Screenshot"), bus);
+                         QStringLiteral("org.gnome.Shell.Screenshot"), *screenshotBus);
     const QDBusMessage reply = shell.call(QStringLiteral("Screenshot"), false, false, path);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         std::fprintf(stderr, "screenshot: %s\n", qPrintable(reply.errorMessage()));
@@ -131,47 +142,6 @@ double hiddenShare(quint64 window, const QRect& frame, const QImage& screen)
     return opaque == 0 ? 1.0 : double(differing) / opaque;
 }
 
-// The shell starts in its overview and greets a session of root with a notice over the
-// top centre that stays until clicked: a person's desktop shows neither.
-void showDesktop(RemoteInput& input)
-{
-    QDBusConnection bus = gnome->connect(QStringLiteral("overview"));
-    QDBusInterface shell(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
-                         QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-    const auto overviewShown = [&] {
-        const QDBusMessage reply =
-            shell.call(QStringLiteral("Get"), QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"));
-        return reply.arguments().isEmpty() || reply.arguments().first().value<QDBusVariant>().variant().toBool();
-    };
-    const auto hideOverview = [&] {
-        return QTest::qWaitFor(
-            [&] {
-                if (!overviewShown())
-                    return true;
-                const QDBusMessage reply =
-                    shell.call(QStringLiteral("Set"), QStringLiteral("org.gnome.Shell"),
-                               QStringLiteral("OverviewActive"), QVariant::fromValue(QDBusVariant(false)));
-                if (reply.type() == QDBusMessage::ErrorMessage)
-                    std::fprintf(stderr, "overview: %s\n", qPrintable(reply.errorMessage()));
-                QTest::qWait(300);
-                return false;
-            },
-            kWaitMs);
-    };
-    static bool greeted = false;
-    if (!greeted) {
-        greeted = true;
-        (void)hideOverview();
-        QTest::qWait(500);
-        input.moveTo({756, 70});
-        input.click(kBtnLeft);
-        QTest::qWait(500);
-    }
-    (void)hideOverview();
-    input.key(kEscape);
-    QTest::qWait(500);
-}
-
 class VelkOnGnomeShell : public ::testing::Test {
 protected:
     void SetUp() override
@@ -180,10 +150,10 @@ protected:
         ASSERT_TRUE(input.isReady()) << qPrintable(input.error());
         workTop = gnome->workAreaTop().value_or(-1);
         ASSERT_GT(workTop, 0) << "the top bar reserves nothing";
-        showDesktop(input);
         // Out of the way before velk comes.
-        ASSERT_TRUE(input.moveTo({756, 700}));
-        home.write(".config/velk/defaults.json", "{\n    \"velk.hover\": true\n}\n");
+        ASSERT_TRUE(input.moveTo({kScreen.width() / 2, 700}));
+        home.write(".config/velk/defaults.json",
+                   QByteArray("{\n    \"velk.hover\": ") + (opensOnHover() ? "true" : "false") + "\n}\n");
         velk = std::make_unique<VelkProcess>(VELK_EXECUTABLE, home.path(), gnome->environment());
         ASSERT_TRUE(velk->running());
         ASSERT_TRUE(QTest::qWaitFor(
@@ -203,6 +173,20 @@ protected:
     {
         if (HasFailure() && velk)
             std::fprintf(stderr, "velk said: %s\n", velk->process().readAllStandardError().constData());
+    }
+
+    virtual bool opensOnHover() const { return true; }
+
+    // Whether the screen comes to show the panel's window whole where it is, once any
+    // motion has settled: its frame and pixels are read afresh each time.
+    bool showsWhole(const QString& name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const std::optional<QRect> frame = gnome->geometry(panel);
+                return frame && hiddenShare(panel, *frame, screenshot(home.path() + QLatin1Char('/') + name)) < 0.02;
+            },
+            kWaitMs);
     }
 
     // A velk window other than the panel: the menu.
@@ -232,9 +216,8 @@ TEST_F(VelkOnGnomeShell, ThePillHangsBelowTheTopBarFullyVisibleAndHoverOpensTheP
     const std::optional<QRect> pill = gnome->geometry(panel);
     ASSERT_TRUE(pill.has_value());
     EXPECT_EQ(pill->top(), workTop);
-    EXPECT_EQ(pill->left() + pill->width() / 2, 756);
-    QTest::qWait(500);
-    EXPECT_LT(hiddenShare(panel, *pill, screenshot(home.path() + "/pill.png")), 0.02);
+    EXPECT_EQ(pill->left() + pill->width() / 2, kScreen.width() / 2);
+    EXPECT_TRUE(showsWhole(QStringLiteral("pill.png"))) << "the pill is covered";
 
     ASSERT_TRUE(input.moveTo(pill->center()));
     std::optional<QRect> preview;
@@ -246,13 +229,41 @@ TEST_F(VelkOnGnomeShell, ThePillHangsBelowTheTopBarFullyVisibleAndHoverOpensTheP
         kWaitMs))
         << "hovering the pill opened nothing";
     EXPECT_GE(preview->top(), workTop);
-    EXPECT_LE(preview->bottom(), 982);
-    QTest::qWait(800); // the opening motion
+    EXPECT_LE(preview->bottom(), kScreen.height() - 1);
+    EXPECT_TRUE(showsWhole(QStringLiteral("preview.png"))) << "the preview is covered";
     preview = gnome->geometry(panel);
-    EXPECT_LT(hiddenShare(panel, *preview, screenshot(home.path() + "/preview.png")), 0.02);
+    EXPECT_GE(preview->top(), workTop);
 }
 
-TEST_F(VelkOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnAClickElsewhereAndAfterTheDelay)
+TEST_F(VelkOnGnomeShell, AClickOpensThePanelFullyVisibleBelowTheTopBar)
+{
+    const QRect pill = gnome->geometry(panel).value_or(QRect());
+    ASSERT_TRUE(input.moveTo(pill.center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() > 100; }, kWaitMs))
+        << "hovering the pill opened nothing";
+    const int previewHeight = gnome->geometry(panel)->height();
+    ASSERT_TRUE(input.click(kBtnLeft));
+    std::optional<QRect> expanded;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            expanded = gnome->geometry(panel);
+            return expanded && expanded->height() > previewHeight;
+        },
+        kWaitMs))
+        << "a click on the preview did not open the panel";
+    EXPECT_TRUE(showsWhole(QStringLiteral("panel.png"))) << "the panel is covered";
+    expanded = gnome->geometry(panel);
+    EXPECT_GE(expanded->top(), workTop);
+    EXPECT_LE(expanded->bottom(), kScreen.height() - 1);
+}
+
+// The pill stays a pill under the pointer: the right click reaches it, not the preview.
+class VelkWithoutHoverOnGnomeShell : public VelkOnGnomeShell {
+protected:
+    bool opensOnHover() const override { return false; }
+};
+
+TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnAClickElsewhereAndAfterTheDelay)
 {
     const QPoint onPill = gnome->geometry(panel).value_or(QRect()).center();
     const auto openMenu = [&] {
@@ -276,6 +287,104 @@ TEST_F(VelkOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnAClickElsewhe
     EXPECT_TRUE(menuShows(false)) << "the menu stayed with the pointer away";
 }
 
+// XWayland goes on placing the pointer where it last saw it over an X window: once the
+// menu is gone, the preview it was opened from must not take that for the pointer.
+TEST_F(VelkOnGnomeShell, ThePreviewClosesWhenTheMenuOpenedOnItWasDismissedElsewhere)
+{
+    const QRect pill = gnome->geometry(panel).value_or(QRect());
+    ASSERT_TRUE(input.moveTo(pill.center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() > 100; }, kWaitMs))
+        << "hovering the pill opened nothing";
+    // On the free stretch of the bottom band, between the tabs and the pin, once it stands.
+    QRect preview;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect before = gnome->geometry(panel).value_or(QRect());
+            QTest::qWait(200);
+            preview = gnome->geometry(panel).value_or(QRect());
+            return preview == before;
+        },
+        kWaitMs));
+    ASSERT_TRUE(input.moveTo({preview.right() - 200, preview.bottom() - 37}));
+    ASSERT_TRUE(input.click(kBtnRight));
+    ASSERT_TRUE(menuShows(true)) << "a right click on the preview opened no menu";
+    ASSERT_TRUE(input.moveTo({200, 600}));
+    ASSERT_TRUE(input.click(kBtnLeft));
+    ASSERT_TRUE(menuShows(false)) << "a click on the desktop left the menu open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() == 40; }, kWaitMs))
+        << "the preview stayed open with the pointer on the desktop";
+}
+
+// With the shell's StatusNotifierItem host on, as Ubuntu's GNOME has it. Last, since the
+// host stays on for the rest of the shell's life.
+class VelkInTheShellsTray : public VelkOnGnomeShell {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(gnome, nullptr);
+        ASSERT_TRUE(gnome->enableStatusNotifierHost()) << qPrintable(gnome->error());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher().isValid(); }, kWaitMs)) << "no StatusNotifierWatcher";
+        QTest::qWait(500);
+        before = screenshot(home.path() + "/tray-before.png");
+        VelkOnGnomeShell::SetUp();
+    }
+
+    QDBusInterface watcher()
+    {
+        return QDBusInterface(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                              QStringLiteral("org.kde.StatusNotifierWatcher"),
+                              gnome->connect(QStringLiteral("watcher")));
+    }
+
+    // The pixels in `area` that differ from the screen before Velk came.
+    QRect changedSinceBefore(const QImage& now, const QRect& area) const
+    {
+        QRect changed;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (before.valid(x, y) && now.valid(x, y) && before.pixel(x, y) != now.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        return changed;
+    }
+
+    QImage before;
+};
+
+TEST_F(VelkInTheShellsTray, TheIconShowsInTheTopBarAndItsMenuOpensThereAndClosesOnEscape)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !watcher().property("RegisteredStatusNotifierItems").toStringList().isEmpty(); }, kWaitMs))
+        << "velk registered no StatusNotifierItem";
+    // The right third of the bar, clear of the clock.
+    const QRect barsRight(kScreen.width() * 2 / 3, 0, kScreen.width() / 3, workTop);
+    QRect icon;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            icon = changedSinceBefore(screenshot(home.path() + "/tray-icon.png"), barsRight);
+            return icon.width() >= 8 && icon.height() >= 8;
+        },
+        kWaitMs))
+        << "no icon to see in the top bar";
+    EXPECT_LE(icon.width(), 48);
+
+    // The shell draws the menu Velk exports, under the bar.
+    const QRect underTheIcon(icon.center().x() - 300, workTop, 600, 300);
+    ASSERT_TRUE(input.moveTo(icon.center()));
+    ASSERT_TRUE(input.click(kBtnRight));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect menu = changedSinceBefore(screenshot(home.path() + "/tray-menu.png"), underTheIcon);
+            return menu.width() > 100 && menu.height() > 60;
+        },
+        kWaitMs))
+        << "a right click on the icon showed no menu";
+    ASSERT_TRUE(input.key(kEscape));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return changedSinceBefore(screenshot(home.path() + "/tray-closed.png"), underTheIcon).isEmpty(); },
+        kWaitMs))
+        << "Escape left the menu open";
+}
+
 // The shell comes up before the application object, which then talks to its XWayland.
 int main(int argc, char** argv)
 {
@@ -285,7 +394,11 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         return RUN_ALL_TESTS();
     }
-    GnomeSession session;
+    if (QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()) {
+        std::fprintf(stderr, "gnome-shell is not installed (bash scripts/bootstrap.sh gnome): skipped\n");
+        return kSkipped;
+    }
+    GnomeSession session(kScreen);
     if (!session.isRunning()) {
         std::fprintf(stderr, "GNOME Shell: %s\n", qPrintable(session.error()));
         return 1;
@@ -297,8 +410,16 @@ int main(int argc, char** argv)
     int code = 0;
     {
         QApplication app(argc, argv);
+        QDBusConnection screenshots = session.connect(QStringLiteral("screenshot"));
+        if (screenshots.interface()->registerService(QStringLiteral("org.gnome.Screenshot")).value() !=
+            QDBusConnectionInterface::ServiceRegistered) {
+            std::fprintf(stderr, "GNOME Shell: cannot take the screenshot tool's bus name\n");
+            return 1;
+        }
         gnome = &session;
+        screenshotBus = &screenshots;
         code = RUN_ALL_TESTS();
+        screenshotBus = nullptr;
         gnome = nullptr;
     }
     return code;

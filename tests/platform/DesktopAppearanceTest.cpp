@@ -146,3 +146,25 @@ TEST(DesktopAppearancePalette, DisabledTextReadsApartFromEnabledText)
                 << int(scheme) << " " << int(role);
     }
 }
+
+// The tray icon's panel: GNOME Shell's top bar stays dark in its light style.
+TEST(DesktopAppearancePanels, GnomeShellsBarIsDarkElsewhereThePreferenceDecides)
+{
+    const struct {
+        const char* desktops;
+        std::optional<Scheme> preference;
+        std::optional<Scheme> panels;
+    } cases[] = {
+        {"GNOME", Scheme::light, Scheme::dark},
+        {"ubuntu:GNOME", std::nullopt, Scheme::dark},
+        {"GNOME-Flashback:GNOME", Scheme::light, Scheme::light},
+        {"GNOME-Classic:GNOME", std::nullopt, std::nullopt},
+        {"KDE", Scheme::light, Scheme::light},
+        {"KDE", std::nullopt, std::nullopt},
+        {"", Scheme::dark, Scheme::dark},
+        {"X-Cinnamon", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopAppearance::panelScheme(QString::fromLatin1(c.desktops), c.preference), c.panels)
+            << c.desktops;
+}

@@ -32,18 +32,29 @@ void send(QObject* to, QEvent::Type type)
 
 } // namespace
 
-// The server's answer is steered; the windows' events decide whether it is believed.
+// The server's answer is steered; the windows' events and whether the answer changed
+// decide whether it is believed.
 TEST(CursorPointer, UnderXWaylandAPointerThatLeftOurWindowsIsFarAway)
 {
     QPoint reported(700, 10);
     CursorPointer pointer(true, [&] { return reported; });
     QWindow window;
     QWidget widget;
+    // At the start the server answers with wherever it last saw the pointer.
+    EXPECT_EQ(pointer.location(), Pointer::farAway);
+    send(&window, QEvent::MouseMove);
     EXPECT_EQ(pointer.location(), QPointF(700, 10));
 
     send(&window, QEvent::Leave);
     EXPECT_EQ(pointer.location(), Pointer::farAway); // the server still says 700, 10
+    // A window of ours appearing or going away has the server send an entering at the
+    // old place: no proof.
     send(&window, QEvent::Enter);
+    EXPECT_EQ(pointer.location(), Pointer::farAway);
+    // The server saw it move: it is over one of our windows again.
+    reported = QPoint(710, 12);
+    EXPECT_EQ(pointer.location(), QPointF(710, 12));
+    reported = QPoint(700, 10);
     EXPECT_EQ(pointer.location(), QPointF(700, 10));
 
     // A widget's leave inside a window is a move between children, not out of the window.
@@ -52,9 +63,8 @@ TEST(CursorPointer, UnderXWaylandAPointerThatLeftOurWindowsIsFarAway)
 
     send(&window, QEvent::DragLeave);
     EXPECT_EQ(pointer.location(), Pointer::farAway);
-    reported = QPoint(20, 30);
     send(&window, QEvent::MouseMove);
-    EXPECT_EQ(pointer.location(), QPointF(20, 30));
+    EXPECT_EQ(pointer.location(), QPointF(700, 10));
 }
 
 TEST(CursorPointer, OnAnXServerOfItsOwnEveryReadIsBelieved)

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <cmath>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace platform::linux_ {
@@ -35,8 +36,12 @@ CursorPointer::CursorPointer(bool knownOnlyOverOwnWindows, Reader read, QObject*
     : QObject(parent), read_(read ? std::move(read) : Reader([] { return QCursor::pos(); })),
       watching_(knownOnlyOverOwnWindows)
 {
-    if (watching_)
+    if (watching_) {
+        // Where the server last saw the pointer, maybe long ago over another program.
+        outside_ = true;
+        leftAt_ = read_();
         QCoreApplication::instance()->installEventFilter(this);
+    }
 }
 
 CursorPointer::~CursorPointer()
@@ -54,9 +59,12 @@ CursorPointer::~CursorPointer()
 
 QPointF CursorPointer::location() const
 {
-    if (outside_)
+    const QPoint now = read_();
+    if (outside_ && now == leftAt_)
         return farAway;
-    return QPointF(read_());
+    // The server saw it move, which it does only over X windows.
+    outside_ = false;
+    return QPointF(now);
 }
 
 bool CursorPointer::watchForEntering(const QList<QRectF>& areas, std::function<void()> entered)
@@ -127,7 +135,13 @@ bool CursorPointer::nativeEventFilter(const QByteArray& eventType, void* message
         ours = ours || enter->event == watchWindows_[size_t(i)];
     if (!ours)
         return false;
-    // Out of the way before the next click; the watch is spent.
+    spendWatch();
+    return true;
+}
+
+// Out of the way before the next click; the watch is spent.
+void CursorPointer::spendWatch()
+{
     unmapWatchWindows();
     watchedAreas_.clear();
     if (xcb_connection_t* c = X11WindowSystem::connection())
@@ -137,22 +151,31 @@ bool CursorPointer::nativeEventFilter(const QByteArray& eventType, void* message
         // Not from inside Qt's event reader.
         QMetaObject::invokeMethod(this, std::move(entered), Qt::QueuedConnection);
     }
-    return true;
 }
 
 // Only the windows' own events count: inside a window, widgets see enter and leave
-// events whenever the pointer moves from one child to another.
+// events whenever the pointer moves from one child to another. An entering proves
+// nothing: when a window of Velk's goes away (a menu closed by a click elsewhere), or
+// one appears, the server has the window there entered at the place it last saw the
+// pointer, wherever the pointer is now.
 bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWindowType())
         return false;
     switch (event->type()) {
     case QEvent::Leave:
-    case QEvent::DragLeave: outside_ = true; break;
-    case QEvent::Enter:
+    case QEvent::DragLeave:
+        outside_ = true;
+        leftAt_ = read_();
+        break;
     case QEvent::MouseMove:
     case QEvent::DragEnter:
-    case QEvent::DragMove: outside_ = false; break;
+    case QEvent::DragMove:
+        // Back where the server saw it leave: known again only now, so a watch waiting
+        // for it is told.
+        if (std::exchange(outside_, false) && entered_)
+            spendWatch();
+        break;
     default: break;
     }
     return false;

@@ -17,9 +17,9 @@ namespace platform::linux_ {
 //
 // Under XWayland the X server sees the pointer only while it is over one of Velk's own
 // windows and otherwise keeps reporting where it last saw it. So with
-// `knownOnlyOverOwnWindows`, once one of Velk's windows has been left the pointer counts
-// as far away, until it enters or moves over one of them again: an open panel then still
-// closes after its delay.
+// `knownOnlyOverOwnWindows`, from the start and once one of Velk's windows has been left,
+// the pointer counts as far away until it moves over one of them again or the server
+// reports it somewhere else: an open panel then still closes after its delay.
 //
 // Watched areas are input-only X windows above all others that ask for nothing but the
 // pointer's entering: the server wakes Velk once, when the pointer crosses into one, and
@@ -44,10 +44,12 @@ protected:
 
 private:
     void unmapWatchWindows();
+    void spendWatch();
 
     Reader read_;
     bool watching_ = false;
-    bool outside_ = false;
+    mutable bool outside_ = false;
+    QPoint leftAt_;
     std::vector<uint32_t> watchWindows_;
     int mapped_ = 0;
     QList<QRectF> watchedAreas_;

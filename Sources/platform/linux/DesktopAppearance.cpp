@@ -38,6 +38,22 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, QObject* parent) : QOb
     applyPalette();
 }
 
+std::optional<Appearance::Scheme> DesktopAppearance::panelScheme() const
+{
+    return panelScheme(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), preference_);
+}
+
+std::optional<Appearance::Scheme> DesktopAppearance::panelScheme(const QString& desktops,
+                                                                 std::optional<Scheme> preference)
+{
+    // Its classic mode and the Flashback session draw light panels of their own.
+    const QStringList names = desktops.split(u':', Qt::SkipEmptyParts);
+    const bool shell = names.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive) &&
+                       !names.contains(QStringLiteral("GNOME-Classic"), Qt::CaseInsensitive) &&
+                       !names.contains(QStringLiteral("GNOME-Flashback"), Qt::CaseInsensitive);
+    return shell ? std::optional<Scheme>(Scheme::dark) : preference;
+}
+
 std::optional<Appearance::Scheme> DesktopAppearance::fromPortalValue(uint value)
 {
     switch (value) {

@@ -23,10 +23,14 @@ public:
     void setForced(std::optional<Scheme> scheme) override;
     std::optional<Scheme> effective() const override;
     std::optional<Scheme> desktopPreference() const override { return preference_; }
+    std::optional<Scheme> panelScheme() const override;
     void observeSchemeChanges(QObject* context, std::function<void()> changed) override;
 
     // The portal's value: 1 prefers dark, 2 prefers light, anything else no preference.
     static std::optional<Scheme> fromPortalValue(uint value);
+    // GNOME Shell's top bar is dark in its light style too; `desktops` as in
+    // XDG_CURRENT_DESKTOP ("ubuntu:GNOME").
+    static std::optional<Scheme> panelScheme(const QString& desktops, std::optional<Scheme> preference);
     static QPalette palette(Scheme scheme);
 
 signals:

@@ -1,4 +1,6 @@
-#include "support/GnomeSession.h"
+#include "GnomeSession.h"
+#include "support/BuildPaths.h"
+#include "support/ScopedEnvironment.h"
 #include "support/XWindowInfo.h"
 
 #include <QDBusConnectionInterface>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int kStartMs = 60000;
 constexpr int kToolMs = 20000;
+const QString kPlainDesktop = QStringLiteral("plain-desktop@velk.tests");
+// Debian's AppIndicator extension, which hosts StatusNotifierItems in the top bar.
+const QString kStatusNotifierHost = QStringLiteral("ubuntu-appindicators@ubuntu.com");
 
 std::unique_ptr<QProcess> startChild(const QString& program, const QStringList& arguments,
                                      const QProcessEnvironment& environment)
@@ -54,7 +59,13 @@ GnomeSession::GnomeSession(QSize monitor)
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     if (!startSystemBus())
         return;
-    bus_ = std::make_unique<PrivateBus>();
+    {
+        // The bus starts the settings service on demand, which writes to the home it finds:
+        // the session's, never the user's.
+        const ScopedEnvironment home("HOME", home_.path());
+        const ScopedEnvironment config("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")));
+        bus_ = std::make_unique<PrivateBus>();
+    }
     if (!bus_->isRunning()) {
         error_ = QStringLiteral("no session bus");
         return;
@@ -106,9 +117,9 @@ bool GnomeSession::startSystemBus()
     return true;
 }
 
-// The shell names its X display on its output ("Using public X11 display :N") and writes
-// the authority file into XDG_RUNTIME_DIR; it is ready once the top bar's strut shows in
-// the work area.
+// The shell names its displays on its output ("Using public X11 display :N", "Using Wayland
+// display name 'wayland-0'") and writes the authority file into XDG_RUNTIME_DIR; it is ready
+// once the top bar's strut shows in the work area.
 bool GnomeSession::startShell(QSize monitor)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -123,13 +134,9 @@ bool GnomeSession::startShell(QSize monitor)
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    // No banners: the shell greets a session of root with one over the top centre.
-    QProcess settings;
-    settings.setProcessEnvironment(env);
-    settings.start(QStringLiteral("gsettings"),
-                   {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.notifications"),
-                    QStringLiteral("show-banners"), QStringLiteral("false")});
-    settings.waitForFinished(kToolMs);
+    shellEnvironment_ = env;
+    if (!installPlainDesktop())
+        return false;
     shell_ = startChild(QStringLiteral("gnome-shell"),
                         {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--virtual-monitor"),
                          QStringLiteral("%1x%2").arg(monitor.width()).arg(monitor.height())},
@@ -137,6 +144,7 @@ bool GnomeSession::startShell(QSize monitor)
     QByteArray said;
     QDeadlineTimer deadline(kStartMs);
     const QRegularExpression displayLine(QStringLiteral("Using public X11 display (:\\d+)"));
+    const QRegularExpression waylandLine(QStringLiteral("Using Wayland display name '([^']+)'"));
     while (!deadline.hasExpired() && shell_->state() != QProcess::NotRunning) {
         shell_->waitForReadyRead(200);
         said += shell_->readAll();
@@ -151,9 +159,15 @@ bool GnomeSession::startShell(QSize monitor)
             if (!files.isEmpty())
                 xauthority_ = runtime_.filePath(files.first());
         }
-        if (!display_.isEmpty() && !xauthority_.isEmpty() && workAreaTop().value_or(0) > 0 &&
-            said.contains("GNOME Shell started"))
+        if (waylandDisplay_.isEmpty()) {
+            const QRegularExpressionMatch m = waylandLine.match(QString::fromUtf8(said));
+            if (m.hasMatch())
+                waylandDisplay_ = m.captured(1);
+        }
+        if (!display_.isEmpty() && !xauthority_.isEmpty() && !waylandDisplay_.isEmpty() &&
+            workAreaTop().value_or(0) > 0 && said.contains("GNOME Shell started")) {
             return true;
+        }
     }
     said += shell_->readAll();
     error_ = QStringLiteral("gnome-shell did not come up (%1): %2")
@@ -161,6 +175,43 @@ bool GnomeSession::startShell(QSize monitor)
                       QString::fromUtf8(said.right(4000)));
     display_.clear();
     return false;
+}
+
+// One of the tests' own makes the shell come up on the bare desktop, as a person's session
+// does after login, rather than in its start-up overview.
+bool GnomeSession::installPlainDesktop()
+{
+    const QString installed = home_.filePath(QStringLiteral(".local/share/gnome-shell/extensions/") + kPlainDesktop);
+    const QDir source(QStringLiteral(VELK_SOURCE_DIR "/tests/gnome/extensions/") + kPlainDesktop);
+    QDir().mkpath(installed);
+    for (const QString& file : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(file), installed + QLatin1Char('/') + file)) {
+            error_ = QStringLiteral("cannot install the extension file ") + source.filePath(file);
+            return false;
+        }
+    }
+    return enableExtensions({kPlainDesktop});
+}
+
+bool GnomeSession::enableStatusNotifierHost() { return enableExtensions({kPlainDesktop, kStatusNotifierHost}); }
+
+bool GnomeSession::enableExtensions(const QStringList& uuids)
+{
+    QStringList quoted;
+    for (const QString& uuid : uuids)
+        quoted << QLatin1Char('\'') + uuid + QLatin1Char('\'');
+    QProcess settings;
+    settings.setProcessEnvironment(shellEnvironment_);
+    settings.setProcessChannelMode(QProcess::MergedChannels);
+    settings.start(QStringLiteral("gsettings"),
+                   {QStringLiteral("set"), QStringLiteral("org.gnome.shell"), QStringLiteral("enabled-extensions"),
+                    QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']')});
+    if (!settings.waitForFinished(kToolMs) || settings.exitStatus() != QProcess::NormalExit ||
+        settings.exitCode() != 0) {
+        error_ = QStringLiteral("gsettings could not enable the extensions: ") + QString::fromUtf8(settings.readAll());
+        return false;
+    }
+    return true;
 }
 
 QProcessEnvironment GnomeSession::environment() const
@@ -172,7 +223,9 @@ QProcessEnvironment GnomeSession::environment() const
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // As the shell gives it to every program it starts: an X11 program learns from it that
+    // its X server is XWayland, which sees the pointer only over X windows.
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
     if (bus_)
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_->address());
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress_);

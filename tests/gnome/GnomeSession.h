@@ -43,14 +43,20 @@ public:
     QList<quint64> visibleWindows(const QString& windowClass);
     // The top of the work area as the window manager announces it (_NET_WORKAREA).
     std::optional<int> workAreaTop();
+    // Turns on the shell's StatusNotifierItem host (the AppIndicator extension), which
+    // then owns org.kde.StatusNotifierWatcher on the session bus.
+    bool enableStatusNotifierHost();
 
 private:
     bool startSystemBus();
     bool startShell(QSize monitor);
+    bool installPlainDesktop();
+    bool enableExtensions(const QStringList& uuids);
 
     QString error_;
     QString display_;
     QString xauthority_;
+    QString waylandDisplay_;
     QTemporaryDir runtime_;
     QTemporaryDir home_;
     std::unique_ptr<QProcess> systemBus_;
@@ -58,4 +64,5 @@ private:
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<QProcess> shell_;
     QByteArray previousRuntime_;
+    QProcessEnvironment shellEnvironment_;
 };
