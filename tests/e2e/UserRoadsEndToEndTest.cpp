@@ -165,9 +165,8 @@ protected:
     }
 
     // The control that `match` picks, its scroll view turned with the wheel until the
-    // whole control is in sight, or with `fullHeightOnly` its full height (a list's
-    // entries may reach past the list's side); its extents then are the part in sight.
-    std::optional<Node> inSight(const std::function<bool(const Node&)>& match, bool fullHeightOnly = false)
+    // whole control is in sight.
+    std::optional<Node> inSight(const std::function<bool(const Node&)>& match)
     {
         if (!find(match))
             return std::nullopt;
@@ -179,13 +178,8 @@ protected:
             if (it == walked.cend())
                 return std::nullopt;
             const QRect sight = AccessibilityBus::inSight(walked, *it);
-            if (sight == it->extents ||
-                (fullHeightOnly && !sight.isEmpty() && sight.top() == it->extents.top() &&
-                 sight.bottom() == it->extents.bottom())) {
-                Node seen = *it;
-                seen.extents = sight;
-                return seen;
-            }
+            if (sight == it->extents)
+                return *it;
             // The scroll view: the nearest part above the control that is itself in sight.
             QRect clip;
             for (QString above = it->parent; clip.isEmpty() && !above.isEmpty();) {
@@ -385,6 +379,32 @@ protected:
             ASSERT_LT(attempt, 3) << "no look fell late in the delay: " << qPrintable(looks.join("; "));
         }
         EXPECT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
+    }
+
+    // The entry `name` of the open list of the combo box `box`, turned with the wheel
+    // until its full height is in sight; its extents then are the part in sight.
+    std::optional<Node> listEntry(const Node& box, const QString& name)
+    {
+        for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < kWaitMs; QTest::qWait(50)) {
+            if (!waited.isValid())
+                waited.start();
+            const QList<Node> walked = a11y->walk(box);
+            const auto it = std::find_if(walked.cbegin(), walked.cend(),
+                                         [&](const Node& n) { return n.role == Role::listItem && n.name == name; });
+            const auto list = std::find_if(walked.cbegin(), walked.cend(), [&](const Node& n) {
+                return n.role == Role::list && it != walked.cend() && n.path == it->parent;
+            });
+            if (list == walked.cend())
+                continue;
+            const QRect sight = AccessibilityBus::inSight(walked, *it);
+            if (!sight.isEmpty() && sight.top() == it->extents.top() && sight.bottom() == it->extents.bottom()) {
+                Node seen = *it;
+                seen.extents = sight;
+                return seen;
+            }
+            wheel(list->extents.center(), it->extents.center().y() > list->extents.center().y() ? 5 : 4, 1);
+        }
+        return std::nullopt;
     }
 
     // A rest longer than the close delay (0.42 s unless changed).
@@ -606,34 +626,36 @@ TEST_P(UserRoads, EveryLanguageAtTheListsEndIsPickedWithThePointerAndThePanelSta
 {
     startVelk();
     openPanel(VelkTab::settings);
-    QString shown = QStringLiteral("en");
+    // The same picker all along: only its texts change with the language.
+    const auto found = languagePicker(QStringLiteral("en"));
+    ASSERT_TRUE(found.has_value()) << qPrintable(describe());
     for (const QString code : {"bn", "ar", "ur", "id", "fr", "en"}) {
+        // Where the picker is now: a right-to-left language moves it to the other side.
+        const Node picker = a11y->refreshed(*found);
+        ASSERT_TRUE(picker.has(State::showing)) << qPrintable(describe());
+        ASSERT_TRUE(click(picker.centre()));
         const QString entry = VelkLanguage::displayNames().value(code);
-        const auto picker = languagePicker(shown);
-        ASSERT_TRUE(picker.has_value()) << qPrintable(describe());
-        ASSERT_TRUE(click(picker));
-        const auto item =
-            inSight([&](const Node& n) { return n.role == Role::listItem && n.name == entry; }, true);
-        ASSERT_TRUE(item.has_value()) << qPrintable(entry) << " is not in the open list\n" << qPrintable(describe());
+        const auto item = listEntry(picker, entry);
+        ASSERT_TRUE(item.has_value()) << qPrintable(entry) << " is not in the open list\n"
+                                      << qPrintable(a11y->describe(picker));
         ASSERT_TRUE(desktop->movePointer(item->centre()));
         QTest::qWait(restMs);
-        ASSERT_TRUE(find(Role::listItem, entry, 0).has_value())
-            << "the list went while resting on " << qPrintable(entry) << "\n"
-            << qPrintable(describe());
+        ASSERT_TRUE(a11y->showsNow(*item)) << "the list went while resting on " << qPrintable(entry) << "\n"
+                                           << qPrintable(describe());
         ASSERT_TRUE(desktop->click());
         QElapsedTimer chosen;
         chosen.start();
         ASSERT_TRUE(settingSays(VelkLanguage::defaultsKey, code)) << qPrintable(settingsText());
 
-        const QString tab = tableSays(code, QStringLiteral("Settings"));
-        ASSERT_FALSE(tab.isEmpty()) << qPrintable(code);
-        EXPECT_TRUE(waitFor([&] { return shows(Role::pageTab, tab); }))
-            << qPrintable(code) << ": no tab " << qPrintable(tab) << "\n" << qPrintable(describe());
+        const QString title = tableSays(code, QStringLiteral("Settings"));
+        ASSERT_FALSE(title.isEmpty()) << qPrintable(code);
+        const auto tab = find(Role::pageTab, title);
+        ASSERT_TRUE(tab.has_value()) << qPrintable(code) << ": no tab " << qPrintable(title) << "\n"
+                                     << qPrintable(describe());
         // Past the close delay, counted from the list's going, the panel is still there.
         QTest::qWait(std::max(0, int(restMs - chosen.elapsed())));
-        ASSERT_TRUE(panelShows()) << "the panel folded after choosing " << qPrintable(code) << "\n"
-                                  << qPrintable(describe());
-        shown = code;
+        ASSERT_TRUE(a11y->showsNow(*tab)) << "the panel folded after choosing " << qPrintable(code) << "\n"
+                                          << qPrintable(describe());
     }
 }
 
