@@ -796,8 +796,9 @@ TEST_P(UserRoads, AShelfFileDraggedSlowlyToAnotherApplicationArrivesAndStaysOnTh
 // session's end time, Pause runs "VELK - Focus Off", and the Focus tab never says it failed.
 TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScript)
 {
-    const QByteArray script =
-        "#!/bin/sh\nread -r given\nprintf '%s %s' \"$1\" \"$given\" > \"$HOME/$(basename \"$0\" | tr ' ' _)\"\n";
+    // Written aside and moved in whole: the file shows only once it holds what the script got.
+    const QByteArray script = "#!/bin/sh\nread -r given\nout=\"$HOME/$(basename \"$0\" | tr ' ' _)\"\n"
+                              "printf '%s %s' \"$1\" \"$given\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
     for (const char* name : {"VELK - Focus On", "VELK - Focus Off"}) {
         const QString path = home.write(QStringLiteral(".config/velk/shortcuts/") + name, script);
         ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
