@@ -47,6 +47,20 @@ QString says(const QString& key, const QString& language = QStringLiteral("en"))
     return VelkLanguage::text(key);
 }
 
+// A text of the panel in `language` as its table in the sources has it, read apart from
+// velk's own lookup.
+QString tableSays(const QString& language, const QString& key)
+{
+    QFile file(QStringLiteral(VELK_SOURCE_DIR "/Resources/%1.lproj/Localizable.strings").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString prefix = QLatin1Char('"') + key + QStringLiteral("\" = \"");
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(prefix) && line.endsWith(QStringLiteral("\";")))
+            return line.mid(prefix.size(), line.size() - prefix.size() - 2);
+    return {};
+}
+
 // A user's day with velk on a desktop of its own, of the size the test is given: a tray,
 // a private home holding a calendar folder with a few events, a Downloads folder and a
 // settings file, and build/velk started as a user starts it. Every control is found
@@ -302,6 +316,100 @@ protected:
 
     QString describe() { return app ? a11y->describe(*app) : QString(); }
 
+    // The language list: the picker in the row titled "Language" (a picker is named for
+    // what it shows), in the language the panel speaks.
+    std::optional<Node> languagePicker(const QString& language)
+    {
+        const QString title = says(QStringLiteral("Language"), language);
+        std::optional<Node> found;
+        (void)waitFor([&] {
+            bool inRow = false;
+            for (const Node& n : a11y->walk(*app)) {
+                inRow = inRow || (n.role == Role::label && n.name == title);
+                if (inRow && n.role == Role::comboBox) {
+                    found = n;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!found)
+            return std::nullopt;
+        const QString path = found->path;
+        return inSight([&](const Node& n) { return n.path == path; });
+    }
+    // The preview, opened at the notch and left, is still there `delayMs` after the
+    // pointer left, and goes afterwards. Proven by a look that fell inside the delay: one
+    // sent late in it whose answer says the preview shows, or one answered early in it
+    // that says it is gone (a fault). Where the machine answered too slowly for either,
+    // the road is taken again.
+    void keptAfterLeaving(int delayMs, const QString& language)
+    {
+        constexpr int kLateInTheDelayMs = 250; // how late a look counts as proof
+        QStringList looks;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            ASSERT_TRUE(desktop->movePointer(notch()));
+            ASSERT_TRUE(waitFor([&] { return previewShows(language); })) << qPrintable(describe());
+            const auto card = find(Role::pushButton, says(QStringLiteral("SHELF"), language), 0);
+            ASSERT_TRUE(card.has_value());
+            // Taken before the pointer moves: it cannot have left earlier.
+            QElapsedTimer left;
+            left.start();
+            ASSERT_TRUE(away());
+            qint64 lastShownAt = -1, goneAt = -1;
+            while (left.elapsed() < delayMs + kWaitMs) {
+                const qint64 sent = left.elapsed();
+                const bool showing = a11y->showsNow(*card);
+                const qint64 answered = left.elapsed();
+                if (!showing) {
+                    goneAt = answered;
+                    break;
+                }
+                lastShownAt = sent;
+                QTest::qWait(10);
+            }
+            looks << QStringLiteral("attempt %1: last seen %2 ms, gone by %3 ms after leaving")
+                         .arg(attempt)
+                         .arg(lastShownAt)
+                         .arg(goneAt);
+            ASSERT_GE(goneAt, 0) << "the preview never went\n" << qPrintable(describe());
+            ASSERT_GE(goneAt, delayMs) << "the preview went before its delay: " << qPrintable(looks.join("; "));
+            if (lastShownAt >= delayMs - kLateInTheDelayMs)
+                break;
+            ASSERT_LT(attempt, 3) << "no look fell late in the delay: " << qPrintable(looks.join("; "));
+        }
+        EXPECT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
+    }
+
+    // The entry `name` of the open list of the combo box `box`, turned with the wheel
+    // until its full height is in sight; its extents then are the part in sight.
+    std::optional<Node> listEntry(const Node& box, const QString& name)
+    {
+        for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < kWaitMs; QTest::qWait(50)) {
+            if (!waited.isValid())
+                waited.start();
+            const QList<Node> walked = a11y->walk(box);
+            const auto it = std::find_if(walked.cbegin(), walked.cend(),
+                                         [&](const Node& n) { return n.role == Role::listItem && n.name == name; });
+            const auto list = std::find_if(walked.cbegin(), walked.cend(), [&](const Node& n) {
+                return n.role == Role::list && it != walked.cend() && n.path == it->parent;
+            });
+            if (list == walked.cend())
+                continue;
+            const QRect sight = AccessibilityBus::inSight(walked, *it);
+            if (!sight.isEmpty() && sight.top() == it->extents.top() && sight.bottom() == it->extents.bottom()) {
+                Node seen = *it;
+                seen.extents = sight;
+                return seen;
+            }
+            wheel(list->extents.center(), it->extents.center().y() > list->extents.center().y() ? 5 : 4, 1);
+        }
+        return std::nullopt;
+    }
+
+    // A rest longer than the close delay (0.42 s unless changed).
+    static constexpr int restMs = 800;
+
     TempFolder home;
     std::unique_ptr<XSession> desktop;
     std::unique_ptr<AccessibilityBus> a11y;
@@ -456,15 +564,7 @@ TEST_P(UserRoads, ArabicLaysThePanelOutRightToLeftAndSpeaksInTheTrayMenuAndTwoSe
     openPanel(VelkTab::settings);
 
     // Arabic, picked from the language list with the keyboard.
-    // The list is the picker in the row titled "Language" (a picker says what it shows).
-    QString path;
-    bool inRow = false;
-    for (const Node& n : a11y->walk(*app)) {
-        inRow = inRow || (n.role == Role::label && n.name == says(QStringLiteral("Language")));
-        if (inRow && n.role == Role::comboBox && path.isEmpty())
-            path = n.path;
-    }
-    const auto picker = inSight([&](const Node& n) { return n.path == path; });
+    const auto picker = languagePicker(QStringLiteral("en"));
     ASSERT_TRUE(picker.has_value()) << qPrintable(describe());
     ASSERT_TRUE(click(picker));
     const int arabicIndex = int(VelkLanguage::codes().indexOf(ar)) + 1; // after "Automatic"
@@ -515,12 +615,48 @@ TEST_P(UserRoads, ArabicLaysThePanelOutRightToLeftAndSpeaksInTheTrayMenuAndTwoSe
     // The preview, left, stays two seconds.
     ASSERT_TRUE(away());
     ASSERT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
-    ASSERT_TRUE(desktop->movePointer(notch()));
-    ASSERT_TRUE(waitFor([&] { return previewShows(ar); })) << qPrintable(describe());
-    ASSERT_TRUE(away());
-    QTest::qWait(1500); // the delay is the behaviour looked at: it cannot have run out yet
-    EXPECT_TRUE(previewShows(ar)) << qPrintable(describe());
-    EXPECT_TRUE(waitFor([&] { return pillShows(); })) << qPrintable(describe());
+    keptAfterLeaving(2000, ar);
+}
+
+// Each language picked from the Settings list with the pointer, as a person picks it:
+// the list opens on the panel, its last entries included, resting on an entry past the
+// close delay folds nothing away, and once chosen the panel speaks the language and
+// stays open under the pointer.
+TEST_P(UserRoads, EveryLanguageAtTheListsEndIsPickedWithThePointerAndThePanelStaysOpen)
+{
+    startVelk();
+    openPanel(VelkTab::settings);
+    // The same picker all along: only its texts change with the language.
+    const auto found = languagePicker(QStringLiteral("en"));
+    ASSERT_TRUE(found.has_value()) << qPrintable(describe());
+    for (const QString code : {"bn", "ar", "ur", "id", "fr", "en"}) {
+        // Where the picker is now: a right-to-left language moves it to the other side.
+        const Node picker = a11y->refreshed(*found);
+        ASSERT_TRUE(picker.has(State::showing)) << qPrintable(describe());
+        ASSERT_TRUE(click(picker.centre()));
+        const QString entry = VelkLanguage::displayNames().value(code);
+        const auto item = listEntry(picker, entry);
+        ASSERT_TRUE(item.has_value()) << qPrintable(entry) << " is not in the open list\n"
+                                      << qPrintable(a11y->describe(picker));
+        ASSERT_TRUE(desktop->movePointer(item->centre()));
+        QTest::qWait(restMs);
+        ASSERT_TRUE(a11y->showsNow(*item)) << "the list went while resting on " << qPrintable(entry) << "\n"
+                                           << qPrintable(describe());
+        ASSERT_TRUE(desktop->click());
+        QElapsedTimer chosen;
+        chosen.start();
+        ASSERT_TRUE(settingSays(VelkLanguage::defaultsKey, code)) << qPrintable(settingsText());
+
+        const QString title = tableSays(code, QStringLiteral("Settings"));
+        ASSERT_FALSE(title.isEmpty()) << qPrintable(code);
+        const auto tab = find(Role::pageTab, title);
+        ASSERT_TRUE(tab.has_value()) << qPrintable(code) << ": no tab " << qPrintable(title) << "\n"
+                                     << qPrintable(describe());
+        // Past the close delay, counted from the list's going, the panel is still there.
+        QTest::qWait(std::max(0, int(restMs - chosen.elapsed())));
+        ASSERT_TRUE(a11y->showsNow(*tab)) << "the panel folded after choosing " << qPrintable(code) << "\n"
+                                          << qPrintable(describe());
+    }
 }
 
 // However late the signal comes while the user types, the settings file is whole and
@@ -660,8 +796,9 @@ TEST_P(UserRoads, AShelfFileDraggedSlowlyToAnotherApplicationArrivesAndStaysOnTh
 // session's end time, Pause runs "VELK - Focus Off", and the Focus tab never says it failed.
 TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScript)
 {
-    const QByteArray script =
-        "#!/bin/sh\nread -r given\nprintf '%s %s' \"$1\" \"$given\" > \"$HOME/$(basename \"$0\" | tr ' ' _)\"\n";
+    // Written aside and moved in whole: the file shows only once it holds what the script got.
+    const QByteArray script = "#!/bin/sh\nread -r given\nout=\"$HOME/$(basename \"$0\" | tr ' ' _)\"\n"
+                              "printf '%s %s' \"$1\" \"$given\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
     for (const char* name : {"VELK - Focus On", "VELK - Focus Off"}) {
         const QString path = home.write(QStringLiteral(".config/velk/shortcuts/") + name, script);
         ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));

@@ -112,25 +112,37 @@ QVariant AccessibilityBus::property(const QString& service, const QString& path,
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
 
+quint64 AccessibilityBus::states(const QString& service, const QString& path)
+{
+    quint64 states = 0;
+    const QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetState"));
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+        QList<uint> words;
+        argument >> words;
+        for (int i = 0; i < words.size() && i < 2; ++i)
+            states |= quint64(words.at(i)) << (32 * i);
+    }
+    return states;
+}
+
+bool AccessibilityBus::showsNow(const Node& node)
+{
+    return states(node.service, node.path) & (quint64(1) << State::showing);
+}
+
 AccessibilityBus::Node AccessibilityBus::read(const QString& service, const QString& path, int depth)
 {
     Node node;
     node.service = service;
     node.path = path;
     node.depth = depth;
-    QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetState"));
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
-        QList<uint> words;
-        argument >> words;
-        for (int i = 0; i < words.size() && i < 2; ++i)
-            node.states |= quint64(words.at(i)) << (32 * i);
-    }
+    node.states = states(service, path);
     // What does not show is left out of every walk: its state is all that is asked.
     if (depth > 0 && !node.has(showing))
         return node;
     node.name = property(service, path, QStringLiteral("Name")).toString();
-    reply = call(service, path, kAccessible, QStringLiteral("GetRole"));
+    QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetRole"));
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         node.role = reply.arguments().constFirst().toUInt();
     reply = call(service, path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
@@ -239,7 +251,8 @@ QRect AccessibilityBus::inSight(const QList<Node>& walked, const Node& node)
     while (!parent.isEmpty()) {
         const auto above =
             std::find_if(walked.cbegin(), walked.cend(), [&](const Node& n) { return n.path == parent; });
-        if (above == walked.cend())
+        // A combo box's children are its list, a pop-up of its own drawn beyond the box.
+        if (above == walked.cend() || above->role == comboBox)
             break;
         // The application itself has no place on screen.
         if (!above->extents.isEmpty())

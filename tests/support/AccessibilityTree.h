@@ -102,6 +102,9 @@ public:
 
     // Read again: states and extents move while the program runs.
     Node refreshed(const Node& node);
+    // Whether `node` shows now: one short question, for looks that must land inside a
+    // moment. An object that is gone does not show.
+    bool showsNow(const Node& node);
     // The text of an object that has text (a field, a label).
     QString readText(const Node& node);
     QList<Node> children(const Node& node);
@@ -125,6 +128,7 @@ public:
 
 private:
     Node read(const QString& service, const QString& path, int depth);
+    quint64 states(const QString& service, const QString& path);
     QDBusMessage call(const QString& service, const QString& path, const QString& interface, const QString& method,
                       const QList<QVariant>& arguments = {});
     static constexpr const char* kValue = "org.a11y.atspi.Value";
