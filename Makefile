@@ -24,11 +24,13 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target velk
 	$(BUILD)/velk
 
+# The GNOME road runs on its own (`make test-gnome`): it needs the whole shell, runs alone
+# for half a minute, and one of its menu steps still misses now and then.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE gnome
 
-# Velk on a real headless GNOME Shell alone (the shell from `bootstrap.sh gnome`); `make test`
-# runs the same CTest test, which reports itself skipped where the shell is absent.
+# Velk on a real headless GNOME Shell (the shell from `bootstrap.sh gnome`); the test
+# reports itself skipped where the shell is absent.
 test-gnome: $(BUILD)/build.ninja
 	@bash scripts/bootstrap.sh gnome
 	cmake --build $(BUILD) -j $(JOBS) --target velk velk_gnome_tests
@@ -47,7 +49,7 @@ sanitize-build: bootstrap $(SAN_BUILD)/build.ninja
 
 # The whole suite in the sanitizer tree; any finding fails it.
 test-sanitize: sanitize-build
-	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE gnome
 
 # Each fuzz harness for FUZZ_SECONDS.
 fuzz: sanitize-build
