@@ -295,4 +295,19 @@ TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScrip
         << qPrintable(describe());
 }
 
+// On a translated desktop the download folder is the one user-dirs.dirs names, not
+// ~/Downloads: the Downloads tab lists what is there.
+TEST_P(UserRoads, TheDownloadsTabListsTheDesktopsOwnDownloadFolder)
+{
+    home.write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9chargements\"\n");
+    home.write("T\xc3\xa9l\xc3\xa9chargements/rapport annuel.pdf", "%PDF-1.4\n");
+
+    startVelk();
+    openPanel(VelkTab::downloads);
+    EXPECT_TRUE(find([](const Node& n) { return n.name == QStringLiteral("rapport annuel.pdf"); }).has_value())
+        << qPrintable(describe());
+    EXPECT_FALSE(find([](const Node& n) { return n.name == QStringLiteral("report.pdf"); }, 0).has_value())
+        << "~/Downloads is not the desktop's download folder here";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, UserRoads, ::testing::Values(QSize(1512, 982), QSize(1920, 1080)), screenName);
