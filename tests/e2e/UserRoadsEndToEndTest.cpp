@@ -101,10 +101,14 @@ TEST_P(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
     startVelk();
     openPanel(VelkTab::calendar);
 
+    // The title typed, then Tab to the time, whose hour and minutes are typed too (the
+    // half of the day as well where the clock has twelve hours; ignored where not).
     const auto create = [&](const QString& title) {
         press(Role::pushButton, says(QStringLiteral("New event")));
         clickField(says(QStringLiteral("What's the event?")));
         ASSERT_TRUE(desktop->type(title));
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        ASSERT_TRUE(desktop->type(QStringLiteral("0930am")));
         press(Role::pushButton, says(QStringLiteral("Save event")));
     };
     create(QStringLiteral("Dentist"));
@@ -115,8 +119,11 @@ TEST_P(UserRoads, AnEventMadeInTheCalendarTabIsANewCalendarFileAndALostFolderIsS
     platform::linux_::VdirCalendarStore reader(calendars);
     const QDateTime now = QDateTime::currentDateTime();
     QStringList titles;
-    for (const platform::CalendarEvent& e : reader.events(now.addDays(-30), now.addDays(30)))
+    for (const platform::CalendarEvent& e : reader.events(now.addDays(-30), now.addDays(30))) {
         titles << e.title.value_or(QString());
+        if (titles.last() == QStringLiteral("Dentist"))
+            EXPECT_EQ(e.start.toLocalTime().time(), QTime(9, 30)) << "the typed time";
+    }
     EXPECT_TRUE(titles.contains(QStringLiteral("Dentist"))) << qPrintable(titles.join(", "));
 
     // The folder goes while the tab shows it: a refresh makes it again, empty, and the
