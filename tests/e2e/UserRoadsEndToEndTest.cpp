@@ -302,6 +302,38 @@ TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScrip
         << qPrintable(describe());
 }
 
+// A file added through the picker gets a tile of its own beside the one already on
+// the Shelf, at once, without another tab chosen first.
+TEST_P(UserRoads, AFileAddedWithThePickerTakesATileOfItsOwn)
+{
+    const QString first = home.write("Documents/report.txt", "quarterly report\n");
+    const QString added = home.write("Documents/minutes.txt", "minutes\n");
+    const VelkFile entry(QUuid::createUuid(), first);
+    const QJsonObject files{{"data", QString::fromLatin1(VelkFile::encodeList({entry}).toBase64())}};
+    home.write(".config/velk/defaults.json",
+               QJsonDocument(QJsonObject{{"velk.hover", true}, {"velk.files", files}}).toJson());
+
+    startVelk();
+    openPanel(VelkTab::shelf);
+    press(Role::pushButton, says(QStringLiteral("Add files")));
+    // The picker takes the keyboard in its file name field: the whole path, then Enter.
+    ASSERT_TRUE(waitFor([&] {
+        return find([](const Node& n) { return n.has(State::editable) && n.has(State::focused); }, 0).has_value();
+    })) << qPrintable(describe());
+    ASSERT_TRUE(desktop->type(added));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+
+    const auto tile = [&](const QString& name) {
+        return find([&](const Node& n) { return n.name == name && n.has(State::showing); });
+    };
+    ASSERT_TRUE(waitFor([&] { return tile(QStringLiteral("minutes.txt")).has_value(); })) << qPrintable(describe());
+    const auto a = tile(QStringLiteral("report.txt")), b = tile(QStringLiteral("minutes.txt"));
+    ASSERT_TRUE(a && b) << qPrintable(describe());
+    EXPECT_FALSE(a->extents.intersects(b->extents))
+        << "tiles at " << a->extents.x() << "," << a->extents.y() << " and " << b->extents.x() << "," << b->extents.y();
+    EXPECT_TRUE(panelShows());
+}
+
 // On a translated desktop the download folder is the one user-dirs.dirs names, not
 // ~/Downloads: the Downloads tab lists what is there.
 TEST_P(UserRoads, TheDownloadsTabListsTheDesktopsOwnDownloadFolder)
