@@ -338,8 +338,8 @@ TEST_P(UserRoads, AFileAddedWithThePickerTakesATileOfItsOwn)
 // ~/Downloads: the Downloads tab lists what is there.
 TEST_P(UserRoads, TheDownloadsTabListsTheDesktopsOwnDownloadFolder)
 {
-    home.write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9chargements\"\n");
-    home.write("T\xc3\xa9l\xc3\xa9chargements/rapport annuel.pdf", "%PDF-1.4\n");
+    home.write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
+    home.write("Téléchargements/rapport annuel.pdf", "%PDF-1.4\n");
 
     startVelk();
     openPanel(VelkTab::downloads);
