@@ -9,8 +9,14 @@ all: build
 bootstrap:
 	@bash scripts/bootstrap.sh
 
+# clang builds the tree in about half the processor time g++ needs: its precompiled
+# headers load only what a file uses, where g++ reads all 200 MB of them for every file.
+# `make VELK_CXX=g++ VELK_CC=gcc` on a fresh tree builds with g++.
+VELK_CC ?= clang
+VELK_CXX ?= clang++
+
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja
+	CC=$(VELK_CC) CXX=$(VELK_CXX) cmake -S . -B $(BUILD) -G Ninja
 
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
