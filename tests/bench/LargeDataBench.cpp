@@ -1,5 +1,6 @@
 #include "platform/linux/LocalFolders.h"
 #include "platform/linux/VdirCalendarStore.h"
+#include "store/DownloadsScan.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
