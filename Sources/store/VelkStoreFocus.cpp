@@ -40,6 +40,8 @@ void VelkStore::startPauseTimer()
         return;
     setIsTimerRunning(true);
     focusCountdown_->start(services_.clock->now(), secondsRemaining_);
+    // The end is known only now: the routine wakes for the next second from here.
+    scheduleTick();
     enableSystemFocusForRemainingTime();
 }
 

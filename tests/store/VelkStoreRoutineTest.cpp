@@ -76,6 +76,27 @@ TEST_F(StoreRoutine, SleepsUntilTheNextDueMoment)
     EXPECT_EQ(routine->interval(), untilMidnight());
 }
 
+TEST_F(StoreRoutine, ARunningCountdownWakesTheRoutineForEachSecond)
+{
+    everythingSignals();
+    const auto store = makeStore();
+    settle(*store);
+    const QTimer* routine = store->findChild<QTimer*>();
+    ASSERT_NE(routine, nullptr);
+    store->setSessionLength(1);
+    store->startPauseTimer();
+    // Only the routine's own timer drives the countdown here: each wake-up is taken as set.
+    for (int second = 59; second >= 0; --second) {
+        ASSERT_TRUE(routine->isActive());
+        ASSERT_EQ(routine->interval(), 1000) << second;
+        fakes.clock->advance(routine->interval() / 1000.0);
+        store->tick();
+        ASSERT_EQ(store->secondsRemaining(), second);
+    }
+    EXPECT_TRUE(store->timerFinished());
+    EXPECT_EQ(routine->interval(), untilMidnight());
+}
+
 TEST_F(StoreRoutine, WithoutSignalsTheTimedLooksRemain)
 {
     // The fixture's folders cannot be watched, the fake calendar and pasteboard do not tell.
