@@ -1,7 +1,9 @@
 #include "store/VelkStore.h"
 
 #include "platform/Clock.h"
-#include "store/CalendarWeek.h"
+#include "store/CalendarAgenda.h"
+#include "store/ChangeBatch.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ void VelkStore::showPreview()
 
 void VelkStore::showTab(VelkTab tab)
 {
-    const ComputedValuesHold hold(*this);
+    const ChangeBatch::Hold hold(*batch_);
     setSelectedTab(tab);
     setPreview(false);
     setExpanded(true);
@@ -27,7 +29,7 @@ void VelkStore::showTab(VelkTab tab)
 
 void VelkStore::dismissPanel()
 {
-    const ComputedValuesHold hold(*this);
+    const ChangeBatch::Hold hold(*batch_);
     setPreview(false);
     setExpanded(false);
 }
@@ -39,7 +41,7 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
         return result;
     if (media_->hasTrack())
         result.append(NotchActivity{NotchActivity::music});
-    if (isTimerRunning_)
+    if (focus_->isTimerRunning())
         result.append(NotchActivity{NotchActivity::focus});
 
     const auto partial =
@@ -51,7 +53,7 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
     const auto open = std::count_if(tasks_.cbegin(), tasks_.cend(), [](const VelkTask& t) { return !t.done; });
     if (open > 0)
         result.append(NotchActivity{NotchActivity::tasks, int(open)});
-    if (const int upcoming = calendarWeek_->startingWithinTheHour(services_.clock->now()); upcoming > 0)
+    if (const int upcoming = calendar_->startingWithinTheHour(services_.clock->now()); upcoming > 0)
         result.append(NotchActivity{NotchActivity::calendar, upcoming});
     return result;
 }

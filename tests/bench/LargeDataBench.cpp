@@ -1,5 +1,6 @@
 #include "platform/linux/LocalFolders.h"
 #include "platform/linux/VdirCalendarStore.h"
+#include "store/CalendarAgenda.h"
 #include "store/DownloadsScan.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -122,7 +123,7 @@ void BM_LargeCalendar(benchmark::State& state)
         // Changed on disk: the watch calls for a read.
         ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), nullptr, 0);
         gui.restart();
-        store.refreshCalendar();
+        store.calendar().refreshCalendar();
         const double refreshMs = double(gui.nsecsElapsed()) / 1e6;
         GuiStretch change;
         settle(store, change);
@@ -133,7 +134,7 @@ void BM_LargeCalendar(benchmark::State& state)
                                                          QDateTime(QDate(2026, 3, 16), QTime(0, 0), Qt::LocalTime)));
         const double inlineReadMs = double(gui.nsecsElapsed()) / 1e6;
 
-        state.counters["events"] = double(store.calendarEvents().size());
+        state.counters["events"] = double(store.calendar().calendarEvents().size());
         state.counters["gui_create_ms"] = createMs;
         state.counters["gui_refresh_ms"] = refreshMs;
         state.counters["longest_gui_stretch_ms"] = double(std::max(first.longestMs, change.longestMs));

@@ -1,5 +1,6 @@
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/LocalFolders.h"
+#include "store/CalendarAgenda.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
@@ -44,7 +45,7 @@ void fillLists(VelkStore& store, const QDateTime& now)
         events.append({QStringLiteral("event-%1").arg(i), QStringLiteral("Event %1").arg(i), start, start.addSecs(1800),
                        i % 10 == 0, QString()});
     }
-    store.setCalendarEvents(events);
+    store.calendar().setCalendarEvents(events);
 }
 
 void BM_NotchActivitiesAndCompactSize(benchmark::State& state)

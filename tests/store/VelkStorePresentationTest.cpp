@@ -1,3 +1,5 @@
+#include "store/CalendarAgenda.h"
+#include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 
 #include "store/MediaService.h"
@@ -72,7 +74,7 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
     ASSERT_TRUE(store->media().hasTrack());
     EXPECT_EQ(store->notchActivities(), QList<Activity>{Activity{Activity::music}});
 
-    store->setIsTimerRunning(true);
+    store->focus().setIsTimerRunning(true);
     store->setDownloads(
         {{"/d/a.part", "a.part", {}, true}, {"/d/b", "b", {}, false}, {"/d/c.download", "c.download", {}, true}});
     QList<VelkFile> files;
@@ -83,7 +85,7 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
                      {QUuid::createUuid(), "done", true},
                      {QUuid::createUuid(), "done", true}});
 
-    store->setCalendarEvents({event(fakes.clock->now().addSecs(600))});
+    store->calendar().setCalendarEvents({event(fakes.clock->now().addSecs(600))});
 
     const QList<Activity> expected{{Activity::music},    {Activity::focus},    {Activity::downloads, 2},
                                    {Activity::shelf, 3}, {Activity::tasks, 1}, {Activity::calendar, 1}};
@@ -97,7 +99,7 @@ TEST_F(StorePresentation, CalendarActivityCountsTimedEventsStartingWithinTheNext
 {
     const auto store = makeStore();
     const QDateTime now = fakes.clock->now();
-    store->setCalendarEvents({
+    store->calendar().setCalendarEvents({
         event(now),                            // counts
         event(now.addMSecs(3'599'999)),        // counts
         event(now.addSecs(3600)),              // too late
