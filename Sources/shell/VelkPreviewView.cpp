@@ -14,7 +14,7 @@
 #include "shell/VelkExpandedBands.h"
 #include "shell/VelkPreviewMusicCard.h"
 #include "shell/VelkSurfaceWidgets.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/FocusSession.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
@@ -158,7 +158,7 @@ VelkPreviewView::VelkPreviewView(VelkStore& store, QWidget* parent) : QWidget(pa
         coalescer_->watch(&store_, signal);
     for (auto signal : {&FocusSession::isTimerRunningChanged, &FocusSession::secondsRemainingChanged})
         coalescer_->watch(&store_.focus(), signal);
-    coalescer_->watch(&store_.calendar(), &CalendarAgenda::calendarEventsChanged);
+    coalescer_->watch(&store_.calendar(), &CalendarFeed::calendarEventsChanged);
     retranslate();
 }
 

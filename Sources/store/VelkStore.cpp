@@ -8,10 +8,10 @@
 #include "platform/MainQueue.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/ChangeBatch.h"
 #include "store/ClipboardHistory.h"
-#include "store/DownloadsScan.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/Published.h"
@@ -39,7 +39,6 @@ const QString kDark = QStringLiteral("Dark");
 
 // The pace of the pasteboard look when the pasteboard cannot signal its changes.
 constexpr int kTickMilliseconds = 750;
-constexpr qint64 kDownloadsRescanMilliseconds = 7'000;
 
 } // namespace
 
@@ -49,10 +48,10 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       batch_(std::make_unique<ChangeBatch>([this] { publishComputed(); })),
       media_(std::make_unique<MediaService>(services_)), focus_(std::make_unique<FocusSession>(services_, *batch_)),
-      calendar_(std::make_unique<CalendarAgenda>(services_, *batch_)),
+      calendar_(std::make_unique<CalendarFeed>(services_, *batch_)),
       // Text already on the pasteboard at launch is never captured.
-      clipboardHistory_(std::make_unique<ClipboardHistory>(services_.pasteboard)), lastDownloadScan_(distantPast()),
-      downloadsScan_(std::make_unique<DownloadsScan>(services_.folders))
+      downloads_(std::make_unique<DownloadsListing>(services_)),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(services_.pasteboard))
 {
     note_ = std::make_unique<StoredNote>(*services_.defaults, kNoteKey, StoredNote::kQuiet, StoredNote::kLongest,
                                          services_.largeBuffers);
@@ -60,8 +59,6 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
 }
 
 VelkStore::~VelkStore() = default;
-
-QDateTime VelkStore::distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
 
 void VelkStore::initialise()
 {
@@ -71,8 +68,10 @@ void VelkStore::initialise()
     // The features' changes reach the computed values and the routine's next wake-up.
     connect(focus_.get(), &FocusSession::isTimerRunningChanged, this, &VelkStore::publishComputed);
     connect(focus_.get(), &FocusSession::nextStepChanged, this, &VelkStore::scheduleTick);
-    connect(calendar_.get(), &CalendarAgenda::calendarEventsChanged, this, &VelkStore::publishComputed);
-    connect(calendar_.get(), &CalendarAgenda::nextStepChanged, this, &VelkStore::scheduleTick);
+    connect(calendar_.get(), &CalendarFeed::calendarEventsChanged, this, &VelkStore::publishComputed);
+    connect(calendar_.get(), &CalendarFeed::nextStepChanged, this, &VelkStore::scheduleTick);
+    connect(downloads_.get(), &DownloadsListing::downloadsChanged, this, &VelkStore::publishComputed);
+    connect(downloads_.get(), &DownloadsListing::nextStepChanged, this, &VelkStore::scheduleTick);
 
     // Undecodable lists stay empty and their stored data stays untouched until the
     // list changes.
@@ -109,7 +108,7 @@ void VelkStore::initialise()
     setStartAtLogin(services_.loginItem->status() == platform::LoginItem::Status::enabled);
     applyAppearance();
 
-    refreshDownloads();
+    downloads_->refreshDownloads();
     calendar_->refreshCalendar();
 
     connect(media_.get(), &MediaService::hasTrackChanged, this, &VelkStore::publishComputed);
@@ -145,9 +144,7 @@ void VelkStore::tick()
         if (!clipboardSignals_)
             captureClipboard();
         focus_->step();
-        const QDateTime now = services_.clock->now();
-        if (!downloadsWatch_ && lastDownloadScan_.msecsTo(now) > kDownloadsRescanMilliseconds)
-            refreshDownloads();
+        downloads_->step();
         calendar_->step();
     }
     scheduleTick();
@@ -164,14 +161,14 @@ qint64 VelkStore::nextTickDelayMs() const
         due(kTickMilliseconds);
     if (const std::optional<qint64> step = focus_->msUntilNextStep(now))
         due(*step);
-    if (!downloadsWatch_)
-        due(kDownloadsRescanMilliseconds + 1 - lastDownloadScan_.msecsTo(now));
+    if (const std::optional<qint64> step = downloads_->msUntilNextStep(now))
+        due(*step);
     if (const std::optional<qint64> step = calendar_->msUntilNextStep(now))
         due(*step);
     return std::max<qint64>(next, 1);
 }
 
-bool VelkStore::isReading() const { return downloadsReading_ || calendar_->isReading(); }
+bool VelkStore::isReading() const { return downloads_->isReading() || calendar_->isReading(); }
 
 void VelkStore::scheduleTick()
 {
@@ -305,11 +302,6 @@ void VelkStore::setTasks(QList<VelkTask> value)
 void VelkStore::setClipboardItems(QStringList value)
 {
     publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged);
-}
-void VelkStore::setDownloads(QList<VelkDownload> value)
-{
-    publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged);
-    publishComputed();
 }
 void VelkStore::setClipboardEnabled(bool value)
 {

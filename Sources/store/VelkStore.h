@@ -7,17 +7,16 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class CalendarAgenda;
+class CalendarFeed;
 class ChangeBatch;
 class ClipboardHistory;
-class DownloadsScan;
+class DownloadsListing;
 class FocusSession;
 class MediaService;
 class QTimer;
@@ -27,8 +26,8 @@ class StoredNote;
 // the settings and the notch geometry. Main thread only. Every setter stores the
 // value, runs the property's change handler and emits its signal, on every call.
 // A facade: the self-contained rules live in small classes of their own
-// (ClipboardHistory, DownloadsScan, StoredNote), and whole features in observable
-// objects reached through it (focus(), calendar()), each in a header of its own, so that
+// (ClipboardHistory, StoredNote), and whole features in observable objects reached
+// through it (focus(), calendar(), downloadsListing()), each in a header of its own, so that
 // a change to one of them rebuilds the store and that feature's views, not every view.
 class VelkStore : public QObject {
     Q_OBJECT
@@ -42,7 +41,6 @@ class VelkStore : public QObject {
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     Q_PROPERTY(QList<VelkTask> tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
     Q_PROPERTY(QStringList clipboardItems READ clipboardItems WRITE setClipboardItems NOTIFY clipboardItemsChanged)
-    Q_PROPERTY(QList<VelkDownload> downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
     Q_PROPERTY(bool clipboardEnabled READ clipboardEnabled WRITE setClipboardEnabled NOTIFY clipboardEnabledChanged)
     Q_PROPERTY(bool openOnHover READ openOnHover WRITE setOpenOnHover NOTIFY openOnHoverChanged)
     Q_PROPERTY(bool showNotchActivity READ showNotchActivity WRITE setShowNotchActivity NOTIFY showNotchActivityChanged)
@@ -104,7 +102,7 @@ public:
     // Asks the application's updater to check now (updateCheckRequested); nothing without one.
     void checkForUpdates();
 
-    // --- shelf, note, to-dos, clipboard, downloads ---
+    // --- shelf, note, to-dos, clipboard ---
     const QList<VelkFile>& files() const { return files_; }
     void setFiles(QList<VelkFile> value);
     const QString& note() const;
@@ -116,8 +114,6 @@ public:
     void setTasks(QList<VelkTask> value);
     const QStringList& clipboardItems() const { return clipboardItems_; }
     void setClipboardItems(QStringList value);
-    const QList<VelkDownload>& downloads() const { return downloads_; }
-    void setDownloads(QList<VelkDownload> value);
 
     // --- settings ---
     bool clipboardEnabled() const { return clipboardEnabled_; }
@@ -145,7 +141,9 @@ public:
     // The Focus tab's countdown and its Do Not Disturb request.
     FocusSession& focus() const { return *focus_; }
     // The Calendar tab's week of events, its access and its message.
-    CalendarAgenda& calendar() const { return *calendar_; }
+    CalendarFeed& calendar() const { return *calendar_; }
+    // The Downloads tab's newest files of the download folder.
+    DownloadsListing& downloadsListing() const { return *downloads_; }
     // The desktop's open and reveal, for views that hand files to the file manager.
     platform::Workspace& workspace() const { return *services_.workspace; }
     const platform::DateFormatter* dateFormatter() const
@@ -178,12 +176,6 @@ public:
     void copyToClipboard(const QString& text);
     void resetClipboard();
 
-    // --- downloads ---
-    void refreshDownloads();
-    void openDownloads();
-    void openDownload(const VelkDownload& download);
-    QString downloadsFolder() const;
-
     // One step of the store's routine: whatever is due now (the focus countdown, a
     // rescan of a folder that cannot be watched, the calendar's day change and hour
     // count). Public so tests can drive it without waiting.
@@ -209,7 +201,6 @@ signals:
     void noteChanged();
     void tasksChanged();
     void clipboardItemsChanged();
-    void downloadsChanged();
     void clipboardEnabledChanged();
     void openOnHoverChanged();
     void showNotchActivityChanged();
@@ -230,11 +221,9 @@ signals:
     void settingsSaveChanged();
 
 private:
-    static QDateTime distantPast();
     void initialise();
     void scheduleTick();
     void captureClipboard();
-    void watchDownloads();
     void saveFiles();
     void saveTasks();
     void applyAppearance();
@@ -266,7 +255,6 @@ private:
     std::unique_ptr<StoredNote> note_;
     QList<VelkTask> tasks_;
     QStringList clipboardItems_;
-    QList<VelkDownload> downloads_;
     bool clipboardEnabled_ = false;
     bool openOnHover_ = true;
     bool showNotchActivity_ = true;
@@ -279,16 +267,10 @@ private:
     std::unique_ptr<MediaService> media_;
     QTimer* routine_ = nullptr;
     std::unique_ptr<FocusSession> focus_;
-    std::unique_ptr<CalendarAgenda> calendar_;
+    std::unique_ptr<CalendarFeed> calendar_;
+    std::unique_ptr<DownloadsListing> downloads_;
     std::unique_ptr<ClipboardHistory> clipboardHistory_;
-    QDateTime lastDownloadScan_;
-    std::unique_ptr<DownloadsScan> downloadsScan_;
-    // Makes the timed rescans unneeded; null while the folder cannot be watched.
-    QPointer<QObject> downloadsWatch_;
     bool clipboardSignals_ = false;
-    // The newest read; an older read's result arriving late is dropped.
-    quint64 downloadsReadGeneration_ = 0;
-    bool downloadsReading_ = false;
     ComputedValues computed_;
     SettingsSave settingsSave_ = SettingsSave::ok;
 };

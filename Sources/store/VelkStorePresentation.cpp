@@ -1,8 +1,9 @@
 #include "store/VelkStore.h"
 
 #include "platform/Clock.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/ChangeBatch.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/MediaService.h"
 
@@ -44,8 +45,9 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
     if (focus_->isTimerRunning())
         result.append(NotchActivity{NotchActivity::focus});
 
+    const QList<VelkDownload>& downloads = downloads_->downloads();
     const auto partial =
-        std::count_if(downloads_.cbegin(), downloads_.cend(), [](const VelkDownload& d) { return d.isPartial; });
+        std::count_if(downloads.cbegin(), downloads.cend(), [](const VelkDownload& d) { return d.isPartial; });
     if (partial > 0)
         result.append(NotchActivity{NotchActivity::downloads, int(partial)});
     if (!files_.isEmpty())

@@ -7,7 +7,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -130,8 +130,8 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     column->addLayout(headingRow);
     column->addWidget(week_, 1);
 
-    for (auto signal : {&CalendarAgenda::calendarEventsChanged, &CalendarAgenda::calendarVisibleStartChanged,
-                        &CalendarAgenda::calendarPermissionChanged, &CalendarAgenda::calendarMessageChanged})
+    for (auto signal : {&CalendarFeed::calendarEventsChanged, &CalendarFeed::calendarVisibleStartChanged,
+                        &CalendarFeed::calendarPermissionChanged, &CalendarFeed::calendarMessageChanged})
         refresher_->watch(&store_.calendar(), signal);
     for (auto signal : {&VelkStore::languageSelectionChanged, &VelkStore::appearanceChanged})
         refresher_->watch(&store_, signal);

@@ -1,5 +1,5 @@
 #include "platform/linux/IcuDateFormatter.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"

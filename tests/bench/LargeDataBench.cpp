@@ -1,6 +1,7 @@
 #include "platform/linux/LocalFolders.h"
 #include "platform/linux/VdirCalendarStore.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
 #include "store/DownloadsScan.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -171,7 +172,7 @@ void BM_LargeDownloads(benchmark::State& state)
 
         QElapsedTimer gui;
         gui.start();
-        store.refreshDownloads();
+        store.downloadsListing().refreshDownloads();
         const double refreshMs = double(gui.nsecsElapsed()) / 1e6;
         GuiStretch scan;
         settle(store, scan);
@@ -180,7 +181,7 @@ void BM_LargeDownloads(benchmark::State& state)
         benchmark::DoNotOptimize(DownloadsScan(s.folders).scan());
         const double inlineScanMs = double(gui.nsecsElapsed()) / 1e6;
 
-        state.counters["kept"] = double(store.downloads().size());
+        state.counters["kept"] = double(store.downloadsListing().downloads().size());
         state.counters["gui_refresh_ms"] = refreshMs;
         state.counters["longest_gui_stretch_ms"] = double(scan.longestMs);
         state.counters["scan_lands_ms"] = double(scan.totalMs);

@@ -2,6 +2,7 @@
 
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkSymbols.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 
 #include <QImage>
@@ -137,7 +138,7 @@ TEST_F(CompactSurface, WithANotchTwoWingsAroundTheGap)
     store->setShowNotchActivity(true);
     media().setHasTrack(false);
     addFiles(1); // one activity that is not music: the right wing stays empty but keeps its place
-    store->setDownloads({});
+    store->downloadsListing().setDownloads({});
     settle();
     EXPECT_EQ(text("compactActivityWingLeft/label"), "1 files");
     EXPECT_TRUE(shown("compactActivityWingRight"));

@@ -5,7 +5,7 @@
 #include "controls/VelkPlainControls.h"
 #include "shell/VelkPreviewMusicCard.h"
 #include "shell/VelkPreviewView.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/FocusSession.h"
 #include "store/VelkLanguage.h"
 

@@ -1,4 +1,4 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/StoreFixture.h"
 #include "support/Mapped.h"
 #include "support/ScopedTimeZone.h"
@@ -64,10 +64,9 @@ TEST_F(StoreCalendar, EachStatusPublishesItsRowOfTheTable)
 
         calendar().status = CalendarAuthorization(row.status);
         QStringList writes;
-        QObject::connect(&store->calendar(), &CalendarAgenda::calendarPermissionChanged,
-                         [&] { writes << "permission"; });
-        QObject::connect(&store->calendar(), &CalendarAgenda::calendarEventsChanged, [&] { writes << "events"; });
-        QObject::connect(&store->calendar(), &CalendarAgenda::calendarMessageChanged, [&] { writes << "message"; });
+        QObject::connect(&store->calendar(), &CalendarFeed::calendarPermissionChanged, [&] { writes << "permission"; });
+        QObject::connect(&store->calendar(), &CalendarFeed::calendarEventsChanged, [&] { writes << "events"; });
+        QObject::connect(&store->calendar(), &CalendarFeed::calendarMessageChanged, [&] { writes << "message"; });
         store->calendar().refreshCalendar();
 
         EXPECT_EQ(writes, (QStringList{"permission", "events", "message"}));
@@ -142,7 +141,7 @@ TEST_F(StoreCalendar, StartsAreWrittenAsShortestDecimalsWithAFraction)
 TEST_F(StoreCalendar, TheWeekRunsSevenCalendarDaysFromTheStartOfTheDay)
 {
     const auto store = makeStore();
-    QSignalSpy moved(&store->calendar(), &CalendarAgenda::calendarVisibleStartChanged);
+    QSignalSpy moved(&store->calendar(), &CalendarFeed::calendarVisibleStartChanged);
     const struct {
         QDateTime date;
         QDateTime start;

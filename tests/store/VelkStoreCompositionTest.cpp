@@ -1,4 +1,4 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"

@@ -1,4 +1,5 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/StoreFixture.h"
@@ -13,30 +14,21 @@ using Scheme = platform::Appearance::Scheme;
 
 namespace {
 
-const char* const kPublished[] = {"expanded",
-                                  "preview",
-                                  "pinned",
-                                  "isReceivingFiles",
-                                  "selectedTab",
-                                  "files",
-                                  "note",
-                                  "tasks",
-                                  "clipboardItems",
-                                  "downloads",
-                                  "clipboardEnabled",
-                                  "openOnHover",
-                                  "showNotchActivity",
-                                  "appearance",
-                                  "languageSelection",
-                                  "compactWidth",
-                                  "nativeNotchSize",
-                                  "startAtLogin",
-                                  "secondsSinceHover"};
+const char* const kPublished[] = {"expanded",       "preview",
+                                  "pinned",         "isReceivingFiles",
+                                  "selectedTab",    "files",
+                                  "note",           "tasks",
+                                  "clipboardItems", "clipboardEnabled",
+                                  "openOnHover",    "showNotchActivity",
+                                  "appearance",     "languageSelection",
+                                  "compactWidth",   "nativeNotchSize",
+                                  "startAtLogin",   "secondsSinceHover"};
 const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight", "settingsSave"};
 const char* const kFocusPublished[] = {"isTimerRunning",         "secondsRemaining",         "sessionLength",
                                        "timerFinished",          "useSystemDoNotDisturb",    "systemFocusMessage",
                                        "systemFocusIsConnected", "systemFocusCheckingSetup", "systemFocusSetupChecked",
                                        "systemFocusOnAvailable", "systemFocusOffAvailable",  "systemFocusSetupError"};
+const char* const kDownloadsPublished[] = {"downloads"};
 const char* const kCalendarPublished[] = {"calendarEvents", "calendarVisibleStart", "calendarPermission",
                                           "calendarMessage"};
 
@@ -86,6 +78,7 @@ TEST_F(StoreObservation, EveryPublishedPropertyNotifiesOnEveryWriteThroughTheMet
         {store.get(), names({kPublished}), names({kComputed})},
         {&store->focus(), names({kFocusPublished}), {}},
         {&store->calendar(), names({kCalendarPublished}), {}},
+        {&store->downloadsListing(), names({kDownloadsPublished}), {}},
     };
     for (const auto& owner : owners) {
         const QMetaObject& meta = *owner.object->metaObject();
@@ -169,8 +162,8 @@ TEST_F(StoreObservation, ATickWithNothingChangedAnnouncesNothingButTheHourComing
     const auto store = makeStore();
     store->setNativeNotchSize(QSizeF(185, 32));
     ComputedSpies spies(*store);
-    QSignalSpy downloads(store.get(), &VelkStore::downloadsChanged);
-    QSignalSpy events(&store->calendar(), &CalendarAgenda::calendarEventsChanged);
+    QSignalSpy downloads(&store->downloadsListing(), &DownloadsListing::downloadsChanged);
+    QSignalSpy events(&store->calendar(), &CalendarFeed::calendarEventsChanged);
 
     for (int i = 0; i < 100; ++i) { // 75 s: rescans of the folder and one of the calendar
         fakes.clock->advance(0.75);

@@ -1,4 +1,5 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
     EXPECT_EQ(store->notchActivities(), QList<Activity>{Activity{Activity::music}});
 
     store->focus().setIsTimerRunning(true);
-    store->setDownloads(
+    store->downloadsListing().setDownloads(
         {{"/d/a.part", "a.part", {}, true}, {"/d/b", "b", {}, false}, {"/d/c.download", "c.download", {}, true}});
     QList<VelkFile> files;
     for (int i = 0; i < 3; ++i)
@@ -231,7 +232,7 @@ TEST_F(StorePresentation, TickRescansDownloadsOnlyAfterMoreThanSevenSeconds)
 {
     QDir().mkpath(downloads());
     const auto store = makeStore();
-    QSignalSpy spy(store.get(), &VelkStore::downloadsChanged);
+    QSignalSpy spy(&store->downloadsListing(), &DownloadsListing::downloadsChanged);
 
     fakes.clock->advance(7.0);
     store->tick();
@@ -241,9 +242,9 @@ TEST_F(StorePresentation, TickRescansDownloadsOnlyAfterMoreThanSevenSeconds)
     home.write("Downloads/new.bin", "x");
     store->tick();
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(store->downloads().size(), 1);
+    EXPECT_EQ(store->downloadsListing().downloads().size(), 1);
 
-    store->refreshDownloads(); // the refresh button restarts the interval
+    store->downloadsListing().refreshDownloads(); // the refresh button restarts the interval
     fakes.clock->advance(7.0);
     store->tick();
     EXPECT_EQ(spy.count(), 2);

@@ -1,7 +1,8 @@
 // The store's routine wakes only for what is due; folders, the calendar and the
 // pasteboard tell it of their changes, and reads run on workers.
 
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 #include "support/Mapped.h"
@@ -119,8 +120,8 @@ TEST_F(StoreRoutine, NewDownloadsAndCopiesArriveWithoutATick)
     store->setClipboardEnabled(true);
 
     home.write("Downloads/new.zip", "x");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store->downloads().size() == 1; }, 5000));
-    EXPECT_EQ(store->downloads().first().name, "new.zip");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->downloadsListing().downloads().size() == 1; }, 5000));
+    EXPECT_EQ(store->downloadsListing().downloads().first().name, "new.zip");
 
     fakes.pasteboard->copyText("copied");
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->clipboardItems() == QStringList{"copied"}; }, 5000));
@@ -139,7 +140,7 @@ TEST_F(StoreRoutine, ACalendarChangeIsReadAndOnlyTheNewestReadIsShown)
     fakes.calendarStore->stored = {{QStringLiteral("new"), QStringLiteral("New"), start, start.addSecs(60), false, {}}};
     fakes.calendarStore->announceChange();
     ASSERT_EQ(fakes.calendarStore->deferredReads.size(), 2u);
-    QSignalSpy events(&store->calendar(), &CalendarAgenda::calendarEventsChanged);
+    QSignalSpy events(&store->calendar(), &CalendarFeed::calendarEventsChanged);
 
     // The newer read lands first; the older one, late, changes nothing.
     fakes.calendarStore->deferredReads[1]();

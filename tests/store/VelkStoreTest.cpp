@@ -1,4 +1,4 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 

@@ -1,4 +1,4 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "tabs/CalendarViewFixture.h"
 
 #include "controls/VelkPalette.h"
@@ -236,10 +236,8 @@ TEST_F(CalendarView, TheTimeFieldTakesTypedHoursAndMinutes)
         QString keys;
         QTime expected;
     } cases[] = {
-        {"de_DE", QStringLiteral("0930"), QTime(9, 30)},
-        {"de_DE", QStringLiteral("2105"), QTime(21, 5)},
-        {"en_US", QStringLiteral("0930am"), QTime(9, 30)},
-        {"en_US", QStringLiteral("1145pm"), QTime(23, 45)},
+        {"de_DE", QStringLiteral("0930"), QTime(9, 30)},   {"de_DE", QStringLiteral("2105"), QTime(21, 5)},
+        {"en_US", QStringLiteral("0930am"), QTime(9, 30)}, {"en_US", QStringLiteral("1145pm"), QTime(23, 45)},
         {"ur_PK", QStringLiteral("0930am"), QTime(9, 30)},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,7 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkTopAttachedShape.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkCalendarView.h"

@@ -10,7 +10,8 @@
 #include "tools/snapshot/Snapshot.h"
 
 #include "shell/VelkRootView.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
@@ -42,7 +43,7 @@ void applyActivities(SnapshotContext& context)
             for (int i = 0; i < n; ++i)
                 downloads.append(
                     {QStringLiteral("/tmp/d%1.part").arg(i), QStringLiteral("d%1.part").arg(i), now, true});
-            store.setDownloads(downloads);
+            store.downloadsListing().setDownloads(downloads);
         } else if (kind == QLatin1String("shelf")) {
             QList<VelkFile> files;
             for (int i = 0; i < n; ++i)

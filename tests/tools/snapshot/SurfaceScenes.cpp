@@ -17,7 +17,7 @@
 #include "shell/VelkPreviewView.h"
 #include "shell/VelkRootView.h"
 #include "shell/VelkTabBar.h"
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 #include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"

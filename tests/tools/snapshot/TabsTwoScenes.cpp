@@ -5,6 +5,7 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkTopAttachedShape.h"
+#include "store/DownloadsListing.h"
 #include "store/FocusSession.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -134,7 +135,7 @@ VELK_SNAPSHOT_SCENE("tab:downloads", "Downloads tab; --set state=some|empty|many
         for (int i = 0; i < 20; ++i)
             file(QStringLiteral("photo-%1.png").arg(i + 1, 2, 10, QLatin1Char('0')), 90 * (i + 1));
     }
-    context.store.refreshDownloads();
+    context.store.downloadsListing().refreshDownloads();
     return place(tabStage(), new VelkDownloadsView(context.store));
 }
 

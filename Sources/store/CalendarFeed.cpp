@@ -1,4 +1,4 @@
-#include "store/CalendarAgenda.h"
+#include "store/CalendarFeed.h"
 
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
@@ -30,17 +30,17 @@ QDateTime distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)
 
 } // namespace
 
-CalendarAgenda::CalendarAgenda(const platform::Services& services, ChangeBatch& batch, QObject* parent)
+CalendarFeed::CalendarFeed(const platform::Services& services, ChangeBatch& batch, QObject* parent)
     : QObject(parent), services_(services), batch_(batch), week_(std::make_unique<CalendarWeek>()),
       calendarVisibleStart_(CalendarWeek::startOfDay(services_.clock->now())), lastScan_(distantPast())
 {
 }
 
-CalendarAgenda::~CalendarAgenda() = default;
+CalendarFeed::~CalendarFeed() = default;
 
-platform::CalendarStore& CalendarAgenda::eventStore() const { return *services_.calendarStore; }
+platform::CalendarStore& CalendarFeed::eventStore() const { return *services_.calendarStore; }
 
-void CalendarAgenda::refreshCalendar()
+void CalendarFeed::refreshCalendar()
 {
     const ChangeBatch::Hold hold(batch_);
     lastScan_ = services_.clock->now();
@@ -73,7 +73,7 @@ void CalendarAgenda::refreshCalendar()
     qCDebug(platform::calendarLog, "reading events from %s to %s", qUtf8Printable(week->first.toString(Qt::ISODate)),
             qUtf8Printable(week->second.toString(Qt::ISODate)));
     eventStore().readEvents(week->first, week->second,
-                            [self = QPointer<CalendarAgenda>(this), generation](QList<platform::CalendarEvent> found) {
+                            [self = QPointer<CalendarFeed>(this), generation](QList<platform::CalendarEvent> found) {
                                 if (!self || generation != self->readGeneration_) {
                                     qCDebug(platform::calendarLog, "an older read's %lld events dropped",
                                             qint64(found.size()));
@@ -88,7 +88,7 @@ void CalendarAgenda::refreshCalendar()
     emit nextStepChanged();
 }
 
-void CalendarAgenda::watchCalendar()
+void CalendarFeed::watchCalendar()
 {
     if (watch_)
         return;
@@ -97,12 +97,12 @@ void CalendarAgenda::watchCalendar()
         connect(watch_, &QObject::destroyed, this, [this] { emit nextStepChanged(); });
 }
 
-void CalendarAgenda::requestCalendar()
+void CalendarFeed::requestCalendar()
 {
     platform::postToMain(this, [this] {
         // The answer may come on any thread; it is handled back on the main thread, and
-        // only while the agenda still exists.
-        const QPointer<CalendarAgenda> self(this);
+        // only while the feed still exists.
+        const QPointer<CalendarFeed> self(this);
         eventStore().requestFullAccess([self](bool, std::optional<QString> error) {
             platform::postToMain([self, error = std::move(error)] {
                 if (!self)
@@ -116,14 +116,14 @@ void CalendarAgenda::requestCalendar()
     });
 }
 
-void CalendarAgenda::showCalendarPermissions()
+void CalendarFeed::showCalendarPermissions()
 {
     const QUrl url = eventStore().accessSettingsUrl();
     if (url.isValid())
         services_.workspace->open(url);
 }
 
-bool CalendarAgenda::createCalendarEvent(const QString& title, const QDateTime& date, qint64 durationMinutes)
+bool CalendarFeed::createCalendarEvent(const QString& title, const QDateTime& date, qint64 durationMinutes)
 {
     // The flag of the last read: access granted since then counts only after a read.
     if (!calendarPermission_) {
@@ -153,23 +153,23 @@ bool CalendarAgenda::createCalendarEvent(const QString& title, const QDateTime& 
     return true;
 }
 
-bool CalendarAgenda::calendarAccessDenied() const
+bool CalendarFeed::calendarAccessDenied() const
 {
     return eventStore().authorizationStatus() == platform::CalendarAuthorization::denied;
 }
 
 // --- the routine's part ---
 
-int CalendarAgenda::startingWithinTheHour(const QDateTime& now) const { return week_->startingWithinTheHour(now); }
+int CalendarFeed::startingWithinTheHour(const QDateTime& now) const { return week_->startingWithinTheHour(now); }
 
-void CalendarAgenda::step()
+void CalendarFeed::step()
 {
     const QDateTime now = services_.clock->now();
     if ((!watch_ && lastScan_.msecsTo(now) > kRescanMilliseconds) || now.toLocalTime().date() != day_)
         refreshCalendar();
 }
 
-std::optional<qint64> CalendarAgenda::msUntilNextStep(const QDateTime& now) const
+std::optional<qint64> CalendarFeed::msUntilNextStep(const QDateTime& now) const
 {
     std::optional<qint64> next;
     const auto due = [&next](qint64 ms) { next = std::min(next.value_or(ms), ms); };
@@ -182,23 +182,23 @@ std::optional<qint64> CalendarAgenda::msUntilNextStep(const QDateTime& now) cons
 
 // --- setters ---
 
-void CalendarAgenda::setCalendarEvents(QList<VelkEvent> value)
+void CalendarFeed::setCalendarEvents(QList<VelkEvent> value)
 {
-    publishHandled(this, calendarEvents_, std::move(value), &CalendarAgenda::calendarEventsChanged, [this] {
+    publishHandled(this, calendarEvents_, std::move(value), &CalendarFeed::calendarEventsChanged, [this] {
         week_->setEvents(calendarEvents_);
         emit nextStepChanged();
     });
 }
-void CalendarAgenda::setCalendarVisibleStart(const QDateTime& date)
+void CalendarFeed::setCalendarVisibleStart(const QDateTime& date)
 {
-    publish(this, calendarVisibleStart_, CalendarWeek::startOfDay(date), &CalendarAgenda::calendarVisibleStartChanged);
+    publish(this, calendarVisibleStart_, CalendarWeek::startOfDay(date), &CalendarFeed::calendarVisibleStartChanged);
     refreshCalendar();
 }
-void CalendarAgenda::setCalendarPermission(bool value)
+void CalendarFeed::setCalendarPermission(bool value)
 {
-    publish(this, calendarPermission_, std::move(value), &CalendarAgenda::calendarPermissionChanged);
+    publish(this, calendarPermission_, std::move(value), &CalendarFeed::calendarPermissionChanged);
 }
-void CalendarAgenda::setCalendarMessage(QString value)
+void CalendarFeed::setCalendarMessage(QString value)
 {
-    publish(this, calendarMessage_, std::move(value), &CalendarAgenda::calendarMessageChanged);
+    publish(this, calendarMessage_, std::move(value), &CalendarFeed::calendarMessageChanged);
 }

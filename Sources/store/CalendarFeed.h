@@ -23,7 +23,7 @@ class ChangeBatch;
 // database, whether it may be read, and what the tab tells the user. Owned by the
 // store, which drives its rescans from its routine. Main thread only; every setter
 // stores the value, runs the property's change handler and emits its signal, on every call.
-class CalendarAgenda : public QObject {
+class CalendarFeed : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<VelkEvent> calendarEvents READ calendarEvents WRITE setCalendarEvents NOTIFY calendarEventsChanged)
     Q_PROPERTY(QDateTime calendarVisibleStart READ calendarVisibleStart WRITE setCalendarVisibleStart NOTIFY
@@ -33,10 +33,10 @@ class CalendarAgenda : public QObject {
     Q_PROPERTY(QString calendarMessage READ calendarMessage WRITE setCalendarMessage NOTIFY calendarMessageChanged)
 
 public:
-    // `services` and `batch` belong to the owner and outlive the agenda. Nothing is read
+    // `services` and `batch` belong to the owner and outlive the feed. Nothing is read
     // before the first refreshCalendar().
-    CalendarAgenda(const platform::Services& services, ChangeBatch& batch, QObject* parent = nullptr);
-    ~CalendarAgenda() override;
+    CalendarFeed(const platform::Services& services, ChangeBatch& batch, QObject* parent = nullptr);
+    ~CalendarFeed() override;
 
     const QList<VelkEvent>& calendarEvents() const { return calendarEvents_; }
     void setCalendarEvents(QList<VelkEvent> value);
