@@ -7,6 +7,7 @@
 #include "controls/VelkSymbols.h"
 #include "controls/VelkTopAttachedShape.h"
 #include "shell/VelkSurfaceWidgets.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
@@ -201,9 +202,10 @@ VelkCompactSurface::VelkCompactSurface(VelkStore& store, QWidget* parent)
     build();
 
     coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
-    for (auto signal : {&VelkStore::notchActivitiesChanged, &VelkStore::compactSizeChanged,
-                        &VelkStore::nativeNotchSizeChanged, &VelkStore::secondsRemainingChanged})
+    for (auto signal :
+         {&VelkStore::notchActivitiesChanged, &VelkStore::compactSizeChanged, &VelkStore::nativeNotchSizeChanged})
         coalescer_->watch(&store_, signal);
+    coalescer_->watch(&store_.focus(), &FocusSession::secondsRemainingChanged);
     for (auto signal : {&MediaService::isPlayingChanged, &MediaService::titleChanged, &MediaService::artworkChanged})
         coalescer_->watch(&media_, signal);
     refresh();
@@ -288,7 +290,7 @@ void VelkCompactSurface::fill(Slot* slot, CompactPieces::Piece piece, const QLis
     case CompactPieces::firstActivity:
     case CompactPieces::secondActivity:
         slot->showActivity(activities.at(piece == CompactPieces::firstActivity ? 0 : 1), media_,
-                           store_.secondsRemaining(), artwork_);
+                           store_.focus().secondsRemaining(), artwork_);
         break;
     case CompactPieces::equalizer: slot->showEqualizer(media_); break;
     }

@@ -14,6 +14,8 @@
 #include "shell/VelkExpandedBands.h"
 #include "shell/VelkPreviewMusicCard.h"
 #include "shell/VelkSurfaceWidgets.h"
+#include "store/CalendarFeed.h"
+#include "store/FocusSession.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -152,9 +154,11 @@ VelkPreviewView::VelkPreviewView(VelkStore& store, QWidget* parent) : QWidget(pa
     connect(midnight_, &QTimer::timeout, this, [this] { coalescer_->markDirty(); });
 
     coalescer_ = new RefreshCoalescer([this] { refresh(); }, this);
-    for (auto signal : {&VelkStore::isTimerRunningChanged, &VelkStore::secondsRemainingChanged,
-                        &VelkStore::filesChanged, &VelkStore::calendarEventsChanged, &VelkStore::pinnedChanged})
+    for (auto signal : {&VelkStore::filesChanged, &VelkStore::pinnedChanged})
         coalescer_->watch(&store_, signal);
+    for (auto signal : {&FocusSession::isTimerRunningChanged, &FocusSession::secondsRemainingChanged})
+        coalescer_->watch(&store_.focus(), signal);
+    coalescer_->watch(&store_.calendar(), &CalendarFeed::calendarEventsChanged);
     retranslate();
 }
 
@@ -252,16 +256,16 @@ void VelkPreviewView::setLight(bool isLight) { backdrop_->setLight(isLight); }
 
 void VelkPreviewView::refresh()
 {
-    const bool running = store_.isTimerRunning();
+    const bool running = store_.focus().isTimerRunning();
     focus_->setHeading(previewFocusHeading(running));
-    focus_->setValue(focusClockText(store_.secondsRemaining()));
+    focus_->setValue(focusClockText(store_.focus().secondsRemaining()));
     shelf_->setValue(previewCount(store_.files().size(), QStringLiteral("%lld files")));
     const QDateTime now = store_.now();
     const platform::DateFormatter* formatter = store_.dateFormatter();
     // Today in the system's locale, not the chosen language.
     calendar_->setValue(VelkDateText::calendarCardDate(formatter, now, VelkDateText::systemLocale(formatter)));
     // Already in the chosen language: a caption with a count is no key of the tables.
-    calendar_->setCaption(previewCount(store_.calendarEvents().size(), QStringLiteral("%lld upcoming")));
+    calendar_->setCaption(previewCount(store_.calendar().calendarEvents().size(), QStringLiteral("%lld upcoming")));
     midnight_->start(velkMsecsToNextDay(now));
 
     const bool pinned = store_.pinned();

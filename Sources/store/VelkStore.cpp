@@ -8,10 +8,11 @@
 #include "platform/MainQueue.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
-#include "store/CalendarWeek.h"
+#include "store/CalendarFeed.h"
+#include "store/ChangeBatch.h"
 #include "store/ClipboardHistory.h"
-#include "store/DownloadsScan.h"
-#include "store/FocusCountdown.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/Published.h"
 #include "store/StoredNote.h"
@@ -27,7 +28,6 @@ const QString kFilesKey = QStringLiteral("velk.files");
 const QString kTasksKey = QStringLiteral("velk.tasks");
 const QString kNoteKey = QStringLiteral("velk.note");
 const QString kClipboardKey = QStringLiteral("velk.clipboard");
-const QString kDoNotDisturbKey = QStringLiteral("velk.useSystemDoNotDisturb");
 const QString kHoverKey = QStringLiteral("velk.hover");
 const QString kNotchActivityKey = QStringLiteral("velk.showNotchActivity");
 const QString kAppearanceKey = QStringLiteral("velk.appearance");
@@ -39,30 +39,19 @@ const QString kDark = QStringLiteral("Dark");
 
 // The pace of the pasteboard look when the pasteboard cannot signal its changes.
 constexpr int kTickMilliseconds = 750;
-constexpr qint64 kDownloadsRescanMilliseconds = 7'000;
-constexpr qint64 kCalendarRescanMilliseconds = 60'000;
-
-// A stored setting: the value is in place and its handler has written it before
-// observers hear of the change, so they never see the defaults lag behind.
-template <class Owner, class Field, class Value, class Handler>
-void publishHandled(Owner* owner, Field& field, Value&& value, void (Owner::*changed)(), Handler&& handler)
-{
-    field = std::forward<Value>(value);
-    handler();
-    emit(owner->*changed)();
-}
 
 } // namespace
 
 VelkStore::VelkStore() : VelkStore(platform::systemServices()) {}
 
 VelkStore::VelkStore(platform::Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), media_(std::make_unique<MediaService>(services_)),
+    : QObject(parent), services_(std::move(services)),
+      batch_(std::make_unique<ChangeBatch>([this] { publishComputed(); })),
+      media_(std::make_unique<MediaService>(services_)), focus_(std::make_unique<FocusSession>(services_, *batch_)),
+      calendar_(std::make_unique<CalendarFeed>(services_, *batch_)),
       // Text already on the pasteboard at launch is never captured.
-      focusCountdown_(std::make_unique<FocusCountdown>()),
-      clipboardHistory_(std::make_unique<ClipboardHistory>(services_.pasteboard)), lastDownloadScan_(distantPast()),
-      downloadsScan_(std::make_unique<DownloadsScan>(services_.folders)), lastCalendarScan_(distantPast()),
-      calendarWeek_(std::make_unique<CalendarWeek>())
+      downloads_(std::make_unique<DownloadsListing>(services_)),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(services_.pasteboard))
 {
     note_ = std::make_unique<StoredNote>(*services_.defaults, kNoteKey, StoredNote::kQuiet, StoredNote::kLongest,
                                          services_.largeBuffers);
@@ -71,14 +60,18 @@ VelkStore::VelkStore(platform::Services services, QObject* parent)
 
 VelkStore::~VelkStore() = default;
 
-QDateTime VelkStore::distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
-
 void VelkStore::initialise()
 {
-    const ComputedValuesHold hold(*this);
+    const ChangeBatch::Hold hold(*batch_);
     const platform::UserDefaults& defaults = *services_.defaults;
 
-    calendarVisibleStart_ = CalendarWeek::startOfDay(services_.clock->now());
+    // The features' changes reach the computed values and the routine's next wake-up.
+    connect(focus_.get(), &FocusSession::isTimerRunningChanged, this, &VelkStore::publishComputed);
+    connect(focus_.get(), &FocusSession::nextStepChanged, this, &VelkStore::scheduleTick);
+    connect(calendar_.get(), &CalendarFeed::calendarEventsChanged, this, &VelkStore::publishComputed);
+    connect(calendar_.get(), &CalendarFeed::nextStepChanged, this, &VelkStore::scheduleTick);
+    connect(downloads_.get(), &DownloadsListing::downloadsChanged, this, &VelkStore::publishComputed);
+    connect(downloads_.get(), &DownloadsListing::nextStepChanged, this, &VelkStore::scheduleTick);
 
     // Undecodable lists stay empty and their stored data stays untouched until the
     // list changes.
@@ -100,7 +93,6 @@ void VelkStore::initialise()
 
     setNote(defaults.string(kNoteKey).value_or(QString()));
     setClipboardEnabled(defaults.boolean(kClipboardKey));
-    setUseSystemDoNotDisturb(defaults.objectAsBool(kDoNotDisturbKey).value_or(true));
     setOpenOnHover(defaults.objectAsBool(kHoverKey).value_or(true));
     setShowNotchActivity(defaults.objectAsBool(kNotchActivityKey).value_or(true));
     setAppearance(defaults.string(kAppearanceKey).value_or(kAutomatic));
@@ -116,8 +108,8 @@ void VelkStore::initialise()
     setStartAtLogin(services_.loginItem->status() == platform::LoginItem::Status::enabled);
     applyAppearance();
 
-    refreshDownloads();
-    refreshCalendar();
+    downloads_->refreshDownloads();
+    calendar_->refreshCalendar();
 
     connect(media_.get(), &MediaService::hasTrackChanged, this, &VelkStore::publishComputed);
     services_.appearance->observeSchemeChanges(this, [this] { publishComputed(); });
@@ -148,17 +140,12 @@ void VelkStore::tick()
 {
     {
         // Also the time itself moves the computed values (an event comes within the hour).
-        const ComputedValuesHold hold(*this);
+        const ChangeBatch::Hold hold(*batch_);
         if (!clipboardSignals_)
             captureClipboard();
-        if (isTimerRunning_ && focusCountdown_->isCounting())
-            focusCountdownStep();
-        const QDateTime now = services_.clock->now();
-        if (!downloadsWatch_ && lastDownloadScan_.msecsTo(now) > kDownloadsRescanMilliseconds)
-            refreshDownloads();
-        if ((!calendarWatch_ && lastCalendarScan_.msecsTo(services_.clock->now()) > kCalendarRescanMilliseconds) ||
-            services_.clock->now().toLocalTime().date() != calendarDay_)
-            refreshCalendar();
+        focus_->step();
+        downloads_->step();
+        calendar_->step();
     }
     scheduleTick();
 }
@@ -172,19 +159,16 @@ qint64 VelkStore::nextTickDelayMs() const
     const auto due = [&next](qint64 ms) { next = std::min(next, ms); };
     if (!clipboardSignals_)
         due(kTickMilliseconds);
-    if (isTimerRunning_ && focusCountdown_->timerEnd()) {
-        // The seconds left are rounded up: they change as the time left passes a whole second.
-        const qint64 left = now.msecsTo(*focusCountdown_->timerEnd());
-        due(left <= 0 ? 0 : (left - 1) % 1000 + 1);
-    }
-    if (!downloadsWatch_)
-        due(kDownloadsRescanMilliseconds + 1 - lastDownloadScan_.msecsTo(now));
-    if (!calendarWatch_)
-        due(kCalendarRescanMilliseconds + 1 - lastCalendarScan_.msecsTo(now));
-    if (const std::optional<QDateTime> change = calendarWeek_->nextCountChange(now))
-        due(now.msecsTo(*change));
+    if (const std::optional<qint64> step = focus_->msUntilNextStep(now))
+        due(*step);
+    if (const std::optional<qint64> step = downloads_->msUntilNextStep(now))
+        due(*step);
+    if (const std::optional<qint64> step = calendar_->msUntilNextStep(now))
+        due(*step);
     return std::max<qint64>(next, 1);
 }
+
+bool VelkStore::isReading() const { return downloads_->isReading() || calendar_->isReading(); }
 
 void VelkStore::scheduleTick()
 {
@@ -213,7 +197,7 @@ VelkStore::ComputedValues VelkStore::computedValues() const
 
 void VelkStore::publishComputed()
 {
-    if (computedHolds_ > 0)
+    if (batch_->isOpen())
         return;
     ComputedValues now = computedValues();
     std::swap(computed_, now);
@@ -318,89 +302,6 @@ void VelkStore::setTasks(QList<VelkTask> value)
 void VelkStore::setClipboardItems(QStringList value)
 {
     publish(this, clipboardItems_, std::move(value), &VelkStore::clipboardItemsChanged);
-}
-void VelkStore::setDownloads(QList<VelkDownload> value)
-{
-    publish(this, downloads_, std::move(value), &VelkStore::downloadsChanged);
-    publishComputed();
-}
-void VelkStore::setCalendarEvents(QList<VelkEvent> value)
-{
-    publishHandled(this, calendarEvents_, std::move(value), &VelkStore::calendarEventsChanged, [this] {
-        calendarWeek_->setEvents(calendarEvents_);
-        scheduleTick();
-    });
-    publishComputed();
-}
-void VelkStore::setCalendarPermission(bool value)
-{
-    publish(this, calendarPermission_, std::move(value), &VelkStore::calendarPermissionChanged);
-}
-void VelkStore::setCalendarMessage(QString value)
-{
-    publish(this, calendarMessage_, std::move(value), &VelkStore::calendarMessageChanged);
-}
-void VelkStore::setIsTimerRunning(bool value)
-{
-    publishHandled(this, isTimerRunning_, std::move(value), &VelkStore::isTimerRunningChanged,
-                   [this] { scheduleTick(); });
-    publishComputed();
-}
-void VelkStore::setSecondsRemaining(int value)
-{
-    publish(this, secondsRemaining_, std::move(value), &VelkStore::secondsRemainingChanged);
-}
-void VelkStore::setSessionLength(int value)
-{
-    publishHandled(this, sessionLength_, std::move(value), &VelkStore::sessionLengthChanged, [this] {
-        // A running session keeps its end time; a new length applies from the next start.
-        if (!isTimerRunning_)
-            setSecondsRemaining(sessionLength_ * 60);
-    });
-}
-void VelkStore::setTimerFinished(bool value)
-{
-    publish(this, timerFinished_, std::move(value), &VelkStore::timerFinishedChanged);
-}
-void VelkStore::setUseSystemDoNotDisturb(bool value)
-{
-    publishHandled(this, useSystemDoNotDisturb_, std::move(value), &VelkStore::useSystemDoNotDisturbChanged, [this] {
-        services_.defaults->setBool(kDoNotDisturbKey, useSystemDoNotDisturb_);
-        if (!isTimerRunning_)
-            return;
-        if (useSystemDoNotDisturb_)
-            enableSystemFocusForRemainingTime();
-        else
-            disableSystemFocus();
-    });
-}
-void VelkStore::setSystemFocusMessage(QString value)
-{
-    publish(this, systemFocusMessage_, std::move(value), &VelkStore::systemFocusMessageChanged);
-}
-void VelkStore::setSystemFocusIsConnected(bool value)
-{
-    publish(this, systemFocusIsConnected_, std::move(value), &VelkStore::systemFocusIsConnectedChanged);
-}
-void VelkStore::setSystemFocusCheckingSetup(bool value)
-{
-    publish(this, systemFocusCheckingSetup_, std::move(value), &VelkStore::systemFocusCheckingSetupChanged);
-}
-void VelkStore::setSystemFocusSetupChecked(bool value)
-{
-    publish(this, systemFocusSetupChecked_, std::move(value), &VelkStore::systemFocusSetupCheckedChanged);
-}
-void VelkStore::setSystemFocusOnAvailable(bool value)
-{
-    publish(this, systemFocusOnAvailable_, std::move(value), &VelkStore::systemFocusOnAvailableChanged);
-}
-void VelkStore::setSystemFocusOffAvailable(bool value)
-{
-    publish(this, systemFocusOffAvailable_, std::move(value), &VelkStore::systemFocusOffAvailableChanged);
-}
-void VelkStore::setSystemFocusSetupError(std::optional<QString> value)
-{
-    publish(this, systemFocusSetupError_, std::move(value), &VelkStore::systemFocusSetupErrorChanged);
 }
 void VelkStore::setClipboardEnabled(bool value)
 {

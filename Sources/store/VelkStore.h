@@ -7,17 +7,17 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class CalendarWeek;
+class CalendarFeed;
+class ChangeBatch;
 class ClipboardHistory;
-class DownloadsScan;
-class FocusCountdown;
+class DownloadsListing;
+class FocusSession;
 class MediaService;
 class QTimer;
 class StoredNote;
@@ -26,8 +26,9 @@ class StoredNote;
 // the settings and the notch geometry. Main thread only. Every setter stores the
 // value, runs the property's change handler and emits its signal, on every call.
 // A facade: the self-contained rules live in small classes of their own
-// (ClipboardHistory, FocusCountdown, DownloadsScan, CalendarWeek), held apart so that a
-// change to one of them rebuilds the store, not every view.
+// (ClipboardHistory, StoredNote), and whole features in observable objects reached
+// through it (focus(), calendar(), downloadsListing()), each in a header of its own, so that
+// a change to one of them rebuilds the store and that feature's views, not every view.
 class VelkStore : public QObject {
     Q_OBJECT
     // The published properties: every write notifies, also when the value is unchanged.
@@ -40,33 +41,6 @@ class VelkStore : public QObject {
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     Q_PROPERTY(QList<VelkTask> tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
     Q_PROPERTY(QStringList clipboardItems READ clipboardItems WRITE setClipboardItems NOTIFY clipboardItemsChanged)
-    Q_PROPERTY(QList<VelkDownload> downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
-    Q_PROPERTY(QList<VelkEvent> calendarEvents READ calendarEvents WRITE setCalendarEvents NOTIFY calendarEventsChanged)
-    Q_PROPERTY(QDateTime calendarVisibleStart READ calendarVisibleStart WRITE setCalendarVisibleStart NOTIFY
-                   calendarVisibleStartChanged)
-    Q_PROPERTY(
-        bool calendarPermission READ calendarPermission WRITE setCalendarPermission NOTIFY calendarPermissionChanged)
-    Q_PROPERTY(QString calendarMessage READ calendarMessage WRITE setCalendarMessage NOTIFY calendarMessageChanged)
-    Q_PROPERTY(bool isTimerRunning READ isTimerRunning WRITE setIsTimerRunning NOTIFY isTimerRunningChanged)
-    Q_PROPERTY(int secondsRemaining READ secondsRemaining WRITE setSecondsRemaining NOTIFY secondsRemainingChanged)
-    Q_PROPERTY(int sessionLength READ sessionLength WRITE setSessionLength NOTIFY sessionLengthChanged)
-    Q_PROPERTY(bool timerFinished READ timerFinished WRITE setTimerFinished NOTIFY timerFinishedChanged)
-    Q_PROPERTY(bool useSystemDoNotDisturb READ useSystemDoNotDisturb WRITE setUseSystemDoNotDisturb NOTIFY
-                   useSystemDoNotDisturbChanged)
-    Q_PROPERTY(
-        QString systemFocusMessage READ systemFocusMessage WRITE setSystemFocusMessage NOTIFY systemFocusMessageChanged)
-    Q_PROPERTY(bool systemFocusIsConnected READ systemFocusIsConnected WRITE setSystemFocusIsConnected NOTIFY
-                   systemFocusIsConnectedChanged)
-    Q_PROPERTY(bool systemFocusCheckingSetup READ systemFocusCheckingSetup WRITE setSystemFocusCheckingSetup NOTIFY
-                   systemFocusCheckingSetupChanged)
-    Q_PROPERTY(bool systemFocusSetupChecked READ systemFocusSetupChecked WRITE setSystemFocusSetupChecked NOTIFY
-                   systemFocusSetupCheckedChanged)
-    Q_PROPERTY(bool systemFocusOnAvailable READ systemFocusOnAvailable WRITE setSystemFocusOnAvailable NOTIFY
-                   systemFocusOnAvailableChanged)
-    Q_PROPERTY(bool systemFocusOffAvailable READ systemFocusOffAvailable WRITE setSystemFocusOffAvailable NOTIFY
-                   systemFocusOffAvailableChanged)
-    Q_PROPERTY(std::optional<QString> systemFocusSetupError READ systemFocusSetupError WRITE setSystemFocusSetupError
-                   NOTIFY systemFocusSetupErrorChanged)
     Q_PROPERTY(bool clipboardEnabled READ clipboardEnabled WRITE setClipboardEnabled NOTIFY clipboardEnabledChanged)
     Q_PROPERTY(bool openOnHover READ openOnHover WRITE setOpenOnHover NOTIFY openOnHoverChanged)
     Q_PROPERTY(bool showNotchActivity READ showNotchActivity WRITE setShowNotchActivity NOTIFY showNotchActivityChanged)
@@ -128,7 +102,7 @@ public:
     // Asks the application's updater to check now (updateCheckRequested); nothing without one.
     void checkForUpdates();
 
-    // --- shelf, note, to-dos, clipboard, downloads ---
+    // --- shelf, note, to-dos, clipboard ---
     const QList<VelkFile>& files() const { return files_; }
     void setFiles(QList<VelkFile> value);
     const QString& note() const;
@@ -140,43 +114,6 @@ public:
     void setTasks(QList<VelkTask> value);
     const QStringList& clipboardItems() const { return clipboardItems_; }
     void setClipboardItems(QStringList value);
-    const QList<VelkDownload>& downloads() const { return downloads_; }
-    void setDownloads(QList<VelkDownload> value);
-
-    // --- calendar ---
-    const QList<VelkEvent>& calendarEvents() const { return calendarEvents_; }
-    void setCalendarEvents(QList<VelkEvent> value);
-    const QDateTime& calendarVisibleStart() const { return calendarVisibleStart_; }
-    bool calendarPermission() const { return calendarPermission_; }
-    void setCalendarPermission(bool value);
-    const QString& calendarMessage() const { return calendarMessage_; }
-    void setCalendarMessage(QString value);
-
-    // --- focus timer ---
-    bool isTimerRunning() const { return isTimerRunning_; }
-    void setIsTimerRunning(bool value);
-    int secondsRemaining() const { return secondsRemaining_; }
-    void setSecondsRemaining(int value);
-    int sessionLength() const { return sessionLength_; }
-    void setSessionLength(int value);
-    bool timerFinished() const { return timerFinished_; }
-    void setTimerFinished(bool value);
-    bool useSystemDoNotDisturb() const { return useSystemDoNotDisturb_; }
-    void setUseSystemDoNotDisturb(bool value);
-    const QString& systemFocusMessage() const { return systemFocusMessage_; }
-    void setSystemFocusMessage(QString value);
-    bool systemFocusIsConnected() const { return systemFocusIsConnected_; }
-    void setSystemFocusIsConnected(bool value);
-    bool systemFocusCheckingSetup() const { return systemFocusCheckingSetup_; }
-    void setSystemFocusCheckingSetup(bool value);
-    bool systemFocusSetupChecked() const { return systemFocusSetupChecked_; }
-    void setSystemFocusSetupChecked(bool value);
-    bool systemFocusOnAvailable() const { return systemFocusOnAvailable_; }
-    void setSystemFocusOnAvailable(bool value);
-    bool systemFocusOffAvailable() const { return systemFocusOffAvailable_; }
-    void setSystemFocusOffAvailable(bool value);
-    const std::optional<QString>& systemFocusSetupError() const { return systemFocusSetupError_; }
-    void setSystemFocusSetupError(std::optional<QString> value);
 
     // --- settings ---
     bool clipboardEnabled() const { return clipboardEnabled_; }
@@ -201,9 +138,12 @@ public:
     void setSecondsSinceHover(double value);
 
     MediaService& media() const { return *media_; }
-    platform::CalendarStore& eventStore() const { return *services_.calendarStore; }
-    // The user has refused the calendar access: the Calendar tab says so.
-    bool calendarAccessDenied() const;
+    // The Focus tab's countdown and its Do Not Disturb request.
+    FocusSession& focus() const { return *focus_; }
+    // The Calendar tab's week of events, its access and its message.
+    CalendarFeed& calendar() const { return *calendar_; }
+    // The Downloads tab's newest files of the download folder.
+    DownloadsListing& downloadsListing() const { return *downloads_; }
     // The desktop's open and reveal, for views that hand files to the file manager.
     platform::Workspace& workspace() const { return *services_.workspace; }
     const platform::DateFormatter* dateFormatter() const
@@ -236,25 +176,6 @@ public:
     void copyToClipboard(const QString& text);
     void resetClipboard();
 
-    // --- downloads ---
-    void refreshDownloads();
-    void openDownloads();
-    void openDownload(const VelkDownload& download);
-    QString downloadsFolder() const;
-
-    // --- focus timer ---
-    void startPauseTimer();
-    void resetTimer();
-    void refreshSystemFocusSetup();
-    void openSystemFocusSetup();
-
-    // --- calendar ---
-    void refreshCalendar();
-    void requestCalendar();
-    void showCalendarPermissions();
-    void setCalendarVisibleStart(const QDateTime& date);
-    bool createCalendarEvent(const QString& title, const QDateTime& date, qint64 durationMinutes = 60);
-
     // One step of the store's routine: whatever is due now (the focus countdown, a
     // rescan of a folder that cannot be watched, the calendar's day change and hour
     // count). Public so tests can drive it without waiting.
@@ -263,7 +184,7 @@ public:
     // next local midnight). Asleep means no wake-up: its timer is set to that moment.
     qint64 nextTickDelayMs() const;
     // A Downloads listing or a calendar read is under way on a worker.
-    bool isReading() const { return downloadsReading_ || calendarReading_; }
+    bool isReading() const;
 
 signals:
     void updateCheckRequested();
@@ -280,23 +201,6 @@ signals:
     void noteChanged();
     void tasksChanged();
     void clipboardItemsChanged();
-    void downloadsChanged();
-    void calendarEventsChanged();
-    void calendarVisibleStartChanged();
-    void calendarPermissionChanged();
-    void calendarMessageChanged();
-    void isTimerRunningChanged();
-    void secondsRemainingChanged();
-    void sessionLengthChanged();
-    void timerFinishedChanged();
-    void useSystemDoNotDisturbChanged();
-    void systemFocusMessageChanged();
-    void systemFocusIsConnectedChanged();
-    void systemFocusCheckingSetupChanged();
-    void systemFocusSetupCheckedChanged();
-    void systemFocusOnAvailableChanged();
-    void systemFocusOffAvailableChanged();
-    void systemFocusSetupErrorChanged();
     void clipboardEnabledChanged();
     void openOnHoverChanged();
     void showNotchActivityChanged();
@@ -317,36 +221,17 @@ signals:
     void settingsSaveChanged();
 
 private:
-    static QDateTime distantPast();
     void initialise();
     void scheduleTick();
     void captureClipboard();
-    void watchDownloads();
-    void watchCalendar();
     void saveFiles();
     void saveTasks();
     void applyAppearance();
     void changeLoginState();
 
     // Re-reads the computed values and emits the change signal of each that changed.
-    // While a ComputedValuesHold exists, this waits until the last one goes.
+    // While an operation holds the batch open, this waits until the last hold goes.
     void publishComputed();
-    // Held by an operation that writes several properties, so that observers of the
-    // computed values hear only of the outcome, not of the steps on the way.
-    class ComputedValuesHold {
-    public:
-        explicit ComputedValuesHold(VelkStore& store) : store_(store) { ++store_.computedHolds_; }
-        ~ComputedValuesHold()
-        {
-            if (--store_.computedHolds_ == 0)
-                store_.publishComputed();
-        }
-        ComputedValuesHold(const ComputedValuesHold&) = delete;
-        ComputedValuesHold& operator=(const ComputedValuesHold&) = delete;
-
-    private:
-        VelkStore& store_;
-    };
     struct ComputedValues {
         QList<NotchActivity> notchActivities;
         QSizeF compactSize;
@@ -356,12 +241,9 @@ private:
     ComputedValues computedValues() const;
     QSizeF compactSizeFor(const QList<NotchActivity>& activities) const;
 
-    // focus timer (private operations)
-    void focusCountdownStep();
-    void enableSystemFocusForRemainingTime();
-    void disableSystemFocus();
-
     platform::Services services_;
+    // Declared before the features that hold it open.
+    std::unique_ptr<ChangeBatch> batch_;
 
     bool canCheckForUpdates_ = false;
     bool expanded_ = false;
@@ -373,24 +255,6 @@ private:
     std::unique_ptr<StoredNote> note_;
     QList<VelkTask> tasks_;
     QStringList clipboardItems_;
-    QList<VelkDownload> downloads_;
-    QList<VelkEvent> calendarEvents_;
-    QDateTime calendarVisibleStart_;
-    bool calendarPermission_ = false;
-    QString calendarMessage_ = QStringLiteral("Allow calendar access to see your upcoming events.");
-    bool isTimerRunning_ = false;
-    int secondsRemaining_ = 1500;
-    int sessionLength_ = 25;
-    bool timerFinished_ = false;
-    bool useSystemDoNotDisturb_ = true;
-    QString systemFocusMessage_ = QStringLiteral("Check Apple Shortcuts setup to enable macOS Do Not Disturb.");
-    bool systemFocusIsConnected_ = false;
-    bool systemFocusCheckingSetup_ = false;
-    bool systemFocusSetupChecked_ = false;
-    bool systemFocusOnAvailable_ = false;
-    bool systemFocusOffAvailable_ = false;
-    std::optional<QString> systemFocusSetupError_;
-    qint64 systemFocusGeneration_ = 0;
     bool clipboardEnabled_ = false;
     bool openOnHover_ = true;
     bool showNotchActivity_ = true;
@@ -402,27 +266,11 @@ private:
     double secondsSinceHover_ = 0.42;
     std::unique_ptr<MediaService> media_;
     QTimer* routine_ = nullptr;
-    std::unique_ptr<FocusCountdown> focusCountdown_;
+    std::unique_ptr<FocusSession> focus_;
+    std::unique_ptr<CalendarFeed> calendar_;
+    std::unique_ptr<DownloadsListing> downloads_;
     std::unique_ptr<ClipboardHistory> clipboardHistory_;
-    QDateTime lastDownloadScan_;
-    std::unique_ptr<DownloadsScan> downloadsScan_;
-    QDateTime lastCalendarScan_;
-    std::unique_ptr<CalendarWeek> calendarWeek_;
-    // Watches that make the timed rescans unneeded; null while a folder cannot be watched.
-    QPointer<QObject> downloadsWatch_;
-    QPointer<QObject> calendarWatch_;
     bool clipboardSignals_ = false;
-    // The newest read of each; an older read's result arriving late is dropped.
-    quint64 downloadsReadGeneration_ = 0;
-    quint64 calendarReadGeneration_ = 0;
-    bool downloadsReading_ = false;
-    bool calendarReading_ = false;
-    QDate calendarDay_;
     ComputedValues computed_;
     SettingsSave settingsSave_ = SettingsSave::ok;
-    int computedHolds_ = 0;
-
-    // The Focus shortcuts runner, built on first use from the services.
-    std::shared_ptr<class VelkFocusShortcuts> focusShortcuts_;
-    VelkFocusShortcuts& focusShortcuts();
 };

@@ -3,6 +3,7 @@
 #include "platform/FilePicker.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
+#include "store/ChangeBatch.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -13,7 +14,7 @@ constexpr qsizetype kShelfLimit = 30;
 
 void VelkStore::addFiles(const QStringList& paths)
 {
-    const ComputedValuesHold hold(*this);
+    const ChangeBatch::Hold hold(*batch_);
     // Every path that was on the shelf when the drop began or was added by it counts
     // as shelved, even once it has fallen off the end of the kept list.
     QSet<QString> shelved;

@@ -1,7 +1,10 @@
 #include "store/VelkStore.h"
 
 #include "platform/Clock.h"
-#include "store/CalendarWeek.h"
+#include "store/CalendarFeed.h"
+#include "store/ChangeBatch.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 
 #include <algorithm>
@@ -19,7 +22,7 @@ void VelkStore::showPreview()
 
 void VelkStore::showTab(VelkTab tab)
 {
-    const ComputedValuesHold hold(*this);
+    const ChangeBatch::Hold hold(*batch_);
     setSelectedTab(tab);
     setPreview(false);
     setExpanded(true);
@@ -27,7 +30,7 @@ void VelkStore::showTab(VelkTab tab)
 
 void VelkStore::dismissPanel()
 {
-    const ComputedValuesHold hold(*this);
+    const ChangeBatch::Hold hold(*batch_);
     setPreview(false);
     setExpanded(false);
 }
@@ -39,11 +42,12 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
         return result;
     if (media_->hasTrack())
         result.append(NotchActivity{NotchActivity::music});
-    if (isTimerRunning_)
+    if (focus_->isTimerRunning())
         result.append(NotchActivity{NotchActivity::focus});
 
+    const QList<VelkDownload>& downloads = downloads_->downloads();
     const auto partial =
-        std::count_if(downloads_.cbegin(), downloads_.cend(), [](const VelkDownload& d) { return d.isPartial; });
+        std::count_if(downloads.cbegin(), downloads.cend(), [](const VelkDownload& d) { return d.isPartial; });
     if (partial > 0)
         result.append(NotchActivity{NotchActivity::downloads, int(partial)});
     if (!files_.isEmpty())
@@ -51,7 +55,7 @@ QList<VelkStore::NotchActivity> VelkStore::notchActivities() const
     const auto open = std::count_if(tasks_.cbegin(), tasks_.cend(), [](const VelkTask& t) { return !t.done; });
     if (open > 0)
         result.append(NotchActivity{NotchActivity::tasks, int(open)});
-    if (const int upcoming = calendarWeek_->startingWithinTheHour(services_.clock->now()); upcoming > 0)
+    if (const int upcoming = calendar_->startingWithinTheHour(services_.clock->now()); upcoming > 0)
         result.append(NotchActivity{NotchActivity::calendar, upcoming});
     return result;
 }

@@ -7,6 +7,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
+#include "store/CalendarFeed.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -68,7 +69,7 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     refreshButton_ =
         new VelkIconButton(QStringLiteral("arrow.clockwise"), false, QStringLiteral("Refresh calendar"), this);
     refreshButton_->setObjectName(QStringLiteral("refreshButton"));
-    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { store_.refreshCalendar(); });
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { store_.calendar().refreshCalendar(); });
 
     auto* headingRow = new QHBoxLayout;
     headingRow->setSpacing(10);
@@ -129,9 +130,10 @@ VelkCalendarView::VelkCalendarView(VelkStore& store, QWidget* parent) : QWidget(
     column->addLayout(headingRow);
     column->addWidget(week_, 1);
 
-    for (auto signal : {&VelkStore::calendarEventsChanged, &VelkStore::calendarVisibleStartChanged,
-                        &VelkStore::calendarPermissionChanged, &VelkStore::calendarMessageChanged,
-                        &VelkStore::languageSelectionChanged, &VelkStore::appearanceChanged})
+    for (auto signal : {&CalendarFeed::calendarEventsChanged, &CalendarFeed::calendarVisibleStartChanged,
+                        &CalendarFeed::calendarPermissionChanged, &CalendarFeed::calendarMessageChanged})
+        refresher_->watch(&store_.calendar(), signal);
+    for (auto signal : {&VelkStore::languageSelectionChanged, &VelkStore::appearanceChanged})
         refresher_->watch(&store_, signal);
 
     // Built whole, so that the first frame shows the week.
@@ -184,11 +186,11 @@ VelkCalendarAccessCard& VelkCalendarView::permissionView()
     return *permissionView_;
 }
 
-QList<QDateTime> VelkCalendarView::weekDays() const { return Days::weekDays(store_.calendarVisibleStart()); }
+QList<QDateTime> VelkCalendarView::weekDays() const { return Days::weekDays(store_.calendar().calendarVisibleStart()); }
 
 QList<VelkEvent> VelkCalendarView::events(const QDateTime& day) const
 {
-    return Days::eventsOn(store_.calendarEvents(), day);
+    return Days::eventsOn(store_.calendar().calendarEvents(), day);
 }
 
 QDateTime VelkCalendarView::now() const { return store_.now(); }
@@ -210,10 +212,10 @@ void VelkCalendarView::selectDay(const QDateTime& day)
 
 void VelkCalendarView::navigate(int days)
 {
-    const QDateTime start = Days::addingDays(store_.calendarVisibleStart(), days);
+    const QDateTime start = Days::addingDays(store_.calendar().calendarVisibleStart(), days);
     if (!start.isValid())
         return;
-    store_.setCalendarVisibleStart(start);
+    store_.calendar().setCalendarVisibleStart(start);
     selectedDay_ = start;
     closeForm();
     refresher_->markDirty();
@@ -222,7 +224,7 @@ void VelkCalendarView::navigate(int days)
 void VelkCalendarView::goToToday()
 {
     const QDateTime today = Days::startOfDay(now());
-    store_.setCalendarVisibleStart(today);
+    store_.calendar().setCalendarVisibleStart(today);
     selectedDay_ = today;
     closeForm();
     refresher_->markDirty();
@@ -256,7 +258,7 @@ void VelkCalendarView::beginEvent()
             const bool shown =
                 std::any_of(days.begin(), days.end(), [&](const QDateTime& d) { return Days::isSameDay(d, next); });
             if (!shown)
-                store_.setCalendarVisibleStart(next);
+                store_.calendar().setCalendarVisibleStart(next);
             selectedDay_ = next;
         }
     }
@@ -279,7 +281,7 @@ void VelkCalendarView::saveEvent()
     if (!start.isValid())
         return;
     // The store trims the title and says what went wrong; the form stays open then.
-    if (store_.createCalendarEvent(eventTitle_, start, durationMinutes_))
+    if (store_.calendar().createCalendarEvent(eventTitle_, start, durationMinutes_))
         closeForm();
     refresher_->markDirty();
 }
@@ -287,10 +289,10 @@ void VelkCalendarView::saveEvent()
 void VelkCalendarView::requestAccess()
 {
     // The status of this moment, not of the store's last read.
-    if (store_.calendarAccessDenied())
-        store_.showCalendarPermissions();
+    if (store_.calendar().calendarAccessDenied())
+        store_.calendar().showCalendarPermissions();
     else
-        store_.requestCalendar();
+        store_.calendar().requestCalendar();
 }
 
 // --- texts ---
@@ -319,10 +321,10 @@ void VelkCalendarView::showEvent(QShowEvent* event)
         return;
     // Each time the tab comes on screen: read the calendar, and keep the selection
     // within the visible week.
-    store_.refreshCalendar();
+    store_.calendar().refreshCalendar();
     const QList<QDateTime> days = weekDays();
     if (std::none_of(days.begin(), days.end(), [this](const QDateTime& d) { return Days::isSameDay(d, selectedDay_); }))
-        selectedDay_ = store_.calendarVisibleStart();
+        selectedDay_ = store_.calendar().calendarVisibleStart();
     refresher_->markDirty();
 }
 
@@ -340,7 +342,7 @@ void VelkCalendarView::refresh()
     const QString systemLocale = VelkDateText::systemLocale(store_.dateFormatter());
     todayButton_->setLabel(text("Today"));
 
-    const bool access = store_.calendarPermission();
+    const bool access = store_.calendar().calendarPermission();
     week_->setVisible(access);
     if (permissionView_ || !access)
         permissionView().setVisible(!access);
@@ -360,7 +362,7 @@ void VelkCalendarView::refresh()
 void VelkCalendarView::presentWeek(const QString& code, const QString& systemLocale)
 {
     const platform::DateFormatter* formatter = store_.dateFormatter();
-    const QString month = VelkDateText::monthYear(formatter, store_.calendarVisibleStart(), code);
+    const QString month = VelkDateText::monthYear(formatter, store_.calendar().calendarVisibleStart(), code);
     if (monthYear_->text() != month)
         monthYear_->setText(month);
     newEventToggle_->setLabel(text(isCreating_ ? "Cancel" : "New event"),
@@ -372,7 +374,7 @@ void VelkCalendarView::presentWeek(const QString& code, const QString& systemLoc
         cards.append({day, VelkDateText::weekdayShort(formatter, day, code),
                       VelkDateText::dayOfMonth(formatter, day, code),
                       VelkDateText::fullDate(formatter, day, systemLocale), Days::isSameDay(day, selectedDay_),
-                      Days::isSameDay(day, current), Days::anyEventOn(store_.calendarEvents(), day)});
+                      Days::isSameDay(day, current), Days::anyEventOn(store_.calendar().calendarEvents(), day)});
     strip_->present(cards);
 }
 
@@ -404,7 +406,7 @@ void VelkCalendarView::presentForm(const QString& systemLocale)
     const QLocale timeLocale(systemLocale);
     const QString oneInTheAfternoon =
         VelkDateText::shortTime(formatter, QDateTime(QDate(2000, 1, 3), QTime(13, 0)), systemLocale);
-    const QString message = store_.calendarMessage();
+    const QString message = store_.calendar().calendarMessage();
 
     VelkCalendarFormContent content;
     content.heading =
@@ -430,8 +432,8 @@ void VelkCalendarView::presentForm(const QString& systemLocale)
 
 void VelkCalendarView::presentAccessCard()
 {
-    const bool denied = store_.calendarAccessDenied();
-    const QString message = store_.calendarMessage();
+    const bool denied = store_.calendar().calendarAccessDenied();
+    const QString message = store_.calendar().calendarMessage();
     permissionView().present(text("Your calendar, right in VELK"),
                              message.isEmpty() ? QString() : VelkLanguage::text(message),
                              text(denied ? "Open System Settings" : "Connect Calendar"));

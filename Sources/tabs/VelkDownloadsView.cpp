@@ -9,6 +9,7 @@
 #include "controls/VelkPlainControls.h"
 #include "controls/VelkSectionHeading.h"
 #include "platform/Clock.h"
+#include "store/DownloadsListing.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -83,10 +84,10 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
     heading->setObjectName(QStringLiteral("heading"));
     auto* refreshButton = new VelkIconButton(QStringLiteral("arrow.clockwise"), false, QStringLiteral("Refresh"), this);
     refreshButton->setObjectName(QStringLiteral("refresh"));
-    connect(refreshButton, &QAbstractButton::clicked, this, [this] { store_.refreshDownloads(); });
+    connect(refreshButton, &QAbstractButton::clicked, this, [this] { store_.downloadsListing().refreshDownloads(); });
     auto* openButton = new VelkIconButton(QStringLiteral("folder"), false, QStringLiteral("Open Downloads"), this);
     openButton->setObjectName(QStringLiteral("openDownloads"));
-    connect(openButton, &QAbstractButton::clicked, this, [this] { store_.openDownloads(); });
+    connect(openButton, &QAbstractButton::clicked, this, [this] { store_.downloadsListing().openDownloads(); });
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(heading, 0, Qt::AlignVCenter);
@@ -121,7 +122,7 @@ VelkDownloadsView::VelkDownloadsView(VelkStore& store, QWidget* parent)
 
     retranslate();
     refresh();
-    refresh_->watch(&store_, &VelkStore::downloadsChanged);
+    refresh_->watch(&store_.downloadsListing(), &DownloadsListing::downloadsChanged);
 }
 
 QList<VelkDownloadRow*> VelkDownloadsView::rows() const { return order_; }
@@ -130,14 +131,15 @@ QDateTime VelkDownloadsView::now() const { return store_.now(); }
 
 void VelkDownloadsView::refresh()
 {
-    const QList<VelkDownload>& downloads = store_.downloads();
+    const QList<VelkDownload>& downloads = store_.downloadsListing().downloads();
     QHash<QString, VelkDownloadRow*> kept;
     QList<VelkDownloadRow*> order;
     for (const VelkDownload& d : downloads) {
         VelkDownloadRow* row = rows_.take(d.path);
         if (!row) {
             row = new VelkDownloadRow(list_->widget());
-            connect(row, &QAbstractButton::clicked, this, [this, row] { store_.openDownload(row->download()); });
+            connect(row, &QAbstractButton::clicked, this,
+                    [this, row] { store_.downloadsListing().openDownload(row->download()); });
         }
         row->setDownload(d);
         kept.insert(d.path, row);

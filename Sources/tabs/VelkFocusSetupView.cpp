@@ -6,6 +6,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkPlainControls.h"
 #include "controls/VelkRoundedShape.h"
+#include "store/FocusSession.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkFocusShortcuts.h"
 #include "store/VelkLanguage.h"
@@ -141,10 +142,10 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent)
     openShortcuts_ =
         new VelkSheetButton(QStringLiteral("Open Apple Shortcuts"), VelkSheetButton::Style::prominent, this);
     openShortcuts_->setObjectName(QStringLiteral("openShortcuts"));
-    connect(openShortcuts_, &QAbstractButton::clicked, this, [this] { store_.openSystemFocusSetup(); });
+    connect(openShortcuts_, &QAbstractButton::clicked, this, [this] { store_.focus().openSystemFocusSetup(); });
     checkAgain_ = new VelkSheetButton(QStringLiteral("Check again"), VelkSheetButton::Style::bordered, this);
     checkAgain_->setObjectName(QStringLiteral("checkAgain"));
-    connect(checkAgain_, &QAbstractButton::clicked, this, [this] { store_.refreshSystemFocusSetup(); });
+    connect(checkAgain_, &QAbstractButton::clicked, this, [this] { store_.focus().refreshSystemFocusSetup(); });
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(openShortcuts_);
@@ -162,20 +163,20 @@ VelkFocusSetupView::VelkFocusSetupView(VelkStore& store, QWidget* parent)
 
     retranslate();
     refresh();
-    for (auto signal : {&VelkStore::systemFocusCheckingSetupChanged, &VelkStore::systemFocusSetupErrorChanged,
-                        &VelkStore::systemFocusSetupCheckedChanged, &VelkStore::systemFocusOnAvailableChanged,
-                        &VelkStore::systemFocusOffAvailableChanged})
-        refresh_->watch(&store_, signal);
+    for (auto signal : {&FocusSession::systemFocusCheckingSetupChanged, &FocusSession::systemFocusSetupErrorChanged,
+                        &FocusSession::systemFocusSetupCheckedChanged, &FocusSession::systemFocusOnAvailableChanged,
+                        &FocusSession::systemFocusOffAvailableChanged})
+        refresh_->watch(&store_.focus(), signal);
 }
 
 void VelkFocusSetupView::refresh()
 {
-    setMark(onMark_, store_.systemFocusOnAvailable());
-    setMark(offMark_, store_.systemFocusOffAvailable());
+    setMark(onMark_, store_.focus().systemFocusOnAvailable());
+    setMark(offMark_, store_.focus().systemFocusOffAvailable());
 
-    status_ = focusSetupStatus(store_.systemFocusCheckingSetup(), store_.systemFocusSetupError(),
-                               store_.systemFocusSetupChecked(), store_.systemFocusOnAvailable(),
-                               store_.systemFocusOffAvailable());
+    status_ = focusSetupStatus(store_.focus().systemFocusCheckingSetup(), store_.focus().systemFocusSetupError(),
+                               store_.focus().systemFocusSetupChecked(), store_.focus().systemFocusOnAvailable(),
+                               store_.focus().systemFocusOffAvailable());
     spinner_->setVisible(status_ == FocusSetupStatus::checking);
     statusSymbol_->setVisible(status_ == FocusSetupStatus::ready);
     statusRow_->setSpacing(status_ == FocusSetupStatus::checking ? 7 : 5);
@@ -189,7 +190,7 @@ void VelkFocusSetupView::refresh()
     case FocusSetupStatus::error:
         // The runner's words; a fixed message reads in the chosen language, one with
         // details appended has no entry and stays as it is.
-        text = VelkLanguage::text(store_.systemFocusSetupError().value_or(QString()));
+        text = VelkLanguage::text(store_.focus().systemFocusSetupError().value_or(QString()));
         break;
     case FocusSetupStatus::ready:
         text = VelkLanguage::text(readyText);

@@ -8,6 +8,7 @@
 #include "controls/VelkRoundedShape.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
+#include "store/FocusSession.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -62,17 +63,17 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
     presetRow->setSpacing(8);
     for (int minutes : velkFocusPresets) {
         auto* preset = new VelkPresetButton(minutes, this);
-        connect(preset, &QAbstractButton::clicked, this, [this, minutes] { store_.setSessionLength(minutes); });
+        connect(preset, &QAbstractButton::clicked, this, [this, minutes] { store_.focus().setSessionLength(minutes); });
         presets_.append(preset);
         presetRow->addWidget(preset);
     }
     presetRow->addStretch(1);
 
     startPause_ = new VelkStartButton(this);
-    connect(startPause_, &QAbstractButton::clicked, this, [this] { store_.startPauseTimer(); });
+    connect(startPause_, &QAbstractButton::clicked, this, [this] { store_.focus().startPauseTimer(); });
     reset_ = new VelkIconButton(QStringLiteral("arrow.counterclockwise"), false, QStringLiteral("Reset"), this);
     reset_->setObjectName(QStringLiteral("reset"));
-    connect(reset_, &QAbstractButton::clicked, this, [this] { store_.resetTimer(); });
+    connect(reset_, &QAbstractButton::clicked, this, [this] { store_.focus().resetTimer(); });
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(10);
     buttonRow->addWidget(startPause_, 0, Qt::AlignVCenter);
@@ -83,13 +84,14 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
     doNotDisturb_->setObjectName(QStringLiteral("useSystemDoNotDisturb"));
     doNotDisturb_->setFont(VelkFont::system(10, QFont::Medium));
     // Only the user's own flips are written back: each write repeats the request.
-    connect(doNotDisturb_, &QAbstractButton::clicked, this, [this](bool on) { store_.setUseSystemDoNotDisturb(on); });
+    connect(doNotDisturb_, &QAbstractButton::clicked, this,
+            [this](bool on) { store_.focus().setUseSystemDoNotDisturb(on); });
     setUp_ = new VelkPlainTextButton(QStringLiteral("Set up\u2026"), VelkFont::system(10, QFont::Medium),
                                      &VelkPalette::paleGoldInk, this);
     setUp_->setObjectName(QStringLiteral("setUp"));
     connect(setUp_, &QAbstractButton::clicked, this, [this] {
         presentSetup();
-        store_.refreshSystemFocusSetup();
+        store_.focus().refreshSystemFocusSetup();
     });
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(8);
@@ -126,11 +128,11 @@ VelkFocusView::VelkFocusView(VelkStore& store, QWidget* parent)
     root->addLayout(controls, 1);
 
     refresh();
-    for (auto signal :
-         {&VelkStore::secondsRemainingChanged, &VelkStore::sessionLengthChanged, &VelkStore::isTimerRunningChanged,
-          &VelkStore::timerFinishedChanged, &VelkStore::useSystemDoNotDisturbChanged,
-          &VelkStore::systemFocusIsConnectedChanged, &VelkStore::systemFocusMessageChanged})
-        refresh_->watch(&store_, signal);
+    for (auto signal : {&FocusSession::secondsRemainingChanged, &FocusSession::sessionLengthChanged,
+                        &FocusSession::isTimerRunningChanged, &FocusSession::timerFinishedChanged,
+                        &FocusSession::useSystemDoNotDisturbChanged, &FocusSession::systemFocusIsConnectedChanged,
+                        &FocusSession::systemFocusMessageChanged})
+        refresh_->watch(&store_.focus(), signal);
 }
 
 VelkFocusView::~VelkFocusView()
@@ -143,27 +145,28 @@ VelkSheetOverlay* VelkFocusView::setupSheet() const { return sheet_; }
 
 void VelkFocusView::refresh()
 {
-    const bool running = store_.isTimerRunning();
-    ring_->setProgress(focusProgress(store_.secondsRemaining(), store_.sessionLength()));
-    ring_->setTime(focusTimeText(store_.secondsRemaining()));
-    ring_->setStatus(VelkLanguage::text(focusStatusWord(running, store_.timerFinished())));
+    const bool running = store_.focus().isTimerRunning();
+    ring_->setProgress(focusProgress(store_.focus().secondsRemaining(), store_.focus().sessionLength()));
+    ring_->setTime(focusTimeText(store_.focus().secondsRemaining()));
+    ring_->setStatus(VelkLanguage::text(focusStatusWord(running, store_.focus().timerFinished())));
 
     for (VelkPresetButton* preset : std::as_const(presets_)) {
-        preset->setSelected(preset->minutes() == store_.sessionLength());
+        preset->setSelected(preset->minutes() == store_.focus().sessionLength());
         preset->setEnabled(!running);
     }
     startPause_->setState(running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                           VelkLanguage::text(running ? QStringLiteral("Pause") : QStringLiteral("Start Focus")));
 
-    if (doNotDisturb_->isChecked() != store_.useSystemDoNotDisturb())
-        doNotDisturb_->setChecked(store_.useSystemDoNotDisturb());
+    if (doNotDisturb_->isChecked() != store_.focus().useSystemDoNotDisturb())
+        doNotDisturb_->setChecked(store_.focus().useSystemDoNotDisturb());
     const FocusStatusLine line =
-        focusStatusLine(store_.useSystemDoNotDisturb(), store_.systemFocusIsConnected(), store_.systemFocusMessage());
+        focusStatusLine(store_.focus().useSystemDoNotDisturb(), store_.focus().systemFocusIsConnected(),
+                        store_.focus().systemFocusMessage());
     statusSymbol_->setVisible(!line.symbol.isEmpty());
     if (!line.symbol.isEmpty()) {
         statusSymbol_->setSymbol(line.symbol);
-        statusSymbol_->setColour(store_.systemFocusIsConnected() ? VelkColourRole(&VelkPalette::paleGoldInk)
-                                                                 : VelkColourRole(&VelkPalette::muted));
+        statusSymbol_->setColour(store_.focus().systemFocusIsConnected() ? VelkColourRole(&VelkPalette::paleGoldInk)
+                                                                         : VelkColourRole(&VelkPalette::muted));
     }
     setTextIfChanged(statusText_, VelkLanguage::text(line.text));
 }
@@ -188,7 +191,7 @@ void VelkFocusView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Each time the tab comes on screen (the store ignores it while a look-up runs).
     if (!event->spontaneous())
-        store_.refreshSystemFocusSetup();
+        store_.focus().refreshSystemFocusSetup();
 }
 
 void VelkFocusView::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
+#include "store/FocusSession.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -26,28 +27,46 @@ namespace {
 const QString kAutomatic = QStringLiteral("Automatic");
 constexpr int kControlTextSize = 11; // the small control size
 
-// A switch row: its store property, read, written and announced.
+// A switch row: its property, read, written and announced, on the object that holds it.
 struct SwitchBinding {
     const char* name;
     const char* title;
     const char* detail;
-    bool (VelkStore::*get)() const;
-    void (VelkStore::*set)(bool);
-    void (VelkStore::*changed)();
+    bool (*get)(VelkStore&);
+    void (*set)(VelkStore&, bool);
+    void (*watch)(RefreshCoalescer&, VelkStore&);
 };
+
+VelkStore& theStore(VelkStore& store) { return store; }
+FocusSession& theFocusSession(VelkStore& store) { return store.focus(); }
+
+// The binding of the property `get`/`set`/`changed` of the object `reach` finds in the store.
+template <auto reach, auto get, auto set, auto changed>
+constexpr SwitchBinding bindSwitch(const char* name, const char* title, const char* detail)
+{
+    return {name,
+            title,
+            detail,
+            [](VelkStore& store) { return (reach(store).*get)(); },
+            [](VelkStore& store, bool on) { (reach(store).*set)(on); },
+            [](RefreshCoalescer& refresh, VelkStore& store) { refresh.watch(&reach(store), changed); }};
+}
 
 // Rows 5, 6, 7, then 9 and 10 after the Shortcuts row.
 const std::array<SwitchBinding, 5> kSwitches{{
-    {"openOnHover", "Open on hover", "Move your pointer to the top-center notch", &VelkStore::openOnHover,
-     &VelkStore::setOpenOnHover, &VelkStore::openOnHoverChanged},
-    {"showNotchActivity", "Live preview in notch", "Show music, Focus and other active status before hovering",
-     &VelkStore::showNotchActivity, &VelkStore::setShowNotchActivity, &VelkStore::showNotchActivityChanged},
-    {"useSystemDoNotDisturb", "Focus → Do Not Disturb", "Requires two Apple Shortcuts. See Focus → Set up",
-     &VelkStore::useSystemDoNotDisturb, &VelkStore::setUseSystemDoNotDisturb, &VelkStore::useSystemDoNotDisturbChanged},
-    {"clipboardEnabled", "Clipboard history", "Off by default. Stored in memory only", &VelkStore::clipboardEnabled,
-     &VelkStore::setClipboardEnabled, &VelkStore::clipboardEnabledChanged},
-    {"startAtLogin", "Launch at login", "Start VELK when you sign in to macOS", &VelkStore::startAtLogin,
-     &VelkStore::setStartAtLogin, &VelkStore::startAtLoginChanged},
+    bindSwitch<theStore, &VelkStore::openOnHover, &VelkStore::setOpenOnHover, &VelkStore::openOnHoverChanged>(
+        "openOnHover", "Open on hover", "Move your pointer to the top-center notch"),
+    bindSwitch<theStore, &VelkStore::showNotchActivity, &VelkStore::setShowNotchActivity,
+               &VelkStore::showNotchActivityChanged>("showNotchActivity", "Live preview in notch",
+                                                     "Show music, Focus and other active status before hovering"),
+    bindSwitch<theFocusSession, &FocusSession::useSystemDoNotDisturb, &FocusSession::setUseSystemDoNotDisturb,
+               &FocusSession::useSystemDoNotDisturbChanged>("useSystemDoNotDisturb", "Focus → Do Not Disturb",
+                                                            "Requires two Apple Shortcuts. See Focus → Set up"),
+    bindSwitch<theStore, &VelkStore::clipboardEnabled, &VelkStore::setClipboardEnabled,
+               &VelkStore::clipboardEnabledChanged>("clipboardEnabled", "Clipboard history",
+                                                    "Off by default. Stored in memory only"),
+    bindSwitch<theStore, &VelkStore::startAtLogin, &VelkStore::setStartAtLogin, &VelkStore::startAtLoginChanged>(
+        "startAtLogin", "Launch at login", "Start VELK when you sign in to macOS"),
 }};
 
 QComboBox* makePicker(const QString& name, int width, const QStringList& options)
@@ -127,7 +146,7 @@ VelkSettingsView::VelkSettingsView(VelkStore& store, QWidget* parent)
           &VelkStore::nativeNotchSizeChanged, &VelkStore::secondsSinceHoverChanged})
         refresh_->watch(&store_, changed);
     for (const SwitchBinding& binding : kSwitches)
-        refresh_->watch(&store_, binding.changed);
+        binding.watch(*refresh_, store_);
 
     renderedLanguage_ = VelkLanguage::currentCode();
     retranslate();
@@ -178,7 +197,7 @@ QWidget* VelkSettingsView::buildCard()
     const auto addSwitch = [&](const SwitchBinding& binding) {
         auto* toggle = new VelkSwitch(QString(), VelkSwitch::Size::small);
         toggle->setObjectName(QString::fromUtf8(binding.name));
-        connect(toggle, &VelkSwitch::clicked, this, [this, set = binding.set](bool on) { (store_.*set)(on); });
+        connect(toggle, &VelkSwitch::clicked, this, [this, set = binding.set](bool on) { set(store_, on); });
         switches_.append(toggle);
         rows->addWidget(velkSettingsRow(toggle->objectName() + QStringLiteral("Row"),
                                         label(binding.title, binding.detail), {toggle}, card));
@@ -187,7 +206,7 @@ QWidget* VelkSettingsView::buildCard()
         addSwitch(kSwitches[i]);
 
     shortcutsButton_ = makeButton(QStringLiteral("openSystemFocusSetup"));
-    connect(shortcutsButton_, &QPushButton::clicked, this, [this] { store_.openSystemFocusSetup(); });
+    connect(shortcutsButton_, &QPushButton::clicked, this, [this] { store_.focus().openSystemFocusSetup(); });
     rows->addWidget(velkSettingsRow(QStringLiteral("openSystemFocusSetupRow"),
                                     label("Apple Shortcuts", "Configure VELK - Focus On / VELK - Focus Off"),
                                     {shortcutsButton_}, card));
@@ -284,7 +303,7 @@ void VelkSettingsView::refresh()
         language_->setCurrentIndex(languageOptions().indexOf(store_.languageSelection()));
     }
     for (qsizetype i = 0; i < switches_.size(); ++i)
-        switches_[i]->setChecked((store_.*kSwitches[i].get)());
+        switches_[i]->setChecked(kSwitches[i].get(store_));
 
     const bool hasUpdater = store_.canCheckForUpdates();
     updatesLabel_->setTexts(QStringLiteral("Software updates"), settingsUpdatesDetail(hasUpdater));

@@ -1,4 +1,5 @@
 #include "platform/linux/VdirCalendarStore.h"
+#include "store/CalendarFeed.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/TempFolder.h"
@@ -103,12 +104,12 @@ void timeTickReads(benchmark::State& state, const QString& root)
     FakeServices fakes;
     const auto store = makeStore(fakes, root);
     for (auto _ : state) {
-        store->refreshCalendar();
+        store->calendar().refreshCalendar();
         // Read on the calendar's worker: the figure is the time until the week lands.
         while (store->isReading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    state.counters["events"] = double(store->calendarEvents().size());
+    state.counters["events"] = double(store->calendar().calendarEvents().size());
 }
 
 void BM_RefreshCalendar(benchmark::State& state) { timeTickReads(state, calendarRoot().file("calendars")); }

@@ -1,4 +1,5 @@
 #include "platform/linux/IcuDateFormatter.h"
+#include "store/CalendarFeed.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedLanguageEnvironment.h"
@@ -69,7 +70,7 @@ void buildTab(benchmark::State& state, bool oneDay)
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["events"] = double(week.store->calendarEvents().size());
+    state.counters["events"] = double(week.store->calendar().calendarEvents().size());
 }
 
 void BM_CalendarTabBuild(benchmark::State& state) { buildTab(state, false); }

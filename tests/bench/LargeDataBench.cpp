@@ -1,5 +1,8 @@
 #include "platform/linux/LocalFolders.h"
 #include "platform/linux/VdirCalendarStore.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
+#include "store/DownloadsScan.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
@@ -121,7 +124,7 @@ void BM_LargeCalendar(benchmark::State& state)
         // Changed on disk: the watch calls for a read.
         ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), nullptr, 0);
         gui.restart();
-        store.refreshCalendar();
+        store.calendar().refreshCalendar();
         const double refreshMs = double(gui.nsecsElapsed()) / 1e6;
         GuiStretch change;
         settle(store, change);
@@ -132,7 +135,7 @@ void BM_LargeCalendar(benchmark::State& state)
                                                          QDateTime(QDate(2026, 3, 16), QTime(0, 0), Qt::LocalTime)));
         const double inlineReadMs = double(gui.nsecsElapsed()) / 1e6;
 
-        state.counters["events"] = double(store.calendarEvents().size());
+        state.counters["events"] = double(store.calendar().calendarEvents().size());
         state.counters["gui_create_ms"] = createMs;
         state.counters["gui_refresh_ms"] = refreshMs;
         state.counters["longest_gui_stretch_ms"] = double(std::max(first.longestMs, change.longestMs));
@@ -169,7 +172,7 @@ void BM_LargeDownloads(benchmark::State& state)
 
         QElapsedTimer gui;
         gui.start();
-        store.refreshDownloads();
+        store.downloadsListing().refreshDownloads();
         const double refreshMs = double(gui.nsecsElapsed()) / 1e6;
         GuiStretch scan;
         settle(store, scan);
@@ -178,7 +181,7 @@ void BM_LargeDownloads(benchmark::State& state)
         benchmark::DoNotOptimize(DownloadsScan(s.folders).scan());
         const double inlineScanMs = double(gui.nsecsElapsed()) / 1e6;
 
-        state.counters["kept"] = double(store.downloads().size());
+        state.counters["kept"] = double(store.downloadsListing().downloads().size());
         state.counters["gui_refresh_ms"] = refreshMs;
         state.counters["longest_gui_stretch_ms"] = double(scan.longestMs);
         state.counters["scan_lands_ms"] = double(scan.totalMs);

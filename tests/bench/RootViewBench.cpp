@@ -1,5 +1,6 @@
 #include "shell/VelkCompactSurface.h"
 #include "shell/VelkRootView.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -91,8 +92,8 @@ void BM_PillRepaintsOnStoreChanges(benchmark::State& state)
         [&] { store.setClipboardItems({QStringLiteral("copied")}); },
         [&] { store.setSelectedTab(VelkTab::notes); },
         [&] { store.setPinned(true); },
-        [&] { store.setSecondsRemaining(1200); }, // the focus timer is not running
-        [&] { store.setFiles(store.files()); },   // written again, same count
+        [&] { store.focus().setSecondsRemaining(1200); }, // the focus timer is not running
+        [&] { store.setFiles(store.files()); },           // written again, same count
         [&] { store.media().setArtist(QStringLiteral("Miles Davis")); },
     };
     for (auto _ : state) {

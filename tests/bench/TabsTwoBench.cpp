@@ -1,5 +1,7 @@
 // Opening the To-dos tab with a thousand to-dos and the Downloads tab with a full list
 // (each should fit in a 16 ms frame), and one tick of the Focus tab while the timer runs.
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
@@ -70,7 +72,7 @@ void BM_OpenDownloadsTabWithSixteenFiles(benchmark::State& state)
         downloads.append({bench.home.write(QStringLiteral("Downloads/") + name, "x"), name,
                           bench.fakes.clock->now().addSecs(-97 * i * i), i % 5 == 0});
     }
-    bench.store.setDownloads(downloads);
+    bench.store.downloadsListing().setDownloads(downloads);
     openTab<VelkDownloadsView>(state, bench);
 }
 BENCHMARK(BM_OpenDownloadsTabWithSixteenFiles)->Unit(benchmark::kMillisecond);
@@ -80,12 +82,12 @@ BENCHMARK(BM_OpenDownloadsTabWithSixteenFiles)->Unit(benchmark::kMillisecond);
 void BM_FocusTickWithTheTabShown(benchmark::State& state)
 {
     Bench bench;
-    bench.store.setUseSystemDoNotDisturb(false);
+    bench.store.focus().setUseSystemDoNotDisturb(false);
     VelkFocusView view(bench.store);
     view.resize(640, 263);
     view.show();
     QApplication::processEvents();
-    bench.store.startPauseTimer();
+    bench.store.focus().startPauseTimer();
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents(); // the start's own repaints come before the watch
 

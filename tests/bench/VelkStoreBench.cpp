@@ -1,5 +1,7 @@
 #include "platform/linux/JsonFileDefaults.h"
 #include "platform/linux/LocalFolders.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
 #include "support/ScopedEnvironment.h"
@@ -25,7 +27,7 @@ void fillLists(VelkStore& store, const QDateTime& now)
     for (int i = 0; i < 16; ++i)
         downloads.append(
             {QStringLiteral("/home/u/Downloads/f%1").arg(i), QStringLiteral("f%1").arg(i), now, i % 3 == 0});
-    store.setDownloads(downloads);
+    store.downloadsListing().setDownloads(downloads);
 
     QList<VelkFile> files;
     for (int i = 0; i < 30; ++i)
@@ -44,7 +46,7 @@ void fillLists(VelkStore& store, const QDateTime& now)
         events.append({QStringLiteral("event-%1").arg(i), QStringLiteral("Event %1").arg(i), start, start.addSecs(1800),
                        i % 10 == 0, QString()});
     }
-    store.setCalendarEvents(events);
+    store.calendar().setCalendarEvents(events);
 }
 
 void BM_NotchActivitiesAndCompactSize(benchmark::State& state)
@@ -86,8 +88,8 @@ void BM_RefreshDownloads(benchmark::State& state)
     services.folders = std::make_shared<platform::linux_::LocalFolders>();
     VelkStore store(services);
     for (auto _ : state)
-        store.refreshDownloads();
-    state.counters["kept"] = double(store.downloads().size());
+        store.downloadsListing().refreshDownloads();
+    state.counters["kept"] = double(store.downloadsListing().downloads().size());
 }
 BENCHMARK(BM_RefreshDownloads)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 #include "platform/linux/GatedNowPlaying.h"
 #include "platform/linux/GatedPlayerScripting.h"
 #include "platform/linux/GatedReads.h"
+#include "store/DownloadsListing.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
 #include "support/FakeNowPlaying.h"
@@ -200,7 +201,7 @@ TEST(GatedReads, TheStoresFirstCalendarAndDownloadsReadsWaitForTheGate)
     VelkStore store(services);
     EXPECT_TRUE(fakes.calendarStore->queries.isEmpty());
     EXPECT_EQ(fakes.folders->listings, 0);
-    EXPECT_TRUE(store.downloads().isEmpty());
+    EXPECT_TRUE(store.downloadsListing().downloads().isEmpty());
     // What needs no read goes straight through.
     EXPECT_EQ(services.folders->downloads(), fakes.folders->downloads());
     EXPECT_EQ(services.calendarStore->authorizationStatus(), platform::CalendarAuthorization::fullAccess);
@@ -208,6 +209,6 @@ TEST(GatedReads, TheStoresFirstCalendarAndDownloadsReadsWaitForTheGate)
     gate.open();
     EXPECT_EQ(fakes.calendarStore->queries.size(), 1);
     EXPECT_EQ(fakes.folders->listings, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.downloads().isEmpty(); }));
-    EXPECT_EQ(store.downloads().first().name, QStringLiteral("report.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.downloadsListing().downloads().isEmpty(); }));
+    EXPECT_EQ(store.downloadsListing().downloads().first().name, QStringLiteral("report.pdf"));
 }

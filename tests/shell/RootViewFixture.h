@@ -3,6 +3,7 @@
 #include "controls/VelkOneLineText.h"
 #include "shell/VelkCompactSurface.h"
 #include "shell/VelkRootView.h"
+#include "store/DownloadsListing.h"
 #include "store/MediaService.h"
 #include "store/StoreFixture.h"
 
@@ -82,8 +83,8 @@ protected:
     }
     void startDownload()
     {
-        store->setDownloads({VelkDownload{QStringLiteral("/tmp/a.part"), QStringLiteral("a.part"),
-                                          QDateTime::currentDateTime(), true}});
+        store->downloadsListing().setDownloads({VelkDownload{QStringLiteral("/tmp/a.part"), QStringLiteral("a.part"),
+                                                             QDateTime::currentDateTime(), true}});
     }
     void playTrack(const QString& title, bool playing = true)
     {

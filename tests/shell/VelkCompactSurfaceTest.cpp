@@ -2,6 +2,8 @@
 
 #include "controls/VelkEqualizer.h"
 #include "controls/VelkSymbols.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 
 #include <QImage>
 #include <QPainter>
@@ -136,7 +138,7 @@ TEST_F(CompactSurface, WithANotchTwoWingsAroundTheGap)
     store->setShowNotchActivity(true);
     media().setHasTrack(false);
     addFiles(1); // one activity that is not music: the right wing stays empty but keeps its place
-    store->setDownloads({});
+    store->downloadsListing().setDownloads({});
     settle();
     EXPECT_EQ(text("compactActivityWingLeft/label"), "1 files");
     EXPECT_TRUE(shown("compactActivityWingRight"));
@@ -149,7 +151,7 @@ TEST_F(CompactSurface, ArabicLaysTheWingsOutRightToLeft)
 {
     useNotch();
     addFiles(3);
-    store->setIsTimerRunning(true);
+    store->focus().setIsTimerRunning(true);
     showRoot();
     const int leftWingX = find("compactActivityWingLeft").x();
     EXPECT_LT(leftWingX, find("compactActivityWingRight").x());
@@ -192,11 +194,11 @@ TEST_F(CompactSurface, ATapInsideTheOutlineOpensThePreview)
 
 TEST_F(CompactSurface, TheFocusLabelFollowsTheCountdown)
 {
-    store->setIsTimerRunning(true);
-    store->setSecondsRemaining(3600);
+    store->focus().setIsTimerRunning(true);
+    store->focus().setSecondsRemaining(3600);
     showRoot();
     EXPECT_EQ(text("compactLeading/label"), "60:00");
-    store->setSecondsRemaining(65);
+    store->focus().setSecondsRemaining(65);
     settle();
     EXPECT_EQ(text("compactLeading/label"), "01:05");
 }

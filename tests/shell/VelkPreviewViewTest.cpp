@@ -5,6 +5,8 @@
 #include "controls/VelkPlainControls.h"
 #include "shell/VelkPreviewMusicCard.h"
 #include "shell/VelkPreviewView.h"
+#include "store/CalendarFeed.h"
+#include "store/FocusSession.h"
 #include "store/VelkLanguage.h"
 
 #include <QTest>
@@ -27,7 +29,7 @@ protected:
         for (int i = 0; i < n; ++i)
             events.append({QString::number(i), QStringLiteral("Talk"), fakes.clock->now().addDays(-1),
                            fakes.clock->now().addDays(-1).addSecs(600), false, QString()});
-        store->setCalendarEvents(events);
+        store->calendar().setCalendarEvents(events);
     }
 };
 
@@ -49,8 +51,8 @@ TEST_F(PreviewViewTest, TheQuickCardsShowTheStoreAsItIs)
     };
     open();
     for (const auto& c : cases) {
-        store->setIsTimerRunning(c.running);
-        store->setSecondsRemaining(c.seconds);
+        store->focus().setIsTimerRunning(c.running);
+        store->focus().setSecondsRemaining(c.seconds);
         addFiles(c.files);
         addEvents(c.events);
         settle();

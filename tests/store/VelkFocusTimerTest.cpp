@@ -1,3 +1,4 @@
+#include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 
 #include "store/VelkFocusShortcuts.h"
@@ -51,8 +52,8 @@ protected:
     {
         useTool({});
         store = makeStore();
-        QObject::connect(store.get(), &VelkStore::systemFocusMessageChanged,
-                         [this] { messages << store->systemFocusMessage(); });
+        QObject::connect(&store->focus(), &FocusSession::systemFocusMessageChanged,
+                         [this] { messages << store->focus().systemFocusMessage(); });
     }
 
     void useTool(Tool tool)
@@ -76,14 +77,14 @@ protected:
     // so every answer to an earlier request has been delivered by then.
     void settle()
     {
-        store->refreshSystemFocusSetup();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 30'000));
+        store->focus().refreshSystemFocusSetup();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 30'000));
     }
 
     void waitForMessage(const QString& m)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return store->systemFocusMessage() == m; }, 30'000))
-            << "last message: " << store->systemFocusMessage().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return store->focus().systemFocusMessage() == m; }, 30'000))
+            << "last message: " << store->focus().systemFocusMessage().toStdString();
     }
 
     QStringList runs() const
@@ -103,33 +104,33 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
 {
     using Step = std::function<void(VelkStore&, ManualClock&)>;
     const Step none = [](VelkStore&, ManualClock&) {};
-    const Step start = [](VelkStore& s, ManualClock&) { s.startPauseTimer(); };
+    const Step start = [](VelkStore& s, ManualClock&) { s.focus().startPauseTimer(); };
     const Step paused = [](VelkStore& s, ManualClock& c) {
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
         c.advance(10);
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
     };
     const Step finished = [](VelkStore& s, ManualClock& c) {
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
         c.advance(1500);
         s.tick();
     };
     const Step spent = [=](VelkStore& s, ManualClock& c) {
         finished(s, c);
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
     };
     const Step switchOffThenStart = [](VelkStore& s, ManualClock&) {
-        s.setUseSystemDoNotDisturb(false);
-        s.startPauseTimer();
+        s.focus().setUseSystemDoNotDisturb(false);
+        s.focus().startPauseTimer();
     };
-    const Step preset = [](VelkStore& s, ManualClock&) { s.setSessionLength(10); };
+    const Step preset = [](VelkStore& s, ManualClock&) { s.focus().setSessionLength(10); };
     const Step presetThenStart = [](VelkStore& s, ManualClock&) {
-        s.setSessionLength(10);
-        s.startPauseTimer();
+        s.focus().setSessionLength(10);
+        s.focus().startPauseTimer();
     };
     const Step pauseLater = [](VelkStore& s, ManualClock& c) {
         c.advance(10);
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
     };
     const Step tickLater = [](VelkStore& s, ManualClock& c) {
         c.advance(100.3);
@@ -139,9 +140,9 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
         c.advance(1500);
         s.tick();
     };
-    const Step reset = [](VelkStore& s, ManualClock&) { s.resetTimer(); };
-    const Step switchOff = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(false); };
-    const Step switchOn = [](VelkStore& s, ManualClock&) { s.setUseSystemDoNotDisturb(true); };
+    const Step reset = [](VelkStore& s, ManualClock&) { s.focus().resetTimer(); };
+    const Step switchOff = [](VelkStore& s, ManualClock&) { s.focus().setUseSystemDoNotDisturb(false); };
+    const Step switchOn = [](VelkStore& s, ManualClock&) { s.focus().setUseSystemDoNotDisturb(true); };
 
     const struct {
         const char* name;
@@ -175,20 +176,20 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
         SCOPED_TRACE(c.name);
         store = makeStore();
         messages.clear();
-        QObject::connect(store.get(), &VelkStore::systemFocusMessageChanged,
-                         [this] { messages << store->systemFocusMessage(); });
+        QObject::connect(&store->focus(), &FocusSession::systemFocusMessageChanged,
+                         [this] { messages << store->focus().systemFocusMessage(); });
         c.from(*store, *fakes.clock);
         settle();
 
         const int beepsBefore = fakes.alertSound->beeps;
-        store->setSystemFocusMessage(marker);
+        store->focus().setSystemFocusMessage(marker);
         const qsizetype mark = messages.size();
         c.event(*store, *fakes.clock);
         settle();
 
-        EXPECT_EQ(store->isTimerRunning(), c.running);
-        EXPECT_EQ(store->timerFinished(), c.finishedFlag);
-        EXPECT_EQ(store->secondsRemaining(), c.seconds);
+        EXPECT_EQ(store->focus().isTimerRunning(), c.running);
+        EXPECT_EQ(store->focus().timerFinished(), c.finishedFlag);
+        EXPECT_EQ(store->focus().secondsRemaining(), c.seconds);
         const QStringList since = messages.mid(mark);
         EXPECT_EQ(since.count(activating), c.onRequests) << since.join(" / ").toStdString();
         EXPECT_EQ(since.count(completed), c.onRequests);
@@ -196,7 +197,7 @@ TEST_F(FocusTimer, FollowsTheTransitionTable)
         EXPECT_EQ(fakes.alertSound->beeps - beepsBefore, c.beeps);
         // The switch is stored at once, whatever the timer does.
         EXPECT_TRUE(fakes.defaults->value(QStringLiteral("velk.useSystemDoNotDisturb")) ==
-                    DefaultsValue(store->useSystemDoNotDisturb()));
+                    DefaultsValue(store->focus().useSystemDoNotDisturb()));
     }
 }
 
@@ -210,51 +211,51 @@ TEST_F(FocusTimer, DerivesTheTimeLeftFromTheEndTimeRoundedUp)
         SCOPED_TRACE(c.elapsed);
         // Pausing and ticking agree.
         for (bool pause : {true, false}) {
-            store->resetTimer();
-            store->startPauseTimer();
+            store->focus().resetTimer();
+            store->focus().startPauseTimer();
             fakes.clock->advance(c.elapsed);
             if (pause)
-                store->startPauseTimer();
+                store->focus().startPauseTimer();
             else
                 store->tick();
-            EXPECT_EQ(store->secondsRemaining(), c.left);
-            EXPECT_EQ(store->isTimerRunning(), !pause && c.left > 0);
-            EXPECT_EQ(store->timerFinished(), !pause && c.left == 0);
+            EXPECT_EQ(store->focus().secondsRemaining(), c.left);
+            EXPECT_EQ(store->focus().isTimerRunning(), !pause && c.left > 0);
+            EXPECT_EQ(store->focus().timerFinished(), !pause && c.left == 0);
         }
     }
 
     // Every tick publishes, also when the value stays the same.
-    store->resetTimer();
-    store->startPauseTimer();
-    QSignalSpy published(store.get(), &VelkStore::secondsRemainingChanged);
+    store->focus().resetTimer();
+    store->focus().startPauseTimer();
+    QSignalSpy published(&store->focus(), &FocusSession::secondsRemainingChanged);
     for (int i = 0; i < 3; ++i)
         store->tick();
     EXPECT_EQ(published.count(), 3);
-    EXPECT_EQ(store->secondsRemaining(), 1500);
+    EXPECT_EQ(store->focus().secondsRemaining(), 1500);
 
     // A tick that skipped past the end finishes at once, and only once.
     fakes.clock->advance(5000);
     const int beeps = fakes.alertSound->beeps;
     store->tick();
     store->tick();
-    EXPECT_EQ(store->secondsRemaining(), 0);
+    EXPECT_EQ(store->focus().secondsRemaining(), 0);
     EXPECT_EQ(fakes.alertSound->beeps - beeps, 1);
 }
 
 TEST_F(FocusTimer, FinishingBeepsOnceAndTurnsOffWhatWasTurnedOn)
 {
-    store->startPauseTimer();
+    store->focus().startPauseTimer();
     waitForMessage(completed);
-    EXPECT_TRUE(store->systemFocusIsConnected());
+    EXPECT_TRUE(store->focus().systemFocusIsConnected());
 
     fakes.clock->advance(1500);
     store->tick();
-    EXPECT_FALSE(store->isTimerRunning());
-    EXPECT_TRUE(store->timerFinished());
-    EXPECT_EQ(store->secondsRemaining(), 0);
+    EXPECT_FALSE(store->focus().isTimerRunning());
+    EXPECT_TRUE(store->focus().timerFinished());
+    EXPECT_EQ(store->focus().secondsRemaining(), 0);
     EXPECT_EQ(fakes.alertSound->beeps, 1);
     waitForMessage(finishedRequest);
-    EXPECT_FALSE(store->systemFocusIsConnected());
+    EXPECT_FALSE(store->focus().systemFocusIsConnected());
 
     fakes.clock->advance(10);
     store->tick();
@@ -267,18 +268,18 @@ TEST_F(FocusTimer, AnOffRequestThatSwitchedNothingClaimsNothing)
 {
     // Finishing with the switch off, and resetting a timer that never ran: answered, but
     // "finished" would be a success nobody had.
-    store->setUseSystemDoNotDisturb(false);
-    store->startPauseTimer();
+    store->focus().setUseSystemDoNotDisturb(false);
+    store->focus().startPauseTimer();
     settle();
-    store->setSystemFocusMessage(marker);
+    store->focus().setSystemFocusMessage(marker);
     fakes.clock->advance(1500);
     store->tick();
     EXPECT_EQ(fakes.alertSound->beeps, 1);
-    store->setSystemFocusIsConnected(true);
-    store->resetTimer();
+    store->focus().setSystemFocusIsConnected(true);
+    store->focus().resetTimer();
     // Answers come in the order asked: the reset's is the last.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusIsConnected(); }, 30'000));
-    EXPECT_EQ(store->systemFocusMessage(), marker);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusIsConnected(); }, 30'000));
+    EXPECT_EQ(store->focus().systemFocusMessage(), marker);
     EXPECT_TRUE(runs().isEmpty()); // nothing was turned on, so nothing is turned off
 }
 
@@ -286,19 +287,19 @@ TEST_F(FocusTimer, AFailedOnRequestStaysInViewAfterPause)
 {
     const QString refused = QStringLiteral("Couldn't run 'VELK - Focus On': No supported desktop");
     useTool(failingOn("No supported desktop"));
-    store->startPauseTimer();
+    store->focus().startPauseTimer();
     waitForMessage(refused);
     const qsizetype mark = messages.size();
-    store->startPauseTimer();
+    store->focus().startPauseTimer();
     EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() > mark; }, 30'000));
     EXPECT_EQ(messages.mid(mark), QStringList{refused});
 
     // Also when the pause came before the failure's own answer, which arrives stale.
-    store->setSystemFocusMessage(marker);
-    store->startPauseTimer();
-    store->startPauseTimer();
+    store->focus().setSystemFocusMessage(marker);
+    store->focus().startPauseTimer();
+    store->focus().startPauseTimer();
     waitForMessage(refused);
-    EXPECT_FALSE(store->systemFocusIsConnected());
+    EXPECT_FALSE(store->focus().systemFocusIsConnected());
     EXPECT_EQ(runs(), (QStringList{VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::onShortcut}));
 }
 
@@ -306,12 +307,12 @@ TEST_F(FocusTimer, EndingTheProcessTurnsOffWhatItTurnedOnBeforeItEnds)
 {
     // Quitting, also through a termination signal, ends the event loop this way.
     const auto quit = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"); };
-    store->setUseSystemDoNotDisturb(false);
-    store->startPauseTimer();
+    store->focus().setUseSystemDoNotDisturb(false);
+    store->focus().startPauseTimer();
     quit();
     EXPECT_TRUE(runs().isEmpty()) << "nothing was turned on";
 
-    store->setUseSystemDoNotDisturb(true);
+    store->focus().setUseSystemDoNotDisturb(true);
     waitForMessage(completed);
     quit();
     // Already done when the signal returns: the process may end right after it.
@@ -320,25 +321,25 @@ TEST_F(FocusTimer, EndingTheProcessTurnsOffWhatItTurnedOnBeforeItEnds)
 
 TEST_F(FocusTimer, APauseBeforeTheOnAnswerDropsThatAnswer)
 {
-    store->startPauseTimer();
-    store->startPauseTimer();
+    store->focus().startPauseTimer();
+    store->focus().startPauseTimer();
     waitForMessage(finishedRequest);
     EXPECT_FALSE(messages.contains(completed));
-    EXPECT_FALSE(store->systemFocusIsConnected());
+    EXPECT_FALSE(store->focus().systemFocusIsConnected());
     // The off-shortcut ran after the on-shortcut had finished.
     EXPECT_EQ(runs(), (QStringList{VelkFocusShortcuts::onShortcut, VelkFocusShortcuts::offShortcut}));
 }
 
 TEST_F(FocusTimer, OnlyTheNewestOfSeveralRequestsIsAnswered)
 {
-    store->startPauseTimer();
-    store->setUseSystemDoNotDisturb(false);
-    store->setUseSystemDoNotDisturb(true);
-    store->setUseSystemDoNotDisturb(true); // the same value again asks again
+    store->focus().startPauseTimer();
+    store->focus().setUseSystemDoNotDisturb(false);
+    store->focus().setUseSystemDoNotDisturb(true);
+    store->focus().setUseSystemDoNotDisturb(true); // the same value again asks again
     waitForMessage(completed);
     settle();
     EXPECT_EQ(messages, (QStringList{activating, activating, activating, completed}));
-    EXPECT_TRUE(store->systemFocusIsConnected());
+    EXPECT_TRUE(store->focus().systemFocusIsConnected());
 
     // Each on-run got the same end time.
     QStringList inputs;
@@ -353,15 +354,15 @@ TEST_F(FocusTimer, OnlyTheNewestOfSeveralRequestsIsAnswered)
 TEST_F(FocusTimer, ShowsRunnerFailuresVerbatim)
 {
     useTool(failingOn("Focus is managed by your organisation.\n"));
-    store->startPauseTimer();
+    store->focus().startPauseTimer();
     waitForMessage(QStringLiteral("Couldn't run 'VELK - Focus On': Focus is managed by your organisation."));
-    EXPECT_FALSE(store->systemFocusIsConnected());
+    EXPECT_FALSE(store->focus().systemFocusIsConnected());
 
     // Without the tool (as on this platform) the listing already fails.
     fakes.processLauncher->respond({});
-    store->setUseSystemDoNotDisturb(true);
+    store->focus().setUseSystemDoNotDisturb(true);
     waitForMessage(QStringLiteral("Cannot open the shortcuts: No such file or directory"));
-    EXPECT_FALSE(store->systemFocusIsConnected());
+    EXPECT_FALSE(store->focus().systemFocusIsConnected());
 }
 
 TEST_F(FocusTimer, LookUpRecordsWhatItFound)
@@ -387,17 +388,17 @@ TEST_F(FocusTimer, LookUpRecordsWhatItFound)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         useTool(c.tool);
-        store->setSystemFocusIsConnected(true);
-        store->refreshSystemFocusSetup();
-        EXPECT_TRUE(store->systemFocusCheckingSetup());
-        store->refreshSystemFocusSetup(); // ignored while one runs
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 30'000));
-        EXPECT_TRUE(store->systemFocusSetupChecked());
-        EXPECT_EQ(store->systemFocusOnAvailable(), c.on);
-        EXPECT_EQ(store->systemFocusOffAvailable(), c.off);
-        EXPECT_EQ(store->systemFocusSetupError(), c.error);
-        EXPECT_EQ(store->systemFocusMessage(), c.message);
-        EXPECT_EQ(store->systemFocusIsConnected(), c.error == std::nullopt && c.on && c.off);
+        store->focus().setSystemFocusIsConnected(true);
+        store->focus().refreshSystemFocusSetup();
+        EXPECT_TRUE(store->focus().systemFocusCheckingSetup());
+        store->focus().refreshSystemFocusSetup(); // ignored while one runs
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 30'000));
+        EXPECT_TRUE(store->focus().systemFocusSetupChecked());
+        EXPECT_EQ(store->focus().systemFocusOnAvailable(), c.on);
+        EXPECT_EQ(store->focus().systemFocusOffAvailable(), c.off);
+        EXPECT_EQ(store->focus().systemFocusSetupError(), c.error);
+        EXPECT_EQ(store->focus().systemFocusMessage(), c.message);
+        EXPECT_EQ(store->focus().systemFocusIsConnected(), c.error == std::nullopt && c.on && c.off);
     }
     EXPECT_EQ(fakes.processLauncher->calls().size(), qsizetype(std::size(cases)));
 }
@@ -405,13 +406,13 @@ TEST_F(FocusTimer, LookUpRecordsWhatItFound)
 TEST_F(FocusTimer, ALookUpWhileRunningAsksAgainOnlyWhenTheLastOnRequestFailed)
 {
     useTool(failingOn());
-    store->startPauseTimer();
+    store->focus().startPauseTimer();
     waitForMessage(QStringLiteral("The shortcut 'VELK - Focus On' did not run. Create it in Apple Shortcuts."));
 
     useTool({});
     settle(); // finds both while running, switch on, not connected: asks again
     waitForMessage(completed);
-    EXPECT_TRUE(store->systemFocusIsConnected());
+    EXPECT_TRUE(store->focus().systemFocusIsConnected());
     EXPECT_EQ(runs().count(VelkFocusShortcuts::onShortcut), 2);
 
     const qsizetype mark = messages.size();
@@ -422,7 +423,7 @@ TEST_F(FocusTimer, ALookUpWhileRunningAsksAgainOnlyWhenTheLastOnRequestFailed)
 
 TEST_F(FocusTimer, OpensTheShortcutsAppOnly)
 {
-    store->openSystemFocusSetup();
+    store->focus().openSystemFocusSetup();
     EXPECT_EQ(fakes.workspace->applications, QStringList{QStringLiteral("/System/Applications/Shortcuts.app")});
     EXPECT_TRUE(fakes.processLauncher->calls().isEmpty());
 }
@@ -432,8 +433,8 @@ TEST_F(FocusTimer, AnswersForAStoreThatIsGoneAreDropped)
     // Each request is still in the tool when its store goes. Going waits for the request
     // under way, so its answer is on the main queue afterwards, with nobody to take it.
     using Ask = std::function<void(VelkStore&)>;
-    const Ask lookUp = [](VelkStore& s) { s.refreshSystemFocusSetup(); };
-    const Ask start = [](VelkStore& s) { s.startPauseTimer(); };
+    const Ask lookUp = [](VelkStore& s) { s.focus().refreshSystemFocusSetup(); };
+    const Ask start = [](VelkStore& s) { s.focus().startPauseTimer(); };
     const struct {
         const char* name;
         Ask before, ask;
@@ -448,7 +449,7 @@ TEST_F(FocusTimer, AnswersForAStoreThatIsGoneAreDropped)
         store = makeStore();
         if (c.before) {
             c.before(*store);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return store->systemFocusIsConnected(); }, 30'000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return store->focus().systemFocusIsConnected(); }, 30'000));
         }
         std::atomic<bool> held{false};
         std::promise<void> release;

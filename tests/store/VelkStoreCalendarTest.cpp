@@ -1,3 +1,4 @@
+#include "store/CalendarFeed.h"
 #include "store/StoreFixture.h"
 #include "support/Mapped.h"
 #include "support/ScopedTimeZone.h"
@@ -59,19 +60,19 @@ TEST_F(StoreCalendar, EachStatusPublishesItsRowOfTheTable)
         calendar().status = CalendarAuthorization::fullAccess;
         calendar().stored = {occurrence("a", local(2026, 12, 16, 10))};
         const auto store = makeStore();
-        ASSERT_EQ(store->calendarEvents().size(), 1);
+        ASSERT_EQ(store->calendar().calendarEvents().size(), 1);
 
         calendar().status = CalendarAuthorization(row.status);
         QStringList writes;
-        QObject::connect(store.get(), &VelkStore::calendarPermissionChanged, [&] { writes << "permission"; });
-        QObject::connect(store.get(), &VelkStore::calendarEventsChanged, [&] { writes << "events"; });
-        QObject::connect(store.get(), &VelkStore::calendarMessageChanged, [&] { writes << "message"; });
-        store->refreshCalendar();
+        QObject::connect(&store->calendar(), &CalendarFeed::calendarPermissionChanged, [&] { writes << "permission"; });
+        QObject::connect(&store->calendar(), &CalendarFeed::calendarEventsChanged, [&] { writes << "events"; });
+        QObject::connect(&store->calendar(), &CalendarFeed::calendarMessageChanged, [&] { writes << "message"; });
+        store->calendar().refreshCalendar();
 
         EXPECT_EQ(writes, (QStringList{"permission", "events", "message"}));
-        EXPECT_EQ(store->calendarPermission(), row.permission);
-        EXPECT_EQ(store->calendarEvents().isEmpty(), !row.events);
-        EXPECT_EQ(store->calendarMessage(), row.message);
+        EXPECT_EQ(store->calendar().calendarPermission(), row.permission);
+        EXPECT_EQ(store->calendar().calendarEvents().isEmpty(), !row.events);
+        EXPECT_EQ(store->calendar().calendarMessage(), row.message);
     }
 }
 
@@ -79,12 +80,12 @@ TEST_F(StoreCalendar, FullAccessWithAnEmptyWeekClearsTheMessage)
 {
     calendar().status = CalendarAuthorization::notDetermined;
     const auto store = makeStore();
-    EXPECT_EQ(store->calendarMessage(), kConnect);
+    EXPECT_EQ(store->calendar().calendarMessage(), kConnect);
     calendar().status = CalendarAuthorization::fullAccess;
-    store->refreshCalendar();
-    EXPECT_TRUE(store->calendarPermission());
-    EXPECT_TRUE(store->calendarEvents().isEmpty());
-    EXPECT_EQ(store->calendarMessage(), QString());
+    store->calendar().refreshCalendar();
+    EXPECT_TRUE(store->calendar().calendarPermission());
+    EXPECT_TRUE(store->calendar().calendarEvents().isEmpty());
+    EXPECT_EQ(store->calendar().calendarMessage(), QString());
 }
 
 TEST_F(StoreCalendar, RecordsCarryIdentifierAndStartSortedStably)
@@ -102,7 +103,7 @@ TEST_F(StoreCalendar, RecordsCarryIdentifierAndStartSortedStably)
     };
 
     const auto store = makeStore();
-    const QList<VelkEvent>& events = store->calendarEvents();
+    const QList<VelkEvent>& events = store->calendar().calendarEvents();
     ASSERT_EQ(events.size(), 6);
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}-42\\.0$")
                     .match(events[0].id)
@@ -132,15 +133,15 @@ TEST_F(StoreCalendar, StartsAreWrittenAsShortestDecimalsWithAFraction)
         fakes.clock->set(start);
         calendar().stored = {occurrence("x", start)};
         const auto store = makeStore();
-        ASSERT_EQ(store->calendarEvents().size(), 1);
-        EXPECT_EQ(store->calendarEvents()[0].id, c.text);
+        ASSERT_EQ(store->calendar().calendarEvents().size(), 1);
+        EXPECT_EQ(store->calendar().calendarEvents()[0].id, c.text);
     }
 }
 
 TEST_F(StoreCalendar, TheWeekRunsSevenCalendarDaysFromTheStartOfTheDay)
 {
     const auto store = makeStore();
-    QSignalSpy moved(store.get(), &VelkStore::calendarVisibleStartChanged);
+    QSignalSpy moved(&store->calendar(), &CalendarFeed::calendarVisibleStartChanged);
     const struct {
         QDateTime date;
         QDateTime start;
@@ -152,8 +153,8 @@ TEST_F(StoreCalendar, TheWeekRunsSevenCalendarDaysFromTheStartOfTheDay)
     };
     for (const auto& c : cases) {
         const int queries = calendar().queries.size();
-        store->setCalendarVisibleStart(c.date);
-        EXPECT_EQ(store->calendarVisibleStart(), c.start);
+        store->calendar().setCalendarVisibleStart(c.date);
+        EXPECT_EQ(store->calendar().calendarVisibleStart(), c.start);
         ASSERT_EQ(calendar().queries.size(), queries + 1);
         EXPECT_EQ(calendar().queries.last().first, c.start);
         EXPECT_EQ(calendar().queries.last().first.secsTo(calendar().queries.last().second), c.hours * 3600);
@@ -166,7 +167,7 @@ TEST_F(StoreCalendar, AnyReadRestartsTheMinuteBeforeTheTickReadsAgain)
     const auto store = makeStore();
     ASSERT_EQ(calendar().queries.size(), 1);
     fakes.clock->advance(30);
-    store->refreshCalendar();
+    store->calendar().refreshCalendar();
     fakes.clock->advance(59);
     store->tick();
     EXPECT_EQ(calendar().queries.size(), 2);
@@ -205,8 +206,8 @@ TEST_F(StoreCalendar, CreatingAnEventChecksInOrderAndReportsEachFailure)
         calendar().saveError = c.saveError;
         const int queries = calendar().queries.size();
 
-        EXPECT_FALSE(store->createCalendarEvent(c.title, start, 30));
-        EXPECT_EQ(store->calendarMessage(), c.message);
+        EXPECT_FALSE(store->calendar().createCalendarEvent(c.title, start, 30));
+        EXPECT_EQ(store->calendar().calendarMessage(), c.message);
         EXPECT_EQ(calendar().saved.size(), c.saveError ? 1 : 0);
         EXPECT_EQ(calendar().queries.size(), queries);
     }
@@ -221,17 +222,17 @@ TEST_F(StoreCalendar, ASavedEventLastsAtLeastAQuarterHourAndIsReadBack)
     } cases[] = {{0, 15}, {10, 15}, {15, 15}, {60, 60}, {std::nullopt, 60}, {120, 120}};
     const auto store = makeStore();
     for (const auto& c : cases) {
-        store->setCalendarMessage("stale");
-        const bool saved = c.minutes ? store->createCalendarEvent("  Lunch \n", start, *c.minutes)
-                                     : store->createCalendarEvent("  Lunch \n", start);
+        store->calendar().setCalendarMessage("stale");
+        const bool saved = c.minutes ? store->calendar().createCalendarEvent("  Lunch \n", start, *c.minutes)
+                                     : store->calendar().createCalendarEvent("  Lunch \n", start);
         ASSERT_TRUE(saved);
         const platform::NewCalendarEvent& event = calendar().saved.last();
         EXPECT_EQ(event.title, "Lunch");
         EXPECT_EQ(event.calendar, "default");
         EXPECT_EQ(event.start, start);
         EXPECT_EQ(event.start.secsTo(event.end), c.lasts * 60);
-        EXPECT_EQ(store->calendarMessage(), QString());
-        EXPECT_EQ(store->calendarEvents().size(), calendar().saved.size());
+        EXPECT_EQ(store->calendar().calendarMessage(), QString());
+        EXPECT_EQ(store->calendar().calendarEvents().size(), calendar().saved.size());
     }
 }
 
@@ -242,42 +243,42 @@ TEST_F(StoreCalendar, AnAccessRequestAnswersOnTheMainThreadLater)
     calendar().statusAfterRequest = CalendarAuthorization::fullAccess;
     calendar().stored = {occurrence("a", fakes.clock->now().addSecs(3600))};
 
-    store->requestCalendar();
+    store->calendar().requestCalendar();
     EXPECT_EQ(calendar().accessRequests, 0); // returns at once
     drainMainQueue();
     EXPECT_EQ(calendar().accessRequests, 1);
-    EXPECT_TRUE(store->calendarPermission());
-    EXPECT_EQ(store->calendarEvents().size(), 1);
-    EXPECT_EQ(store->calendarMessage(), QString());
+    EXPECT_TRUE(store->calendar().calendarPermission());
+    EXPECT_EQ(store->calendar().calendarEvents().size(), 1);
+    EXPECT_EQ(store->calendar().calendarMessage(), QString());
 }
 
 TEST_F(StoreCalendar, ARefusedRequestStillReadsAndAFailedOneOnlyShowsItsError)
 {
     calendar().stored = {occurrence("a", fakes.clock->now().addSecs(3600))};
     const auto store = makeStore();
-    ASSERT_EQ(store->calendarEvents().size(), 1);
+    ASSERT_EQ(store->calendar().calendarEvents().size(), 1);
 
     calendar().accessError = QStringLiteral("The calendar service is not available.");
-    store->requestCalendar();
+    store->calendar().requestCalendar();
     drainMainQueue();
-    EXPECT_EQ(store->calendarMessage(), "The calendar service is not available.");
-    EXPECT_TRUE(store->calendarPermission());
-    EXPECT_EQ(store->calendarEvents().size(), 1);
+    EXPECT_EQ(store->calendar().calendarMessage(), "The calendar service is not available.");
+    EXPECT_TRUE(store->calendar().calendarPermission());
+    EXPECT_EQ(store->calendar().calendarEvents().size(), 1);
 
     calendar().accessError.reset();
     calendar().grantAccess = false;
     calendar().statusAfterRequest = CalendarAuthorization::denied;
-    store->requestCalendar();
+    store->calendar().requestCalendar();
     drainMainQueue();
-    EXPECT_FALSE(store->calendarPermission());
-    EXPECT_TRUE(store->calendarEvents().isEmpty());
-    EXPECT_EQ(store->calendarMessage(), kTurnedOff);
+    EXPECT_FALSE(store->calendar().calendarPermission());
+    EXPECT_TRUE(store->calendar().calendarEvents().isEmpty());
+    EXPECT_EQ(store->calendar().calendarMessage(), kTurnedOff);
 }
 
 TEST_F(StoreCalendar, AnAnswerForAStoreThatIsGoneIsDropped)
 {
     auto store = makeStore();
-    store->requestCalendar();
+    store->calendar().requestCalendar();
     store.reset();
     drainMainQueue();
     EXPECT_EQ(calendar().accessRequests, 0);
@@ -285,7 +286,7 @@ TEST_F(StoreCalendar, AnAnswerForAStoreThatIsGoneIsDropped)
     // An answer already on its way when the store goes: applied, it would read the
     // calendar again.
     store = makeStore();
-    store->requestCalendar();
+    store->calendar().requestCalendar();
     QCoreApplication::processEvents(); // the request runs and its answer is queued
     ASSERT_EQ(calendar().accessRequests, 1);
     const qsizetype reads = calendar().queries.size();
@@ -298,11 +299,11 @@ TEST_F(StoreCalendar, PermissionsOpenTheSettingsPlaceAndReadNothing)
 {
     const auto store = makeStore();
     const int queries = calendar().queries.size();
-    store->showCalendarPermissions();
+    store->calendar().showCalendarPermissions();
     EXPECT_EQ(fakes.workspace->opened, QList<QUrl>{QUrl::fromLocalFile("/calendars")});
 
     calendar().settingsUrl = QUrl();
-    store->showCalendarPermissions();
+    store->calendar().showCalendarPermissions();
     EXPECT_EQ(fakes.workspace->opened.size(), 1);
     EXPECT_EQ(calendar().queries.size(), queries);
 }

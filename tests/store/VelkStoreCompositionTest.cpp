@@ -1,3 +1,4 @@
+#include "store/CalendarFeed.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "support/FakeServices.h"
@@ -25,7 +26,7 @@ TEST(StoreComposition, TheArgumentLessStoreAndTheLanguageRunOnTheInstalledServic
 
     VelkStore store;
     EXPECT_EQ(store.note(), QStringLiteral("kept by the installed defaults"));
-    EXPECT_EQ(&store.eventStore(), installed().calendarStore.get());
+    EXPECT_EQ(&store.calendar().eventStore(), installed().calendarStore.get());
     EXPECT_EQ(store.services().clock, installed().services().clock);
     EXPECT_EQ(VelkLanguage::currentCode(), QStringLiteral("fr"));
 }

@@ -1,3 +1,4 @@
+#include "store/DownloadsListing.h"
 #include "store/StoreFixture.h"
 #include "support/Mapped.h"
 
@@ -32,16 +33,17 @@ protected:
 TEST_F(StoreDownloads, KeepsTheSixteenNewestRegularFilesNewestFirst)
 {
     QDir().mkpath(downloads());
-    EXPECT_TRUE(makeStore()->downloads().isEmpty());
+    EXPECT_TRUE(makeStore()->downloadsListing().downloads().isEmpty());
 
     for (int i = 0; i < 20; ++i)
         put(QStringLiteral("file%1.bin").arg(i), 1'700'000'000 + i * 60);
     const auto store = makeStore();
-    ASSERT_EQ(store->downloads().size(), 16);
-    EXPECT_EQ(store->downloads().first().name, QStringLiteral("file19.bin"));
-    EXPECT_EQ(store->downloads().first().path, downloads() + QStringLiteral("/file19.bin"));
-    EXPECT_EQ(store->downloads().first().date, QDateTime::fromSecsSinceEpoch(1'700'000'000 + 19 * 60));
-    EXPECT_EQ(store->downloads().last().name, QStringLiteral("file4.bin"));
+    ASSERT_EQ(store->downloadsListing().downloads().size(), 16);
+    EXPECT_EQ(store->downloadsListing().downloads().first().name, QStringLiteral("file19.bin"));
+    EXPECT_EQ(store->downloadsListing().downloads().first().path, downloads() + QStringLiteral("/file19.bin"));
+    EXPECT_EQ(store->downloadsListing().downloads().first().date,
+              QDateTime::fromSecsSinceEpoch(1'700'000'000 + 19 * 60));
+    EXPECT_EQ(store->downloadsListing().downloads().last().name, QStringLiteral("file4.bin"));
 }
 
 TEST_F(StoreDownloads, ListsOnlyVisibleRegularFilesAndMarksPartialOnes)
@@ -73,9 +75,10 @@ TEST_F(StoreDownloads, ListsOnlyVisibleRegularFilesAndMarksPartialOnes)
     QStringList expectedNames;
     for (const auto& f : files)
         expectedNames.append(f.name);
-    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), expectedNames);
-    for (int i = 0; i < store->downloads().size(); ++i)
-        EXPECT_EQ(store->downloads().at(i).isPartial, files[i].partial) << files[i].name.toStdString();
+    EXPECT_EQ(mapped(store->downloadsListing().downloads(), &VelkDownload::name), expectedNames);
+    for (int i = 0; i < store->downloadsListing().downloads().size(); ++i)
+        EXPECT_EQ(store->downloadsListing().downloads().at(i).isPartial, files[i].partial)
+            << files[i].name.toStdString();
 }
 
 TEST_F(StoreDownloads, EqualDatesKeepTheListingOrder)
@@ -90,7 +93,7 @@ TEST_F(StoreDownloads, EqualDatesKeepTheListingOrder)
         if (it.fileName() != QLatin1String("newer"))
             listing.append(it.fileName());
     }
-    EXPECT_EQ(mapped(makeStore()->downloads(), &VelkDownload::name), listing);
+    EXPECT_EQ(mapped(makeStore()->downloadsListing().downloads(), &VelkDownload::name), listing);
 }
 
 TEST_F(StoreDownloads, NamesThatAreNotUtf8AreLeftOutAndEveryListedRowOpensItsFile)
@@ -104,9 +107,10 @@ TEST_F(StoreDownloads, NamesThatAreNotUtf8AreLeftOutAndEveryListedRowOpensItsFil
     const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });
 
     const auto store = makeStore();
-    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{QStringLiteral("caf\u00e9.part")});
-    for (const VelkDownload& download : store->downloads()) {
-        store->openDownload(download);
+    EXPECT_EQ(mapped(store->downloadsListing().downloads(), &VelkDownload::name),
+              QStringList{QStringLiteral("caf\u00e9.part")});
+    for (const VelkDownload& download : store->downloadsListing().downloads()) {
+        store->downloadsListing().openDownload(download);
         const QString opened = fakes.workspace->opened.last().toLocalFile();
         EXPECT_TRUE(QFileInfo(opened).isFile()) << opened.toStdString();
         EXPECT_TRUE(download.isPartial);
@@ -120,23 +124,24 @@ TEST_F(StoreDownloads, DatesPastTheYear2262KeepTheirPlace)
     put("today.bin", 1'700'000'000);
     put("far.bin", far.toSecsSinceEpoch());
     const auto store = makeStore();
-    ASSERT_EQ(mapped(store->downloads(), &VelkDownload::name), (QStringList{"far.bin", "today.bin"}));
-    EXPECT_EQ(store->downloads().first().date, far);
+    ASSERT_EQ(mapped(store->downloadsListing().downloads(), &VelkDownload::name),
+              (QStringList{"far.bin", "today.bin"}));
+    EXPECT_EQ(store->downloadsListing().downloads().first().date, far);
 }
 
 TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
 {
     put("kept.zip");
     const auto store = makeStore();
-    ASSERT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{"kept.zip"});
-    QSignalSpy spy(store.get(), &VelkStore::downloadsChanged);
+    ASSERT_EQ(mapped(store->downloadsListing().downloads(), &VelkDownload::name), QStringList{"kept.zip"});
+    QSignalSpy spy(&store->downloadsListing(), &DownloadsListing::downloadsChanged);
 
     QDir(downloads()).removeRecursively();
-    store->refreshDownloads();
+    store->downloadsListing().refreshDownloads();
     home.write("Downloads", "a file where the folder was");
-    store->refreshDownloads();
+    store->downloadsListing().refreshDownloads();
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{"kept.zip"});
+    EXPECT_EQ(mapped(store->downloadsListing().downloads(), &VelkDownload::name), QStringList{"kept.zip"});
 
     // The failed scan still counts as a scan: no retry within the interval.
     fakes.clock->advance(6.9);
@@ -146,14 +151,14 @@ TEST_F(StoreDownloads, AFolderThatCannotBeListedKeepsThePreviousList)
     EXPECT_EQ(spy.count(), 0);
     fakes.clock->advance(0.2);
     store->tick();
-    EXPECT_EQ(mapped(store->downloads(), &VelkDownload::name), QStringList{"new.zip"});
+    EXPECT_EQ(mapped(store->downloadsListing().downloads(), &VelkDownload::name), QStringList{"new.zip"});
 }
 
 TEST_F(StoreDownloads, OpensTheFolderAndSingleFiles)
 {
     const QString path = put("a.pdf");
     const auto store = makeStore();
-    store->openDownloads();
-    store->openDownload(store->downloads().first());
+    store->downloadsListing().openDownloads();
+    store->downloadsListing().openDownload(store->downloadsListing().downloads().first());
     EXPECT_EQ(fakes.workspace->opened, (QList<QUrl>{QUrl::fromLocalFile(downloads()), QUrl::fromLocalFile(path)}));
 }

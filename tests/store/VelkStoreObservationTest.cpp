@@ -1,3 +1,6 @@
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/StoreFixture.h"
 
@@ -5,47 +8,38 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <functional>
+#include <span>
 
 using Scheme = platform::Appearance::Scheme;
 
 namespace {
 
-const char* const kPublished[] = {"expanded",
-                                  "preview",
-                                  "pinned",
-                                  "isReceivingFiles",
-                                  "selectedTab",
-                                  "files",
-                                  "note",
-                                  "tasks",
-                                  "clipboardItems",
-                                  "downloads",
-                                  "calendarEvents",
-                                  "calendarVisibleStart",
-                                  "calendarPermission",
-                                  "calendarMessage",
-                                  "isTimerRunning",
-                                  "secondsRemaining",
-                                  "sessionLength",
-                                  "timerFinished",
-                                  "useSystemDoNotDisturb",
-                                  "systemFocusMessage",
-                                  "systemFocusIsConnected",
-                                  "systemFocusCheckingSetup",
-                                  "systemFocusSetupChecked",
-                                  "systemFocusOnAvailable",
-                                  "systemFocusOffAvailable",
-                                  "systemFocusSetupError",
-                                  "clipboardEnabled",
-                                  "openOnHover",
-                                  "showNotchActivity",
-                                  "appearance",
-                                  "languageSelection",
-                                  "compactWidth",
-                                  "nativeNotchSize",
-                                  "startAtLogin",
-                                  "secondsSinceHover"};
+const char* const kPublished[] = {"expanded",       "preview",
+                                  "pinned",         "isReceivingFiles",
+                                  "selectedTab",    "files",
+                                  "note",           "tasks",
+                                  "clipboardItems", "clipboardEnabled",
+                                  "openOnHover",    "showNotchActivity",
+                                  "appearance",     "languageSelection",
+                                  "compactWidth",   "nativeNotchSize",
+                                  "startAtLogin",   "secondsSinceHover"};
 const char* const kComputed[] = {"notchActivities", "compactSize", "panelIsVisible", "isLight", "settingsSave"};
+const char* const kFocusPublished[] = {"isTimerRunning",         "secondsRemaining",         "sessionLength",
+                                       "timerFinished",          "useSystemDoNotDisturb",    "systemFocusMessage",
+                                       "systemFocusIsConnected", "systemFocusCheckingSetup", "systemFocusSetupChecked",
+                                       "systemFocusOnAvailable", "systemFocusOffAvailable",  "systemFocusSetupError"};
+const char* const kDownloadsPublished[] = {"downloads"};
+const char* const kCalendarPublished[] = {"calendarEvents", "calendarVisibleStart", "calendarPermission",
+                                          "calendarMessage"};
+
+QStringList names(std::initializer_list<std::span<const char* const>> lists)
+{
+    QStringList all;
+    for (const auto& list : lists)
+        for (const char* name : list)
+            all.append(QString::fromLatin1(name));
+    return all;
+}
 
 // How often each computed value announced a change.
 class ComputedSpies {
@@ -75,32 +69,41 @@ using StoreObservation = StoreFixture;
 TEST_F(StoreObservation, EveryPublishedPropertyNotifiesOnEveryWriteThroughTheMetaObject)
 {
     const auto store = makeStore();
-    const QMetaObject& meta = VelkStore::staticMetaObject;
-    QStringList declared;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        declared.append(QString::fromLatin1(meta.property(i).name()));
-    QStringList expected;
-    for (const char* name : kPublished)
-        expected.append(QString::fromLatin1(name));
-    for (const char* name : kComputed)
-        expected.append(QString::fromLatin1(name));
-    EXPECT_EQ(declared, expected);
+    // The store and the feature objects it holds: what each declares, and which of it is published.
+    const struct {
+        QObject* object;
+        QStringList published;
+        QStringList computed;
+    } owners[] = {
+        {store.get(), names({kPublished}), names({kComputed})},
+        {&store->focus(), names({kFocusPublished}), {}},
+        {&store->calendar(), names({kCalendarPublished}), {}},
+        {&store->downloadsListing(), names({kDownloadsPublished}), {}},
+    };
+    for (const auto& owner : owners) {
+        const QMetaObject& meta = *owner.object->metaObject();
+        SCOPED_TRACE(meta.className());
+        QStringList declared;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            declared.append(QString::fromLatin1(meta.property(i).name()));
+        EXPECT_EQ(declared, owner.published + owner.computed);
 
-    for (const char* name : kPublished) {
-        SCOPED_TRACE(name);
-        const QMetaProperty property = meta.property(meta.indexOfProperty(name));
-        ASSERT_TRUE(property.hasNotifySignal());
-        EXPECT_EQ(property.notifySignal().name(), QByteArray(name) + "Changed");
-        ASSERT_TRUE(property.isWritable());
-        QSignalSpy spy(store.get(), property.notifySignal());
-        ASSERT_TRUE(property.write(store.get(), property.read(store.get()))); // the same value again
-        EXPECT_EQ(spy.count(), 1);
-    }
-    for (const char* name : kComputed) {
-        SCOPED_TRACE(name);
-        const QMetaProperty property = meta.property(meta.indexOfProperty(name));
-        EXPECT_FALSE(property.isWritable());
-        EXPECT_EQ(property.notifySignal().name(), QByteArray(name) + "Changed");
+        for (const QString& name : owner.published) {
+            SCOPED_TRACE(name.toStdString());
+            const QMetaProperty property = meta.property(meta.indexOfProperty(name.toLatin1()));
+            ASSERT_TRUE(property.hasNotifySignal());
+            EXPECT_EQ(property.notifySignal().name(), name.toLatin1() + "Changed");
+            ASSERT_TRUE(property.isWritable());
+            QSignalSpy spy(owner.object, property.notifySignal());
+            ASSERT_TRUE(property.write(owner.object, property.read(owner.object))); // the same value again
+            EXPECT_EQ(spy.count(), 1);
+        }
+        for (const QString& name : owner.computed) {
+            SCOPED_TRACE(name.toStdString());
+            const QMetaProperty property = meta.property(meta.indexOfProperty(name.toLatin1()));
+            EXPECT_FALSE(property.isWritable());
+            EXPECT_EQ(property.notifySignal().name(), name.toLatin1() + "Changed");
+        }
     }
 }
 
@@ -129,6 +132,9 @@ TEST_F(StoreObservation, ComputedValuesAnnounceOnlyRealChangesOncePerOperation)
                              {QStringLiteral("NowPlayingInfoArtwork"), QImage(2, 2, QImage::Format_RGB32)}});
          },
          {1, 0, 0, 0}},
+        {"a focus session starts", [&] { store->focus().startPauseTimer(); }, {1, 0, 0, 0}},
+        {"and is reset", [&] { store->focus().resetTimer(); }, {1, 0, 0, 0}},
+        {"a reset of a stopped session", [&] { store->focus().resetTimer(); }, {0, 0, 0, 0}},
         {"the preview", [&] { store->showPreview(); }, {0, 0, 1, 0}},
         {"the preview becomes the panel", [&] { store->showTab(VelkTab::shelf); }, {0, 0, 0, 0}},
         {"dismissed", [&] { store->dismissPanel(); }, {0, 0, 1, 0}},
@@ -156,8 +162,8 @@ TEST_F(StoreObservation, ATickWithNothingChangedAnnouncesNothingButTheHourComing
     const auto store = makeStore();
     store->setNativeNotchSize(QSizeF(185, 32));
     ComputedSpies spies(*store);
-    QSignalSpy downloads(store.get(), &VelkStore::downloadsChanged);
-    QSignalSpy events(store.get(), &VelkStore::calendarEventsChanged);
+    QSignalSpy downloads(&store->downloadsListing(), &DownloadsListing::downloadsChanged);
+    QSignalSpy events(&store->calendar(), &CalendarFeed::calendarEventsChanged);
 
     for (int i = 0; i < 100; ++i) { // 75 s: rescans of the folder and one of the calendar
         fakes.clock->advance(0.75);

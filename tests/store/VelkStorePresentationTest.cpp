@@ -1,3 +1,6 @@
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 
 #include "store/MediaService.h"
@@ -72,8 +75,8 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
     ASSERT_TRUE(store->media().hasTrack());
     EXPECT_EQ(store->notchActivities(), QList<Activity>{Activity{Activity::music}});
 
-    store->setIsTimerRunning(true);
-    store->setDownloads(
+    store->focus().setIsTimerRunning(true);
+    store->downloadsListing().setDownloads(
         {{"/d/a.part", "a.part", {}, true}, {"/d/b", "b", {}, false}, {"/d/c.download", "c.download", {}, true}});
     QList<VelkFile> files;
     for (int i = 0; i < 3; ++i)
@@ -83,7 +86,7 @@ TEST_F(StorePresentation, ActivitiesComeInTheirFixedOrderWithTheirCounts)
                      {QUuid::createUuid(), "done", true},
                      {QUuid::createUuid(), "done", true}});
 
-    store->setCalendarEvents({event(fakes.clock->now().addSecs(600))});
+    store->calendar().setCalendarEvents({event(fakes.clock->now().addSecs(600))});
 
     const QList<Activity> expected{{Activity::music},    {Activity::focus},    {Activity::downloads, 2},
                                    {Activity::shelf, 3}, {Activity::tasks, 1}, {Activity::calendar, 1}};
@@ -97,7 +100,7 @@ TEST_F(StorePresentation, CalendarActivityCountsTimedEventsStartingWithinTheNext
 {
     const auto store = makeStore();
     const QDateTime now = fakes.clock->now();
-    store->setCalendarEvents({
+    store->calendar().setCalendarEvents({
         event(now),                            // counts
         event(now.addMSecs(3'599'999)),        // counts
         event(now.addSecs(3600)),              // too late
@@ -229,7 +232,7 @@ TEST_F(StorePresentation, TickRescansDownloadsOnlyAfterMoreThanSevenSeconds)
 {
     QDir().mkpath(downloads());
     const auto store = makeStore();
-    QSignalSpy spy(store.get(), &VelkStore::downloadsChanged);
+    QSignalSpy spy(&store->downloadsListing(), &DownloadsListing::downloadsChanged);
 
     fakes.clock->advance(7.0);
     store->tick();
@@ -239,9 +242,9 @@ TEST_F(StorePresentation, TickRescansDownloadsOnlyAfterMoreThanSevenSeconds)
     home.write("Downloads/new.bin", "x");
     store->tick();
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(store->downloads().size(), 1);
+    EXPECT_EQ(store->downloadsListing().downloads().size(), 1);
 
-    store->refreshDownloads(); // the refresh button restarts the interval
+    store->downloadsListing().refreshDownloads(); // the refresh button restarts the interval
     fakes.clock->advance(7.0);
     store->tick();
     EXPECT_EQ(spy.count(), 2);

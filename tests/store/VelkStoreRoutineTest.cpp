@@ -1,6 +1,9 @@
 // The store's routine wakes only for what is due; folders, the calendar and the
 // pasteboard tell it of their changes, and reads run on workers.
 
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 #include "support/Mapped.h"
 
@@ -54,14 +57,15 @@ TEST_F(StoreRoutine, SleepsUntilTheNextDueMoment)
         std::function<void()> arrange;
         qint64 delayMs;
     } cases[] = {
-        {"an event comes within the hour", [&] { store->setCalendarEvents({timedEvent(now.addSecs(2 * 3600))}); },
-         3600 * 1000},
-        {"an event's start passes", [&] { store->setCalendarEvents({timedEvent(now.addSecs(600))}); }, 600 * 1000 + 1},
+        {"an event comes within the hour",
+         [&] { store->calendar().setCalendarEvents({timedEvent(now.addSecs(2 * 3600))}); }, 3600 * 1000},
+        {"an event's start passes", [&] { store->calendar().setCalendarEvents({timedEvent(now.addSecs(600))}); },
+         600 * 1000 + 1},
         {"the countdown's next second",
          [&] {
-             store->setSessionLength(1);
+             store->focus().setSessionLength(1);
              fakes.clock->advance(-0.3);
-             store->startPauseTimer();
+             store->focus().startPauseTimer();
              fakes.clock->advance(0.3);
          },
          700},
@@ -69,10 +73,31 @@ TEST_F(StoreRoutine, SleepsUntilTheNextDueMoment)
     for (const auto& c : cases) {
         c.arrange();
         EXPECT_EQ(store->nextTickDelayMs(), c.delayMs) << c.due;
-        store->setCalendarEvents({});
-        store->resetTimer();
+        store->calendar().setCalendarEvents({});
+        store->focus().resetTimer();
     }
     EXPECT_EQ(store->nextTickDelayMs(), untilMidnight());
+    EXPECT_EQ(routine->interval(), untilMidnight());
+}
+
+TEST_F(StoreRoutine, ARunningCountdownWakesTheRoutineForEachSecond)
+{
+    everythingSignals();
+    const auto store = makeStore();
+    settle(*store);
+    const QTimer* routine = store->findChild<QTimer*>();
+    ASSERT_NE(routine, nullptr);
+    store->focus().setSessionLength(1);
+    store->focus().startPauseTimer();
+    // Only the routine's own timer drives the countdown here: each wake-up is taken as set.
+    for (int second = 59; second >= 0; --second) {
+        ASSERT_TRUE(routine->isActive());
+        ASSERT_EQ(routine->interval(), 1000) << second;
+        fakes.clock->advance(routine->interval() / 1000.0);
+        store->tick();
+        ASSERT_EQ(store->focus().secondsRemaining(), second);
+    }
+    EXPECT_TRUE(store->focus().timerFinished());
     EXPECT_EQ(routine->interval(), untilMidnight());
 }
 
@@ -95,8 +120,8 @@ TEST_F(StoreRoutine, NewDownloadsAndCopiesArriveWithoutATick)
     store->setClipboardEnabled(true);
 
     home.write("Downloads/new.zip", "x");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store->downloads().size() == 1; }, 5000));
-    EXPECT_EQ(store->downloads().first().name, "new.zip");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->downloadsListing().downloads().size() == 1; }, 5000));
+    EXPECT_EQ(store->downloadsListing().downloads().first().name, "new.zip");
 
     fakes.pasteboard->copyText("copied");
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->clipboardItems() == QStringList{"copied"}; }, 5000));
@@ -115,12 +140,12 @@ TEST_F(StoreRoutine, ACalendarChangeIsReadAndOnlyTheNewestReadIsShown)
     fakes.calendarStore->stored = {{QStringLiteral("new"), QStringLiteral("New"), start, start.addSecs(60), false, {}}};
     fakes.calendarStore->announceChange();
     ASSERT_EQ(fakes.calendarStore->deferredReads.size(), 2u);
-    QSignalSpy events(store.get(), &VelkStore::calendarEventsChanged);
+    QSignalSpy events(&store->calendar(), &CalendarFeed::calendarEventsChanged);
 
     // The newer read lands first; the older one, late, changes nothing.
     fakes.calendarStore->deferredReads[1]();
     fakes.calendarStore->deferredReads[0]();
     EXPECT_EQ(events.count(), 1);
     EXPECT_FALSE(store->isReading());
-    EXPECT_EQ(mapped(store->calendarEvents(), &VelkEvent::name), QStringList{"New"});
+    EXPECT_EQ(mapped(store->calendar().calendarEvents(), &VelkEvent::name), QStringList{"New"});
 }

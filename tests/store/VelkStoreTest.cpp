@@ -1,3 +1,5 @@
+#include "store/CalendarFeed.h"
+#include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 
 #include "store/VelkLanguage.h"
@@ -70,10 +72,10 @@ TEST_F(StoreSettings, FirstLaunchWritesEverySettingButTheLists)
 
     EXPECT_FALSE(store->expanded());
     EXPECT_EQ(store->selectedTab(), VelkTab::media);
-    EXPECT_EQ(store->secondsRemaining(), 1500);
-    EXPECT_EQ(store->sessionLength(), 25);
+    EXPECT_EQ(store->focus().secondsRemaining(), 1500);
+    EXPECT_EQ(store->focus().sessionLength(), 25);
     EXPECT_DOUBLE_EQ(store->secondsSinceHover(), 0.42);
-    EXPECT_EQ(store->calendarVisibleStart(), fakes.clock->now().toLocalTime().date().startOfDay());
+    EXPECT_EQ(store->calendar().calendarVisibleStart(), fakes.clock->now().toLocalTime().date().startOfDay());
     EXPECT_FALSE(store->startAtLogin());
 }
 
@@ -81,7 +83,7 @@ TEST_F(StoreSettings, StoredValuesOfTheWrongKindReadAsTheirDefaultsAndAreOverwri
 {
     using Read = std::function<DefaultsValue(const VelkStore&)>;
     const Read hover = [](const VelkStore& s) { return DefaultsValue(s.openOnHover()); };
-    const Read dnd = [](const VelkStore& s) { return DefaultsValue(s.useSystemDoNotDisturb()); };
+    const Read dnd = [](const VelkStore& s) { return DefaultsValue(s.focus().useSystemDoNotDisturb()); };
     const Read activity = [](const VelkStore& s) { return DefaultsValue(s.showNotchActivity()); };
     const Read clipboard = [](const VelkStore& s) { return DefaultsValue(s.clipboardEnabled()); };
     const Read width = [](const VelkStore& s) { return DefaultsValue(s.compactWidth()); };
@@ -225,6 +227,21 @@ TEST_F(StoreSettings, LoginItemFailureLogsOneLineAndKeepsTheFlag)
     EXPECT_EQ(LogCapture::lines(), QStringList{QStringLiteral("VELK: login item setting failed: permission denied")});
 }
 
+namespace {
+
+// A signal and the object that sends it, for tables that mix the store and its features.
+struct Announced {
+    const QObject* sender;
+    QMetaMethod signal;
+};
+template <class Owner>
+Announced announced(const Owner* owner, void (Owner::*signal)())
+{
+    return {owner, QMetaMethod::fromSignal(signal)};
+}
+
+} // namespace
+
 TEST_F(StoreSettings, EveryWriteNotifiesAndStoresAgainEvenWhenUnchanged)
 {
     const auto store = makeStore();
@@ -232,24 +249,29 @@ TEST_F(StoreSettings, EveryWriteNotifiesAndStoresAgainEvenWhenUnchanged)
     const struct {
         const char* key;
         std::function<void()> write;
-        void (VelkStore::*signal)();
+        Announced signal;
     } cases[] = {
-        {"velk.note", [&] { store->setNote(store->note()); }, &VelkStore::noteChanged},
-        {"velk.clipboard", [&] { store->setClipboardEnabled(false); }, &VelkStore::clipboardEnabledChanged},
-        {"velk.hover", [&] { store->setOpenOnHover(true); }, &VelkStore::openOnHoverChanged},
-        {"velk.showNotchActivity", [&] { store->setShowNotchActivity(true); }, &VelkStore::showNotchActivityChanged},
-        {"velk.useSystemDoNotDisturb", [&] { store->setUseSystemDoNotDisturb(true); },
-         &VelkStore::useSystemDoNotDisturbChanged},
-        {"velk.appearance", [&] { store->setAppearance("Automatic"); }, &VelkStore::appearanceChanged},
-        {"velk.language", [&] { store->setLanguageSelection("Automatic"); }, &VelkStore::languageSelectionChanged},
-        {"velk.compactWidth", [&] { store->setCompactWidth(240); }, &VelkStore::compactWidthChanged},
-        {"velk.files", [&] { store->setFiles({}); }, &VelkStore::filesChanged},
-        {"velk.tasks", [&] { store->setTasks({}); }, &VelkStore::tasksChanged},
+        {"velk.note", [&] { store->setNote(store->note()); }, announced(store.get(), &VelkStore::noteChanged)},
+        {"velk.clipboard", [&] { store->setClipboardEnabled(false); },
+         announced(store.get(), &VelkStore::clipboardEnabledChanged)},
+        {"velk.hover", [&] { store->setOpenOnHover(true); }, announced(store.get(), &VelkStore::openOnHoverChanged)},
+        {"velk.showNotchActivity", [&] { store->setShowNotchActivity(true); },
+         announced(store.get(), &VelkStore::showNotchActivityChanged)},
+        {"velk.useSystemDoNotDisturb", [&] { store->focus().setUseSystemDoNotDisturb(true); },
+         announced(&store->focus(), &FocusSession::useSystemDoNotDisturbChanged)},
+        {"velk.appearance", [&] { store->setAppearance("Automatic"); },
+         announced(store.get(), &VelkStore::appearanceChanged)},
+        {"velk.language", [&] { store->setLanguageSelection("Automatic"); },
+         announced(store.get(), &VelkStore::languageSelectionChanged)},
+        {"velk.compactWidth", [&] { store->setCompactWidth(240); },
+         announced(store.get(), &VelkStore::compactWidthChanged)},
+        {"velk.files", [&] { store->setFiles({}); }, announced(store.get(), &VelkStore::filesChanged)},
+        {"velk.tasks", [&] { store->setTasks({}); }, announced(store.get(), &VelkStore::tasksChanged)},
     };
     for (const auto& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         const int before = writes.value(key);
-        QSignalSpy spy(store.get(), c.signal);
+        QSignalSpy spy(c.signal.sender, c.signal.signal);
         c.write();
         EXPECT_EQ(spy.count(), 1) << c.key;
         EXPECT_EQ(writes.value(key), before + 1) << c.key;
@@ -315,12 +337,12 @@ TEST_F(StoreSettings, ALaunchAppliesTheStoredAppearance)
 TEST_F(StoreSettings, SessionLengthResetsTheCountdownOnlyWhileStopped)
 {
     const auto store = makeStore();
-    store->setSessionLength(50);
-    EXPECT_EQ(store->secondsRemaining(), 3000);
+    store->focus().setSessionLength(50);
+    EXPECT_EQ(store->focus().secondsRemaining(), 3000);
 
-    store->setIsTimerRunning(true);
-    store->setSecondsRemaining(100);
-    store->setSessionLength(10);
-    EXPECT_EQ(store->secondsRemaining(), 100);
-    EXPECT_EQ(store->sessionLength(), 10);
+    store->focus().setIsTimerRunning(true);
+    store->focus().setSecondsRemaining(100);
+    store->focus().setSessionLength(10);
+    EXPECT_EQ(store->focus().secondsRemaining(), 100);
+    EXPECT_EQ(store->focus().sessionLength(), 10);
 }

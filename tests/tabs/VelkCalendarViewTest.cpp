@@ -1,3 +1,4 @@
+#include "store/CalendarFeed.h"
 #include "tabs/CalendarViewFixture.h"
 
 #include "controls/VelkPalette.h"
@@ -106,7 +107,7 @@ TEST_F(CalendarView, TheStripShowsTheSevenVisibleDaysAndTheAgendaTheSelectedOne)
     EXPECT_EQ(child<QAbstractButton>("addEventButton").text(), "Add an event");
 
     // The month follows the first visible day, even when most of the week is in the next.
-    store->setCalendarVisibleStart(local(2024, 6, 28));
+    store->calendar().setCalendarVisibleStart(local(2024, 6, 28));
     settle();
     EXPECT_EQ(textOf("monthYear"), "Jun 2024");
 }
@@ -123,8 +124,8 @@ TEST_F(CalendarView, WeekMovesKeepMidnightStartsAcrossTheSpringChangeAndTodayCom
     settle();
 
     click(next);
-    EXPECT_EQ(store->calendarVisibleStart(), local(2026, 3, 30));
-    EXPECT_EQ(store->calendarVisibleStart().toLocalTime().offsetFromUtc(), 7200);
+    EXPECT_EQ(store->calendar().calendarVisibleStart(), local(2026, 3, 30));
+    EXPECT_EQ(store->calendar().calendarVisibleStart().toLocalTime().offsetFromUtc(), 7200);
     EXPECT_EQ(view->selectedDay(), local(2026, 3, 30));
     EXPECT_FALSE(view->isCreating());
     EXPECT_TRUE(days()[0]->card().selected);
@@ -132,13 +133,13 @@ TEST_F(CalendarView, WeekMovesKeepMidnightStartsAcrossTheSpringChangeAndTodayCom
 
     click(*navButtons()[0]);
     click(*navButtons()[0]);
-    EXPECT_EQ(store->calendarVisibleStart(), local(2026, 3, 16));
-    EXPECT_EQ(store->calendarVisibleStart().toLocalTime().time(), QTime(0, 0));
+    EXPECT_EQ(store->calendar().calendarVisibleStart(), local(2026, 3, 16));
+    EXPECT_EQ(store->calendar().calendarVisibleStart().toLocalTime().time(), QTime(0, 0));
 
     // "Today" puts the current day first, whatever its weekday.
     fakes.clock->set(local(2026, 3, 26, 8).toUTC());
     click(child<QAbstractButton>("todayButton"));
-    EXPECT_EQ(store->calendarVisibleStart(), local(2026, 3, 26));
+    EXPECT_EQ(store->calendar().calendarVisibleStart(), local(2026, 3, 26));
     EXPECT_TRUE(days()[0]->card().today);
     EXPECT_TRUE(days()[0]->card().selected);
 
@@ -146,7 +147,7 @@ TEST_F(CalendarView, WeekMovesKeepMidnightStartsAcrossTheSpringChangeAndTodayCom
     click(next);
     view->selectDay(local(2026, 4, 4));
     view->hide();
-    store->setCalendarVisibleStart(local(2026, 4, 9));
+    store->calendar().setCalendarVisibleStart(local(2026, 4, 9));
     view->show();
     settle();
     EXPECT_EQ(view->selectedDay(), local(2026, 4, 9));
@@ -178,7 +179,7 @@ TEST_F(CalendarView, BeginEventStartsAtTheNextHourTodayAtNineOtherwiseAndMovesOn
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         open(row.now);
-        store->setCalendarVisibleStart(row.visibleStart);
+        store->calendar().setCalendarVisibleStart(row.visibleStart);
         view->selectDay(row.selected);
         settle();
         view->beginEvent();
@@ -188,7 +189,7 @@ TEST_F(CalendarView, BeginEventStartsAtTheNextHourTodayAtNineOtherwiseAndMovesOn
         EXPECT_EQ(view->window()->focusWidget(), &child<QLineEdit>("eventTitle"));
         EXPECT_EQ(view->selectedDay(), row.expectedDay);
         EXPECT_EQ(view->eventStart(), row.expectedStart);
-        EXPECT_EQ(store->calendarVisibleStart(), row.expectedVisibleStart);
+        EXPECT_EQ(store->calendar().calendarVisibleStart(), row.expectedVisibleStart);
         EXPECT_EQ(days()[0]->card().day, row.expectedVisibleStart);
     }
 }
@@ -235,10 +236,8 @@ TEST_F(CalendarView, TheTimeFieldTakesTypedHoursAndMinutes)
         QString keys;
         QTime expected;
     } cases[] = {
-        {"de_DE", QStringLiteral("0930"), QTime(9, 30)},
-        {"de_DE", QStringLiteral("2105"), QTime(21, 5)},
-        {"en_US", QStringLiteral("0930am"), QTime(9, 30)},
-        {"en_US", QStringLiteral("1145pm"), QTime(23, 45)},
+        {"de_DE", QStringLiteral("0930"), QTime(9, 30)},   {"de_DE", QStringLiteral("2105"), QTime(21, 5)},
+        {"en_US", QStringLiteral("0930am"), QTime(9, 30)}, {"en_US", QStringLiteral("1145pm"), QTime(23, 45)},
         {"ur_PK", QStringLiteral("0930am"), QTime(9, 30)},
     };
     for (const auto& c : cases) {
@@ -338,7 +337,7 @@ TEST_F(CalendarView, TheAccessCardAsksForAccessOrOpensWhereItIsManaged)
     // The button follows the status of the moment; the message the store's last read.
     calendar.status = platform::CalendarAuthorization::notDetermined;
     calendar.statusAfterRequest = platform::CalendarAuthorization::fullAccess;
-    store->refreshCalendar();
+    store->calendar().refreshCalendar();
     settle();
     EXPECT_EQ(button.text(), "Connect Calendar");
     EXPECT_EQ(textOf("accessMessage"), VelkLanguage::text("Connect your Mac calendar to view and create events."));
@@ -367,7 +366,7 @@ TEST_F(CalendarView, ARefreshKeepsWhatIsBeingTypedAndWhereTheAgendaIsScrolled)
     list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
     EXPECT_EQ(list.builtRows().last()->name(), "Busy 499");
     const int scrolled = list.verticalScrollBar()->value();
-    store->refreshCalendar();
+    store->calendar().refreshCalendar();
     settle();
     EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
 
@@ -376,8 +375,8 @@ TEST_F(CalendarView, ARefreshKeepsWhatIsBeingTypedAndWhereTheAgendaIsScrolled)
     QLineEdit& title = child<QLineEdit>("eventTitle");
     QTest::keyClicks(&title, "Planning");
     title.setCursorPosition(3);
-    store->refreshCalendar();
-    store->setCalendarMessage("Please enter an event title.");
+    store->calendar().refreshCalendar();
+    store->calendar().setCalendarMessage("Please enter an event title.");
     settle();
     EXPECT_EQ(title.text(), "Planning");
     EXPECT_EQ(title.cursorPosition(), 3);
@@ -402,7 +401,7 @@ TEST_F(CalendarView, LongTextsBackwardTimesAndAZoneChangeBreakNothing)
 
     {
         ScopedTimeZone travelled("Asia/Tokyo");
-        store->refreshCalendar();
+        store->calendar().refreshCalendar();
         settle();
         EXPECT_EQ(days().size(), 7);
         for (VelkCalendarDayButton* day : days())

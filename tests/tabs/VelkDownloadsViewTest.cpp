@@ -1,3 +1,4 @@
+#include "store/DownloadsListing.h"
 #include "tabs/StoreViewFixture.h"
 
 #include "controls/VelkDateText.h"
@@ -58,7 +59,7 @@ TEST_F(VelkDownloadsViewTest, ListsTheScanNewestFirstWithUnfinishedOnesMarked)
     file(QStringLiteral("movie.MP4.crdownload"), 30);
     file(QStringLiteral("notes.txt"), 3 * 3600);
     QDir().mkpath(downloads() + QStringLiteral("/album.download")); // a folder: not listed
-    store->refreshDownloads();
+    store->downloadsListing().refreshDownloads();
     makeView();
 
     EXPECT_EQ(names(), (QStringList{QStringLiteral("movie.MP4.crdownload"), QStringLiteral("report.pdf"),
@@ -80,8 +81,8 @@ TEST_F(VelkDownloadsViewTest, SixteenNewestOnlyAndAMissingDateStillARow)
 {
     for (int i = 0; i < 20; ++i)
         file(QStringLiteral("file-%1.zip").arg(i, 2, 10, QLatin1Char('0')), 60 * (i + 1));
-    store->refreshDownloads();
-    QList<VelkDownload> list = store->downloads();
+    store->downloadsListing().refreshDownloads();
+    QList<VelkDownload> list = store->downloadsListing().downloads();
     list.append(
         VelkDownload{downloads() + QStringLiteral("/undated.bin"), QStringLiteral("undated.bin"), QDateTime(), false});
     list.append(VelkDownload{downloads() + QStringLiteral("/epoch.bin"), QStringLiteral("epoch.bin"),
@@ -91,7 +92,7 @@ TEST_F(VelkDownloadsViewTest, SixteenNewestOnlyAndAMissingDateStillARow)
     EXPECT_EQ(names().first(), QStringLiteral("file-00.zip"));
     EXPECT_EQ(names().last(), QStringLiteral("file-15.zip"));
 
-    store->setDownloads(list);
+    store->downloadsListing().setDownloads(list);
     settle();
     ASSERT_EQ(view->rows().size(), 18);
     EXPECT_EQ(view->rows()[16]->dateText(), VelkDateText::unknownDate);
@@ -105,7 +106,7 @@ TEST_F(VelkDownloadsViewTest, AClickAnywhereOnACardOpensItsFile)
                             "and on and on and on.tar.gz"),
              10);
     file(QStringLiteral("b.txt"), 20);
-    store->refreshDownloads();
+    store->downloadsListing().refreshDownloads();
     makeView();
     VelkDownloadRow* row = view->rows().first();
     EXPECT_TRUE(row->shownName().endsWith(QChar(0x2026))) << "one line, cut at the end";
@@ -129,7 +130,7 @@ TEST_F(VelkDownloadsViewTest, ACutNameEndsInItsEllipsisAlsoRightToLeft)
     file(QStringLiteral("Wide report with a name that goes on and on and on and on and on and on and on and on and "
                         "on and on and on.pdf"),
          10);
-    store->refreshDownloads();
+    store->downloadsListing().refreshDownloads();
     makeView();
     for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         view->setLayoutDirection(direction);
@@ -151,7 +152,7 @@ TEST_F(VelkDownloadsViewTest, ACutNameEndsInItsEllipsisAlsoRightToLeft)
 TEST_F(VelkDownloadsViewTest, RefreshRescansAndAFolderThatGoesAwayKeepsTheList)
 {
     file(QStringLiteral("a.txt"), 60);
-    store->refreshDownloads();
+    store->downloadsListing().refreshDownloads();
     makeView();
     EXPECT_EQ(names(), QStringList{QStringLiteral("a.txt")});
     VelkDownloadRow* kept = view->rows().first();
@@ -173,7 +174,7 @@ TEST_F(VelkDownloadsViewTest, RefreshRescansAndAFolderThatGoesAwayKeepsTheList)
     settle();
     EXPECT_EQ(names().size(), 2);
 
-    store->setDownloads({});
+    store->downloadsListing().setDownloads({});
     settle();
     EXPECT_TRUE(view->rows().isEmpty());
     EXPECT_TRUE(emptyText()->isVisible());
@@ -196,7 +197,7 @@ TEST_F(VelkDownloadsViewTest, TimesAreWrittenInTheChosenLanguage)
     for (const auto& c : cases)
         list.append(VelkDownload{QStringLiteral("/d/%1").arg(c.secondsAgo), QStringLiteral("f"),
                                  now.addSecs(-c.secondsAgo), false});
-    store->setDownloads(list);
+    store->downloadsListing().setDownloads(list);
     makeView();
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fr")}) {
         chooseLanguage(code);
@@ -225,8 +226,9 @@ TEST_F(VelkDownloadsViewTest, TheTimesAreKeptCurrentOnlyWhileTheTabIsShown)
         EXPECT_EQ(relativeDateChangesIn(now.addSecs(-c.secondsAgo), now), c.wait) << c.secondsAgo;
     EXPECT_EQ(relativeDateChangesIn(QDateTime(), now), -1);
 
-    store->setDownloads({VelkDownload{QStringLiteral("/d/a"), QStringLiteral("a"), now.addSecs(-(5 * 60 + 10)), false},
-                         VelkDownload{QStringLiteral("/d/b"), QStringLiteral("b"), now.addSecs(-3 * 86400), false}});
+    store->downloadsListing().setDownloads(
+        {VelkDownload{QStringLiteral("/d/a"), QStringLiteral("a"), now.addSecs(-(5 * 60 + 10)), false},
+         VelkDownload{QStringLiteral("/d/b"), QStringLiteral("b"), now.addSecs(-3 * 86400), false}});
     makeView();
     EXPECT_TRUE(view->relativeDateTimer()->isActive());
     EXPECT_EQ(view->relativeDateTimer()->interval(), 50'000) << "the soonest change";
@@ -240,7 +242,8 @@ TEST_F(VelkDownloadsViewTest, TheTimesAreKeptCurrentOnlyWhileTheTabIsShown)
     EXPECT_EQ(view->rows().first()->dateText(), QStringLiteral("6 minutes ago"));
 
     // Only missing dates: nothing will change, so nothing runs.
-    store->setDownloads({VelkDownload{QStringLiteral("/d/c"), QStringLiteral("c"), QDateTime(), false}});
+    store->downloadsListing().setDownloads(
+        {VelkDownload{QStringLiteral("/d/c"), QStringLiteral("c"), QDateTime(), false}});
     settle();
     EXPECT_FALSE(view->relativeDateTimer()->isActive());
 }

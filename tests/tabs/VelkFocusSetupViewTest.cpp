@@ -1,3 +1,4 @@
+#include "store/FocusSession.h"
 #include "tabs/StoreViewFixture.h"
 
 #include "controls/VelkPlainControls.h"
@@ -101,7 +102,7 @@ protected:
         panel.show();
         settle();
         if (firstLookUpAnswers) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 30'000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 30'000));
         }
         settle();
         QTest::mouseClick(child(*view, QStringLiteral("setUp")), Qt::LeftButton);
@@ -231,8 +232,8 @@ TEST_F(VelkFocusSetupViewTest, OnLinuxTheSheetReadsTheShortcutsFolder)
     settle();
     const auto checkAgainAndWait = [&] {
         QTest::mouseClick(checkAgain(), Qt::LeftButton);
-        EXPECT_TRUE(store->systemFocusCheckingSetup());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 30'000));
+        EXPECT_TRUE(store->focus().systemFocusCheckingSetup());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 30'000));
         settle();
     };
     const QString missing =
@@ -333,8 +334,8 @@ TEST_F(VelkFocusSetupViewTest, TheSheetCoversThePanelUntilDoneOrEscape)
     settle();
     EXPECT_FALSE(view->showingFocusSetup());
     EXPECT_EQ(panel.findChild<VelkFocusSetupView*>(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 10'000));
-    EXPECT_TRUE(store->systemFocusSetupError().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 10'000));
+    EXPECT_TRUE(store->focus().systemFocusSetupError().has_value());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "store/FocusSession.h"
 #include "tabs/StoreViewFixture.h"
 
 #include "controls/VelkIconButton.h"
@@ -24,7 +25,7 @@ protected:
         view = std::make_unique<VelkFocusView>(*store);
         showAsTab(*view);
         // Coming on screen started a look-up; let it answer before the test begins.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 10'000));
         settle();
     }
 
@@ -85,26 +86,26 @@ TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
 {
     const Step none = [](VelkStore&, ManualClock&) {};
     const Step running = [](VelkStore& s, ManualClock& c) {
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
         c.advance(100);
         s.tick();
     };
     const Step paused = [=](VelkStore& s, ManualClock& c) {
         running(s, c);
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
     };
     const Step finished = [](VelkStore& s, ManualClock& c) {
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
         c.advance(1500);
         s.tick();
     };
     const Step finishedThenPreset = [=](VelkStore& s, ManualClock& c) {
         finished(s, c);
-        s.setSessionLength(45);
+        s.focus().setSessionLength(45);
     };
     const Step spent = [=](VelkStore& s, ManualClock& c) {
         finished(s, c);
-        s.startPauseTimer();
+        s.focus().startPauseTimer();
     };
     const struct {
         const char* name;
@@ -127,8 +128,8 @@ TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store->resetTimer();
-        store->setSessionLength(25);
+        store->focus().resetTimer();
+        store->focus().setSessionLength(25);
         c.steps(*store, *fakes.clock);
         settle();
         VelkFocusRing* ring = view->ring();
@@ -149,33 +150,33 @@ TEST_F(VelkFocusViewTest, ShowsEachTimerStateAsItsRowSays)
     QTest::mouseClick(startPause(), Qt::LeftButton);
     settle();
     EXPECT_EQ(view->ring()->timeText(), QStringLiteral("00:00"));
-    EXPECT_FALSE(store->isTimerRunning());
+    EXPECT_FALSE(store->focus().isTimerRunning());
 }
 
 TEST_F(VelkFocusViewTest, PresetsSetTheLengthAndRestWhileTheTimerRuns)
 {
     QTest::mouseClick(preset(45), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->sessionLength(), 45);
+    EXPECT_EQ(store->focus().sessionLength(), 45);
     EXPECT_EQ(view->ring()->timeText(), QStringLiteral("45:00"));
     EXPECT_TRUE(preset(45)->selected());
     EXPECT_FALSE(preset(25)->selected());
 
     QTest::mouseClick(startPause(), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(store->isTimerRunning());
+    EXPECT_TRUE(store->focus().isTimerRunning());
     QTest::mouseClick(preset(15), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->sessionLength(), 45) << "disabled while running";
+    EXPECT_EQ(store->focus().sessionLength(), 45) << "disabled while running";
     // Set elsewhere while running, the mark still follows the length.
-    store->setSessionLength(60);
+    store->focus().setSessionLength(60);
     settle();
     EXPECT_TRUE(preset(60)->selected());
     EXPECT_FALSE(preset(60)->isEnabled());
 
     QTest::mouseClick(child<VelkIconButton>(*view, QStringLiteral("reset")), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(store->isTimerRunning());
+    EXPECT_FALSE(store->focus().isTimerRunning());
     EXPECT_EQ(view->ring()->timeText(), QStringLiteral("60:00"));
     EXPECT_TRUE(preset(15)->isEnabled());
 }
@@ -209,13 +210,13 @@ TEST_F(VelkFocusViewTest, TheStatusLineFollowsTheSwitch)
 
     // On: the store's message, looked up, with the information symbol until an on-request
     // succeeded, then the check mark.
-    store->setSystemFocusMessage(QStringLiteral("Activating Do Not Disturb\u2026"));
+    store->focus().setSystemFocusMessage(QStringLiteral("Activating Do Not Disturb\u2026"));
     settle();
     EXPECT_TRUE(statusSymbol()->isVisible());
     EXPECT_EQ(statusSymbol()->symbol(), QStringLiteral("info.circle"));
     EXPECT_EQ(statusText()->text(), QStringLiteral("Activating Do Not Disturb\u2026"));
-    store->setSystemFocusIsConnected(true);
-    store->setSystemFocusMessage(QStringLiteral("Cannot open Apple Shortcuts: details only this run knows"));
+    store->focus().setSystemFocusIsConnected(true);
+    store->focus().setSystemFocusMessage(QStringLiteral("Cannot open Apple Shortcuts: details only this run knows"));
     settle();
     EXPECT_EQ(statusSymbol()->symbol(), QStringLiteral("checkmark.circle.fill"));
     EXPECT_EQ(statusText()->text(), QStringLiteral("Cannot open Apple Shortcuts: details only this run knows"));
@@ -223,7 +224,7 @@ TEST_F(VelkFocusViewTest, TheStatusLineFollowsTheSwitch)
     // Off at once, whatever the message: no symbol, the timer-only text.
     QTest::mouseClick(doNotDisturb, Qt::LeftButton);
     settle();
-    EXPECT_FALSE(store->useSystemDoNotDisturb());
+    EXPECT_FALSE(store->focus().useSystemDoNotDisturb());
     EXPECT_FALSE(statusSymbol()->isVisible());
     EXPECT_EQ(statusText()->text(),
               QStringLiteral("VELK timer only \u2014 the system\u2019s Do Not Disturb is unchanged."));
@@ -231,8 +232,8 @@ TEST_F(VelkFocusViewTest, TheStatusLineFollowsTheSwitch)
 
     // Set elsewhere (the Settings tab), the switch follows without writing back.
     int writes = 0;
-    QObject::connect(store.get(), &VelkStore::useSystemDoNotDisturbChanged, [&] { ++writes; });
-    store->setUseSystemDoNotDisturb(true);
+    QObject::connect(&store->focus(), &FocusSession::useSystemDoNotDisturbChanged, [&] { ++writes; });
+    store->focus().setUseSystemDoNotDisturb(true);
     settle();
     EXPECT_TRUE(doNotDisturb->isChecked());
     EXPECT_EQ(writes, 1);
@@ -249,13 +250,13 @@ TEST_F(VelkFocusViewTest, EachAppearanceStartsALookUp)
     EXPECT_EQ(lookUps(), 1);
     view->hide();
     view->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lookUps() == 2 && !store->systemFocusCheckingSetup(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lookUps() == 2 && !store->focus().systemFocusCheckingSetup(); }, 10'000));
     // "Set up…" shows the sheet at once and asks again.
     QTest::mouseClick(child(*view, QStringLiteral("setUp")), Qt::LeftButton);
     EXPECT_TRUE(view->showingFocusSetup());
     EXPECT_NE(view->setupSheet(), nullptr);
-    EXPECT_TRUE(store->systemFocusCheckingSetup());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->systemFocusCheckingSetup(); }, 10'000));
+    EXPECT_TRUE(store->focus().systemFocusCheckingSetup());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->focus().systemFocusCheckingSetup(); }, 10'000));
     EXPECT_EQ(lookUps(), 3);
 }
 
@@ -286,8 +287,8 @@ private:
 
 TEST_F(VelkFocusViewTest, ATickRepaintsOnlyTheRing)
 {
-    store->setUseSystemDoNotDisturb(false);
-    store->startPauseTimer();
+    store->focus().setUseSystemDoNotDisturb(false);
+    store->focus().startPauseTimer();
     settle();
     // The switch slides off; then everything the start changed is painted, so the
     // recorder sees only the ticks.

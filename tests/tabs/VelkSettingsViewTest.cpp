@@ -2,6 +2,7 @@
 #include "controls/VelkSectionHeading.h"
 #include "controls/VelkSwitch.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "store/FocusSession.h"
 #include "store/StoreFixture.h"
 #include "store/VelkLanguage.h"
 #include "tabs/TabTestHelpers.h"
@@ -147,7 +148,7 @@ TEST_F(SettingsViewTest, EveryControlWritesTheStoreAndTheSettingsFile)
         {"wings", [&] { click("showNotchActivity"); }, [&] { return DefaultsValue(store->showNotchActivity()); },
          "velk.showNotchActivity", false},
         {"do not disturb", [&] { click("useSystemDoNotDisturb"); },
-         [&] { return DefaultsValue(store->useSystemDoNotDisturb()); }, "velk.useSystemDoNotDisturb", false},
+         [&] { return DefaultsValue(store->focus().useSystemDoNotDisturb()); }, "velk.useSystemDoNotDisturb", false},
         {"clipboard", [&] { click("clipboardEnabled"); }, [&] { return DefaultsValue(store->clipboardEnabled()); },
          "velk.clipboard", true},
         {"compact width", [&] { slide("compactWidth", 30); }, [&] { return DefaultsValue(store->compactWidth()); },

@@ -11,6 +11,7 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkTopAttachedShape.h"
+#include "store/CalendarFeed.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkCalendarView.h"
@@ -68,7 +69,7 @@ VELK_SNAPSHOT_SCENE("tab:calendar",
         calendar.status = context.option(QStringLiteral("status")) == QLatin1String("denied")
                               ? platform::CalendarAuthorization::denied
                               : platform::CalendarAuthorization::notDetermined;
-    context.store.setCalendarVisibleStart(at(today, 0));
+    context.store.calendar().setCalendarVisibleStart(at(today, 0));
 
     // The band of the expanded panel the tab view sits in: 22 in from the sides, 14 from
     // the top and 10 from the bottom, over the panel's backdrop.
@@ -94,7 +95,7 @@ VELK_SNAPSHOT_SCENE("tab:calendar",
         if (auto* title = view->findChild<QLineEdit*>(QStringLiteral("eventTitle")))
             QTest::keyClicks(title, QStringLiteral("Dinner at Marlowe's"));
         if (context.flag(QStringLiteral("message")))
-            context.store.setCalendarMessage(
+            context.store.calendar().setCalendarMessage(
                 QStringLiteral("Couldn't save the event: “/home/sam/.local/share/velk/calendars/"
                                "default/6F1C….ics” could not be created: Permission denied"));
         QApplication::processEvents();

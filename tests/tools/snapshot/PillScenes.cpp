@@ -10,6 +10,9 @@
 #include "tools/snapshot/Snapshot.h"
 
 #include "shell/VelkRootView.h"
+#include "store/CalendarFeed.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
 
@@ -34,13 +37,13 @@ void applyActivities(SnapshotContext& context)
         if (kind == QLatin1String("music")) {
             store.media().setHasTrack(true);
         } else if (kind == QLatin1String("focus")) {
-            store.setIsTimerRunning(true);
+            store.focus().setIsTimerRunning(true);
         } else if (kind == QLatin1String("downloads")) {
             QList<VelkDownload> downloads;
             for (int i = 0; i < n; ++i)
                 downloads.append(
                     {QStringLiteral("/tmp/d%1.part").arg(i), QStringLiteral("d%1.part").arg(i), now, true});
-            store.setDownloads(downloads);
+            store.downloadsListing().setDownloads(downloads);
         } else if (kind == QLatin1String("shelf")) {
             QList<VelkFile> files;
             for (int i = 0; i < n; ++i)
@@ -58,7 +61,7 @@ void applyActivities(SnapshotContext& context)
                 events.append({QStringLiteral("e%1").arg(i), QStringLiteral("Meeting"), start, start.addSecs(1800),
                                false, QString()});
             }
-            store.setCalendarEvents(events);
+            store.calendar().setCalendarEvents(events);
         } else {
             std::fprintf(stderr, "velk_snapshot: unknown activity \"%s\"\n", qPrintable(kind));
         }
@@ -110,7 +113,7 @@ VELK_SNAPSHOT_SCENE("pill",
     MediaService& media = store.media();
     if (const auto notch = snapshotSize(context.option(QStringLiteral("notch"))))
         store.setNativeNotchSize(QSizeF(*notch));
-    store.setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
+    store.focus().setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
     media.setTitle(context.option(QStringLiteral("title"), QStringLiteral("Blue in Green")));
     media.setIsPlaying(context.flag(QStringLiteral("playing")));
     if (const auto artwork = snapshotArtwork(context.option(QStringLiteral("artwork"))))

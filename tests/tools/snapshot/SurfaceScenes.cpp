@@ -17,6 +17,8 @@
 #include "shell/VelkPreviewView.h"
 #include "shell/VelkRootView.h"
 #include "shell/VelkTabBar.h"
+#include "store/CalendarFeed.h"
+#include "store/FocusSession.h"
 #include "store/MediaService.h"
 #include "store/VelkStore.h"
 
@@ -40,8 +42,8 @@ void applyState(SnapshotContext& context)
     media.setIsPlaying(context.flag(QStringLiteral("playing")));
     if (const auto artwork = snapshotArtwork(context.option(QStringLiteral("artwork"))))
         media.setArtwork(*artwork);
-    store.setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
-    store.setIsTimerRunning(context.flag(QStringLiteral("running")));
+    store.focus().setSecondsRemaining(context.number(QStringLiteral("focus"), 1500));
+    store.focus().setIsTimerRunning(context.flag(QStringLiteral("running")));
     QList<VelkFile> files;
     for (int i = 0; i < context.number(QStringLiteral("files"), 0); ++i)
         files.append(VelkFile(QUuid::createUuid(), QStringLiteral("/tmp/file%1.pdf").arg(i)));
@@ -51,7 +53,7 @@ void applyState(SnapshotContext& context)
     for (int i = 0; i < context.number(QStringLiteral("events"), 0); ++i)
         events.append({QStringLiteral("e%1").arg(i), QStringLiteral("Meeting"), now.addSecs(3600 * (i + 1)),
                        now.addSecs(3600 * (i + 1) + 1800), false, QString()});
-    store.setCalendarEvents(events);
+    store.calendar().setCalendarEvents(events);
     store.setPinned(context.flag(QStringLiteral("pinned")));
 }
 

@@ -5,6 +5,8 @@
 #include "controls/VelkLiquidBackdrop.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkTopAttachedShape.h"
+#include "store/DownloadsListing.h"
+#include "store/FocusSession.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
 #include "tabs/VelkDownloadsView.h"
@@ -52,8 +54,8 @@ QWidget* place(QWidget* window, QWidget* view)
 // Waits (a real look-up runs on the runner's queue) until the store has its answer.
 void lookUp(VelkStore& store)
 {
-    store.refreshSystemFocusSetup();
-    if (!QTest::qWaitFor([&] { return !store.systemFocusCheckingSetup(); }, 10'000))
+    store.focus().refreshSystemFocusSetup();
+    if (!QTest::qWaitFor([&] { return !store.focus().systemFocusCheckingSetup(); }, 10'000))
         qWarning("the shortcuts look-up did not answer");
 }
 
@@ -98,18 +100,18 @@ VELK_SNAPSHOT_SCENE("tab:focus", "Focus tab; --set state=ready|running|paused|fi
     auto& clock = *context.fakes.clock;
     lookUp(store);
     const bool dnd = context.number(QStringLiteral("dnd"), 1) != 0;
-    store.setUseSystemDoNotDisturb(dnd);
+    store.focus().setUseSystemDoNotDisturb(dnd);
     const QString state = context.option(QStringLiteral("state"), QStringLiteral("ready"));
     if (state != QLatin1String("ready")) {
-        store.startPauseTimer();
+        store.focus().startPauseTimer();
         clock.advance(state == QLatin1String("running") || state == QLatin1String("paused") ? 443 : 1500);
         store.tick();
         if (state == QLatin1String("paused") || state == QLatin1String("spent"))
-            store.startPauseTimer();
+            store.focus().startPauseTimer();
     }
     // A start with the switch on asked for Do Not Disturb: let the answer arrive.
     if (dnd && state == QLatin1String("running") &&
-        !QTest::qWaitFor([&] { return store.systemFocusIsConnected(); }, 10'000))
+        !QTest::qWaitFor([&] { return store.focus().systemFocusIsConnected(); }, 10'000))
         qWarning("the on-request did not succeed");
     return place(tabStage(), new VelkFocusView(store));
 }
@@ -133,7 +135,7 @@ VELK_SNAPSHOT_SCENE("tab:downloads", "Downloads tab; --set state=some|empty|many
         for (int i = 0; i < 20; ++i)
             file(QStringLiteral("photo-%1.png").arg(i + 1, 2, 10, QLatin1Char('0')), 90 * (i + 1));
     }
-    context.store.refreshDownloads();
+    context.store.downloadsListing().refreshDownloads();
     return place(tabStage(), new VelkDownloadsView(context.store));
 }
 
@@ -151,7 +153,7 @@ VELK_SNAPSHOT_SCENE("sheet:focus-setup",
                       "The operation couldn\u2019t be completed. (WFBackgroundShortcutRunnerError error 1.)");
     lookUp(store);
     if (state == QLatin1String("checking"))
-        store.setSystemFocusCheckingSetup(true); // held there, as while the tool is slow to answer
+        store.focus().setSystemFocusCheckingSetup(true); // held there, as while the tool is slow to answer
 
     // Over the panel's backdrop, without the tab below: the tab would start a look-up of
     // its own as it comes on screen.

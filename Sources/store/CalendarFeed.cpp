@@ -1,11 +1,13 @@
-#include "store/VelkStore.h"
+#include "store/CalendarFeed.h"
 
 #include "platform/CalendarStore.h"
 #include "platform/Clock.h"
 #include "platform/LogCategories.h"
 #include "platform/MainQueue.h"
+#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "store/CalendarWeek.h"
+#include "store/ChangeBatch.h"
 #include "store/Published.h"
 
 #include <algorithm>
@@ -22,17 +24,30 @@ const QString kNoCalendarText = QStringLiteral("No writable calendar is availabl
 const QString kSaveFailedPrefix = QStringLiteral("Couldn't save the event: ");
 
 constexpr qint64 kShortestEventMinutes = 15;
+constexpr qint64 kRescanMilliseconds = 60'000;
+
+QDateTime distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
 
 } // namespace
 
-void VelkStore::refreshCalendar()
+CalendarFeed::CalendarFeed(const platform::Services& services, ChangeBatch& batch, QObject* parent)
+    : QObject(parent), services_(services), batch_(batch), week_(std::make_unique<CalendarWeek>()),
+      calendarVisibleStart_(CalendarWeek::startOfDay(services_.clock->now())), lastScan_(distantPast())
 {
-    const ComputedValuesHold hold(*this);
-    lastCalendarScan_ = services_.clock->now();
-    calendarDay_ = lastCalendarScan_.toLocalTime().date();
+}
+
+CalendarFeed::~CalendarFeed() = default;
+
+platform::CalendarStore& CalendarFeed::eventStore() const { return *services_.calendarStore; }
+
+void CalendarFeed::refreshCalendar()
+{
+    const ChangeBatch::Hold hold(batch_);
+    lastScan_ = services_.clock->now();
+    day_ = lastScan_.toLocalTime().date();
     // Whatever an older read still brings is out of date now.
-    const quint64 generation = ++calendarReadGeneration_;
-    calendarReading_ = false;
+    const quint64 generation = ++readGeneration_;
+    reading_ = false;
     const platform::CalendarAuthorization status = eventStore().authorizationStatus();
     const bool fullAccess = status == platform::CalendarAuthorization::fullAccess;
     setCalendarPermission(fullAccess);
@@ -42,52 +57,52 @@ void VelkStore::refreshCalendar()
         const bool turnedOff =
             status == platform::CalendarAuthorization::restricted || status == platform::CalendarAuthorization::denied;
         setCalendarMessage(turnedOff ? kAccessOffText : kConnectText);
-        scheduleTick();
+        emit nextStepChanged();
         return;
     }
     watchCalendar();
 
     const auto week = CalendarWeek::range(calendarVisibleStart_);
     if (!week) {
-        scheduleTick();
+        emit nextStepChanged();
         return;
     }
     // Read and parsed on the database's worker where it has one; only the finished
     // week comes back to this thread.
-    calendarReading_ = true;
+    reading_ = true;
     qCDebug(platform::calendarLog, "reading events from %s to %s", qUtf8Printable(week->first.toString(Qt::ISODate)),
             qUtf8Printable(week->second.toString(Qt::ISODate)));
     eventStore().readEvents(week->first, week->second,
-                            [self = QPointer<VelkStore>(this), generation](QList<platform::CalendarEvent> found) {
-                                if (!self || generation != self->calendarReadGeneration_) {
+                            [self = QPointer<CalendarFeed>(this), generation](QList<platform::CalendarEvent> found) {
+                                if (!self || generation != self->readGeneration_) {
                                     qCDebug(platform::calendarLog, "an older read's %lld events dropped",
                                             qint64(found.size()));
                                     return;
                                 }
                                 qCDebug(platform::calendarLog, "read %lld events", qint64(found.size()));
-                                const ComputedValuesHold hold(*self);
-                                self->calendarReading_ = false;
+                                const ChangeBatch::Hold hold(self->batch_);
+                                self->reading_ = false;
                                 self->setCalendarEvents(CalendarWeek::records(std::move(found)));
                                 self->setCalendarMessage(QString());
                             });
-    scheduleTick();
+    emit nextStepChanged();
 }
 
-void VelkStore::watchCalendar()
+void CalendarFeed::watchCalendar()
 {
-    if (calendarWatch_)
+    if (watch_)
         return;
-    calendarWatch_ = eventStore().observeChanges(this, [this] { refreshCalendar(); });
-    if (calendarWatch_)
-        connect(calendarWatch_, &QObject::destroyed, this, [this] { scheduleTick(); });
+    watch_ = eventStore().observeChanges(this, [this] { refreshCalendar(); });
+    if (watch_)
+        connect(watch_, &QObject::destroyed, this, [this] { emit nextStepChanged(); });
 }
 
-void VelkStore::requestCalendar()
+void CalendarFeed::requestCalendar()
 {
     platform::postToMain(this, [this] {
         // The answer may come on any thread; it is handled back on the main thread, and
-        // only while the store still exists.
-        const QPointer<VelkStore> self(this);
+        // only while the feed still exists.
+        const QPointer<CalendarFeed> self(this);
         eventStore().requestFullAccess([self](bool, std::optional<QString> error) {
             platform::postToMain([self, error = std::move(error)] {
                 if (!self)
@@ -101,20 +116,14 @@ void VelkStore::requestCalendar()
     });
 }
 
-void VelkStore::showCalendarPermissions()
+void CalendarFeed::showCalendarPermissions()
 {
     const QUrl url = eventStore().accessSettingsUrl();
     if (url.isValid())
         services_.workspace->open(url);
 }
 
-void VelkStore::setCalendarVisibleStart(const QDateTime& date)
-{
-    publish(this, calendarVisibleStart_, CalendarWeek::startOfDay(date), &VelkStore::calendarVisibleStartChanged);
-    refreshCalendar();
-}
-
-bool VelkStore::createCalendarEvent(const QString& title, const QDateTime& date, qint64 durationMinutes)
+bool CalendarFeed::createCalendarEvent(const QString& title, const QDateTime& date, qint64 durationMinutes)
 {
     // The flag of the last read: access granted since then counts only after a read.
     if (!calendarPermission_) {
@@ -144,7 +153,52 @@ bool VelkStore::createCalendarEvent(const QString& title, const QDateTime& date,
     return true;
 }
 
-bool VelkStore::calendarAccessDenied() const
+bool CalendarFeed::calendarAccessDenied() const
 {
     return eventStore().authorizationStatus() == platform::CalendarAuthorization::denied;
+}
+
+// --- the routine's part ---
+
+int CalendarFeed::startingWithinTheHour(const QDateTime& now) const { return week_->startingWithinTheHour(now); }
+
+void CalendarFeed::step()
+{
+    const QDateTime now = services_.clock->now();
+    if ((!watch_ && lastScan_.msecsTo(now) > kRescanMilliseconds) || now.toLocalTime().date() != day_)
+        refreshCalendar();
+}
+
+std::optional<qint64> CalendarFeed::msUntilNextStep(const QDateTime& now) const
+{
+    std::optional<qint64> next;
+    const auto due = [&next](qint64 ms) { next = std::min(next.value_or(ms), ms); };
+    if (!watch_)
+        due(kRescanMilliseconds + 1 - lastScan_.msecsTo(now));
+    if (const std::optional<QDateTime> change = week_->nextCountChange(now))
+        due(now.msecsTo(*change));
+    return next;
+}
+
+// --- setters ---
+
+void CalendarFeed::setCalendarEvents(QList<VelkEvent> value)
+{
+    publishHandled(this, calendarEvents_, std::move(value), &CalendarFeed::calendarEventsChanged, [this] {
+        week_->setEvents(calendarEvents_);
+        emit nextStepChanged();
+    });
+}
+void CalendarFeed::setCalendarVisibleStart(const QDateTime& date)
+{
+    publish(this, calendarVisibleStart_, CalendarWeek::startOfDay(date), &CalendarFeed::calendarVisibleStartChanged);
+    refreshCalendar();
+}
+void CalendarFeed::setCalendarPermission(bool value)
+{
+    publish(this, calendarPermission_, std::move(value), &CalendarFeed::calendarPermissionChanged);
+}
+void CalendarFeed::setCalendarMessage(QString value)
+{
+    publish(this, calendarMessage_, std::move(value), &CalendarFeed::calendarMessageChanged);
 }
