@@ -66,7 +66,7 @@ public:
     void openPrivacySettings() override {}
 };
 
-CameraFactory& installedFactory()
+CameraFactory& installedCameraFactory()
 {
     static CameraFactory factory;
     return factory;
@@ -74,11 +74,11 @@ CameraFactory& installedFactory()
 
 } // namespace
 
-void setDefaultCameraFactory(CameraFactory factory) { installedFactory() = std::move(factory); }
+void setDefaultCameraFactory(CameraFactory factory) { installedCameraFactory() = std::move(factory); }
 
 std::shared_ptr<Camera> defaultCamera()
 {
-    if (const CameraFactory& factory = installedFactory()) {
+    if (const CameraFactory& factory = installedCameraFactory()) {
         if (auto camera = factory())
             return camera;
     }

@@ -5,15 +5,15 @@
 
 namespace platform {
 namespace {
-std::atomic<ServicesFactory> installedFactory{nullptr};
+std::atomic<ServicesFactory> installedServicesFactory{nullptr};
 } // namespace
 
-void installSystemServices(ServicesFactory factory) { installedFactory.store(factory); }
+void installSystemServices(ServicesFactory factory) { installedServicesFactory.store(factory); }
 
 const Services& systemServices()
 {
     static const Services services = [] {
-        const ServicesFactory factory = installedFactory.load();
+        const ServicesFactory factory = installedServicesFactory.load();
         if (!factory)
             qFatal("No system services: the executable installs them before anything asks");
         return factory();

@@ -6,6 +6,7 @@
 #include "controls/VelkPalette.h"
 #include "controls/VelkPlainControls.h"
 #include "platform/Clock.h"
+#include "shell/VelkExpandedView.h"
 #include "shell/VelkSurfaceWidgets.h"
 #include "store/MediaService.h"
 #include "store/RefreshCoalescer.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kSidePadding = 22;
 constexpr int kHeaderHeight = 70;
 constexpr int kHeaderSpacing = 12;
 constexpr int kGlyphSide = 30;
@@ -72,7 +72,7 @@ VelkExpandedHeader::VelkExpandedHeader(VelkStore& store, QWidget* parent) : QWid
     setObjectName(QStringLiteral("header"));
     setFixedHeight(kHeaderHeight);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    row->setContentsMargins(VelkExpandedView::sidePadding, 0, VelkExpandedView::sidePadding, 0);
     row->setSpacing(kHeaderSpacing);
 
     auto* glyph = new VelkGlyphImage(kGlyphSide, this);

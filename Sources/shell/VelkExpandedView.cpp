@@ -19,12 +19,11 @@
 
 namespace {
 
-constexpr int kSidePadding = 22;
 constexpr int kTabBarHeight = 38;
 constexpr int kTabBarGap = 7;
 constexpr int kTabTopPadding = 14;
 constexpr int kTabBottomPadding = 10;
-constexpr qreal kStrokeWidth = 0.85;
+constexpr qreal kOutlineStrokeWidth = 0.85;
 constexpr int kTabFadeMs = 170;
 
 // The hairline between the tab bar and the tab view.
@@ -76,7 +75,7 @@ VelkExpandedView::VelkExpandedView(VelkStore& store, QWidget* parent) : QWidget(
     column->addWidget(tabBar_);
     column->addSpacing(kTabBarGap);
     auto* dividerRow = new QHBoxLayout;
-    dividerRow->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    dividerRow->setContentsMargins(VelkExpandedView::sidePadding, 0, VelkExpandedView::sidePadding, 0);
     dividerRow->addWidget(divider);
     column->addLayout(dividerRow);
     column->addSpacing(kTabTopPadding);
@@ -94,7 +93,7 @@ VelkExpandedView::VelkExpandedView(VelkStore& store, QWidget* parent) : QWidget(
             gradient.setColorAt(1, colours[2]);
             return QBrush(gradient);
         },
-        kStrokeWidth, this);
+        kOutlineStrokeWidth, this);
     stroke_->setGeometry(rect());
     stroke_->raise();
 

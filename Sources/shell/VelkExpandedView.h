@@ -25,6 +25,8 @@ public:
     static constexpr QSize panelSize{684, 435};
     static constexpr qreal cornerRadius = 28;
     static constexpr QSize tabViewSize{640, 263};
+    // The margin left and right of the header, the tab row, the divider and the footer.
+    static constexpr int sidePadding = 22;
 
     explicit VelkExpandedView(VelkStore& store, QWidget* parent = nullptr);
 

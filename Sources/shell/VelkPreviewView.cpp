@@ -37,7 +37,7 @@ constexpr int kBottomPaddingX = 16;
 constexpr int kBottomPaddingTop = 10;
 constexpr int kLinkHeight = 24;
 constexpr QSize kPlainButton{24, 24};
-constexpr qreal kStrokeWidth = 0.75;
+constexpr qreal kPreviewStrokeWidth = 0.75;
 
 QColor arrowColour() { return VelkPalette::withOpacity(VelkPalette::muted(), 0.7); }
 QColor linkColour() { return VelkPalette::withOpacity(VelkPalette::ivory(), 0.78); }
@@ -144,8 +144,8 @@ VelkPreviewView::VelkPreviewView(VelkStore& store, QWidget* parent) : QWidget(pa
 
     auto* stroke = new VelkSurfaceStroke(
         VelkTopAttachedShape(cornerRadius),
-        [](const QRectF&) { return QBrush(VelkPalette::withOpacity(VelkPalette::paleGold(), 0.26)); }, kStrokeWidth,
-        this);
+        [](const QRectF&) { return QBrush(VelkPalette::withOpacity(VelkPalette::paleGold(), 0.26)); },
+        kPreviewStrokeWidth, this);
     stroke->setGeometry(rect());
     stroke->raise();
 

@@ -5,6 +5,7 @@
 #include "controls/VelkLiquidGroup.h"
 #include "controls/VelkPalette.h"
 #include "controls/VelkSymbols.h"
+#include "shell/VelkExpandedView.h"
 #include "store/RefreshCoalescer.h"
 #include "store/VelkLanguage.h"
 #include "store/VelkStore.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kSidePadding = 22;
 constexpr int kTabSpacing = 4;
 constexpr int kTabPadding = 10;
 constexpr int kTabLabelSpacing = 6;
@@ -207,7 +207,7 @@ VelkTabBar::VelkTabBar(VelkStore& store, QWidget* parent) : QScrollArea(parent),
     row->setObjectName(QStringLiteral("navigation"));
     auto* stack = new QHBoxLayout(row);
     // The side paddings scroll with the buttons.
-    stack->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    stack->setContentsMargins(VelkExpandedView::sidePadding, 0, VelkExpandedView::sidePadding, 0);
     stack->setSpacing(kTabSpacing);
     stack->setSizeConstraint(QLayout::SetFixedSize);
     for (VelkTab tab : VelkTab::allCases()) {
@@ -276,7 +276,8 @@ void VelkTabBar::reveal(QWidget* button)
     QScrollBar* bar = horizontalScrollBar();
     const bool mirrored = layoutDirection() == Qt::RightToLeft;
     int left = mirrored ? row - sight - bar->value() : bar->value();
-    const int from = button->x() - kSidePadding, to = button->x() + button->width() + kSidePadding;
+    const int from = button->x() - VelkExpandedView::sidePadding,
+              to = button->x() + button->width() + VelkExpandedView::sidePadding;
     if (to > left + sight)
         left = to - sight;
     if (from < left)

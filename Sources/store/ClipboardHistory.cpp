@@ -34,16 +34,16 @@ std::optional<QStringList> ClipboardHistory::capture(bool enabled, const QString
     return next;
 }
 
-bool ClipboardHistory::longerThan(const QString& text, qsizetype limit)
+bool ClipboardHistory::longerThan(const QString& text, qsizetype most)
 {
-    // No cluster is shorter than one UTF-16 unit, and counting stops at the limit, so a
-    // huge copy costs no more than its first `limit` characters.
-    if (text.size() <= limit)
+    // No cluster is shorter than one UTF-16 unit, and counting stops past `most`, so a
+    // huge copy costs no more than its first `most` characters.
+    if (text.size() <= most)
         return false;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype clusters = 0;
     while (finder.toNextBoundary() != -1) {
-        if (++clusters > limit)
+        if (++clusters > most)
             return true;
     }
     return false;

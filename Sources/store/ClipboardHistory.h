@@ -29,8 +29,8 @@ public:
     // The pasteboard's change count as last consumed.
     qint64 clipboardChangeCount() const { return clipboardChangeCount_; }
 
-    // Whether `text` has more than `limit` user-perceived characters.
-    static bool longerThan(const QString& text, qsizetype limit);
+    // Whether `text` has more than `most` user-perceived characters.
+    static bool longerThan(const QString& text, qsizetype most);
     // Equal as Unicode text: canonically equivalent spellings are the same text.
     static bool sameText(const QString& a, const QString& b);
 

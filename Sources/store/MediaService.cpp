@@ -131,9 +131,9 @@ MediaService::MediaService(const platform::Services& services, QObject* parent)
 
 MediaService::MediaService(const platform::Services& services, Timing timing, QObject* parent)
     : QObject(parent), title_(nothingPlaying), artist_(openAPlayer),
+      clock_(services.clock ? services.clock : std::make_shared<platform::SystemClock>()),
       media_(services.nowPlaying ? services.nowPlaying : std::make_shared<MissingNowPlaying>()),
-      scripting_(services.playerScripting), urlLoader_(services.urlLoader), timing_(std::move(timing)),
-      clock_(services.clock ? services.clock : std::make_shared<platform::SystemClock>())
+      scripting_(services.playerScripting), urlLoader_(services.urlLoader), timing_(std::move(timing))
 {
     if (!timing_.schedule)
         timing_.schedule = [this](int ms, std::function<void()> work) {

@@ -232,10 +232,10 @@ QByteArray VelkFile::encodeList(const QList<VelkFile>& files)
 std::optional<QList<VelkFile>> VelkFile::decodeList(const QByteArray& json)
 {
     return decodeAll<VelkFile>(json, kFileNames, [](Members<2>& m) -> std::optional<VelkFile> {
-        const auto id = uuidFrom(m[0]);
-        if (!id || m[1].kind != Member::text)
+        const auto uuid = uuidFrom(m[0]);
+        if (!uuid || m[1].kind != Member::text)
             return std::nullopt;
-        return VelkFile{*id, std::move(m[1].string)};
+        return VelkFile{*uuid, std::move(m[1].string)};
     });
 }
 
@@ -254,10 +254,10 @@ QByteArray VelkTask::encodeList(const QList<VelkTask>& tasks)
 std::optional<QList<VelkTask>> VelkTask::decodeList(const QByteArray& json)
 {
     return decodeAll<VelkTask>(json, kTaskNames, [](Members<3>& m) -> std::optional<VelkTask> {
-        const auto id = uuidFrom(m[0]);
-        if (!id || m[1].kind != Member::text || m[2].kind != Member::flag)
+        const auto uuid = uuidFrom(m[0]);
+        if (!uuid || m[1].kind != Member::text || m[2].kind != Member::flag)
             return std::nullopt;
-        return VelkTask{*id, std::move(m[1].string), m[2].boolean};
+        return VelkTask{*uuid, std::move(m[1].string), m[2].boolean};
     });
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSpacing = 8;
+constexpr int kFormSpacing = 8;
 constexpr int kTightestSpacing = 3;
 constexpr int kPickerHeight = 24;
 constexpr int kPickerInset = 2;
@@ -179,7 +179,7 @@ VelkCalendarEventForm::VelkCalendarEventForm(QWidget* parent) : QWidget(parent)
     column_ = new QVBoxLayout(this);
     auto* column = column_;
     column->setContentsMargins(11, 11, 11, 11);
-    column->setSpacing(kSpacing);
+    column->setSpacing(kFormSpacing);
     column->addWidget(heading_);
     column->addLayout(fields);
     column->addLayout(actions);
@@ -231,9 +231,9 @@ void VelkCalendarEventForm::resizeEvent(QResizeEvent* event)
     // evenly rather than letting one of them go.
     const QMargins margins = column_->contentsMargins();
     const int rows = heading_->sizeHint().height() + title_->height() + std::max(save_->height(), duration_->height());
-    const int natural = margins.top() + margins.bottom() + rows + 2 * kSpacing;
+    const int natural = margins.top() + margins.bottom() + rows + 2 * kFormSpacing;
     const int missing = std::max(0, natural - height());
-    const int spacing = std::max(kTightestSpacing, kSpacing - (missing + 1) / 2);
+    const int spacing = std::max(kTightestSpacing, kFormSpacing - (missing + 1) / 2);
     if (column_->spacing() != spacing)
         column_->setSpacing(spacing);
 }

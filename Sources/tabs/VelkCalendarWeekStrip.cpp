@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kHeight = 53;
 constexpr qreal kRadius = 11;
-constexpr int kSpacing = 7;
+constexpr int kStripSpacing = 7;
 constexpr int kDot = 4;
 
 } // namespace
@@ -189,7 +189,7 @@ VelkCalendarWeekStrip::VelkCalendarWeekStrip(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("weekStrip"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kStripSpacing);
 }
 
 void VelkCalendarWeekStrip::present(const QList<VelkCalendarDayCard>& cards)

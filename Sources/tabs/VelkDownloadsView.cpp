@@ -37,7 +37,7 @@ constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kLongestWait = kHour;
 
 constexpr int kPadding = 9;
-constexpr int kSpacing = 11;
+constexpr int kListSpacing = 11;
 constexpr int kIconSide = 27;
 constexpr int kTextSpacing = 3;
 // The arrow takes the text size around it, the system's body text.
@@ -284,15 +284,15 @@ void VelkDownloadRow::place()
 
     qreal trailing = w - kPadding;
     const QRectF arrow(trailing - arrowSide, (h - arrowSide) / 2, arrowSide, arrowSide);
-    trailing = arrow.left() - kSpacing;
+    trailing = arrow.left() - kListSpacing;
     QRectF badge;
     if (download_.isPartial) {
         const qreal bw = badgeMetrics.horizontalAdvance(badge_);
         badge = QRectF(trailing - bw, (h - badgeMetrics.height()) / 2, bw, badgeMetrics.height());
-        trailing = badge.left() - kSpacing;
+        trailing = badge.left() - kListSpacing;
     }
     const QRectF icon(kPadding, (h - kIconSide) / 2, kIconSide, kIconSide);
-    const qreal textLeft = icon.right() + kSpacing;
+    const qreal textLeft = icon.right() + kListSpacing;
     const qreal textWidth = std::max<qreal>(0, trailing - textLeft);
     const qreal textsHeight = nameMetrics.height() + kTextSpacing + dateMetrics.height();
     const qreal top = (h - textsHeight) / 2;

@@ -25,7 +25,7 @@ namespace {
 // The system's default text size, which the box's texts and button keep.
 constexpr int kDefaultTextSize = 13;
 
-void setTextColour(QWidget* widget, const QColor& colour)
+void setTextAndButtonColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -269,11 +269,11 @@ void VelkMirrorView::recolour()
     // The box is black in both appearances, so its contents stay ivory's dark form.
     const QColor onBlack = VelkPalette::ivory(false);
     deniedSymbol_->setColour(onBlack);
-    setTextColour(deniedText_, onBlack);
-    setTextColour(missingText_, onBlack);
-    setTextColour(privacyButton_, VelkPalette::gold());
+    setTextAndButtonColour(deniedText_, onBlack);
+    setTextAndButtonColour(missingText_, onBlack);
+    setTextAndButtonColour(privacyButton_, VelkPalette::gold());
     sideSymbol_->setColour(VelkPalette::paleGoldInk());
-    setTextColour(sideText_, VelkPalette::muted());
+    setTextAndButtonColour(sideText_, VelkPalette::muted());
 }
 
 void VelkMirrorView::changeEvent(QEvent* event)

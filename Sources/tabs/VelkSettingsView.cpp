@@ -89,7 +89,7 @@ QPushButton* makeButton(const QString& name)
     return button;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour)
+void setLabelTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -351,9 +351,9 @@ void VelkSettingsView::retranslate()
 
 void VelkSettingsView::recolour()
 {
-    setTextColour(notchText_, VelkPalette::paleGoldInk());
-    setTextColour(compactText_, VelkPalette::muted());
-    setTextColour(delayText_, VelkPalette::muted());
+    setLabelTextColour(notchText_, VelkPalette::paleGoldInk());
+    setLabelTextColour(compactText_, VelkPalette::muted());
+    setLabelTextColour(delayText_, VelkPalette::muted());
     // The application palette colours every group alike: a disabled button must still
     // look disabled.
     for (QPushButton* button : {shortcutsButton_, updatesButton_}) {

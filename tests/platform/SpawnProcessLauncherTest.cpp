@@ -17,7 +17,8 @@ protected:
     {
         const QString script = writeShellScript(folder.file(QStringLiteral("tool")), body);
         QString error;
-        auto process = launcher.start({script, args, out, err}, error);
+        auto process =
+            launcher.start({.program = script, .arguments = args, .standardOutput = out, .standardError = err}, error);
         EXPECT_TRUE(process) << error.toStdString();
         return process;
     }
@@ -75,11 +76,11 @@ TEST_F(SpawnProcessLauncherTest, ReadsMegabytesOnBothPipesWithoutBlockingTheChil
 TEST_F(SpawnProcessLauncherTest, ReportsWhyAProgramCannotStart)
 {
     QString error;
-    EXPECT_FALSE(launcher.start({folder.file(QStringLiteral("absent")), {}}, error));
+    EXPECT_FALSE(launcher.start({.program = folder.file(QStringLiteral("absent"))}, error));
     EXPECT_EQ(error, QStringLiteral("No such file or directory"));
 
     const QString plain = folder.write(QStringLiteral("plain"), "#!/bin/sh\n");
-    EXPECT_FALSE(launcher.start({plain, {}}, error));
+    EXPECT_FALSE(launcher.start({.program = plain}, error));
     EXPECT_EQ(error, QStringLiteral("Permission denied"));
 }
 
