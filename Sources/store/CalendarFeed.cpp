@@ -24,15 +24,13 @@ const QString kNoCalendarText = QStringLiteral("No writable calendar is availabl
 const QString kSaveFailedPrefix = QStringLiteral("Couldn't save the event: ");
 
 constexpr qint64 kShortestEventMinutes = 15;
-constexpr qint64 kRescanMilliseconds = 60'000;
-
-QDateTime distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
+constexpr qint64 kCalendarRescanMs = 60'000;
 
 } // namespace
 
 CalendarFeed::CalendarFeed(const platform::Services& services, ChangeBatch& batch, QObject* parent)
     : QObject(parent), services_(services), batch_(batch), week_(std::make_unique<CalendarWeek>()),
-      calendarVisibleStart_(CalendarWeek::startOfDay(services_.clock->now())), lastScan_(distantPast())
+      calendarVisibleStart_(CalendarWeek::startOfDay(services_.clock->now())), lastScan_(platform::Clock::distantPast())
 {
 }
 
@@ -165,7 +163,7 @@ int CalendarFeed::startingWithinTheHour(const QDateTime& now) const { return wee
 void CalendarFeed::step()
 {
     const QDateTime now = services_.clock->now();
-    if ((!watch_ && lastScan_.msecsTo(now) > kRescanMilliseconds) || now.toLocalTime().date() != day_)
+    if ((!watch_ && lastScan_.msecsTo(now) > kCalendarRescanMs) || now.toLocalTime().date() != day_)
         refreshCalendar();
 }
 
@@ -174,7 +172,7 @@ std::optional<qint64> CalendarFeed::msUntilNextStep(const QDateTime& now) const
     std::optional<qint64> next;
     const auto due = [&next](qint64 ms) { next = std::min(next.value_or(ms), ms); };
     if (!watch_)
-        due(kRescanMilliseconds + 1 - lastScan_.msecsTo(now));
+        due(kCalendarRescanMs + 1 - lastScan_.msecsTo(now));
     if (const std::optional<QDateTime> change = week_->nextCountChange(now))
         due(now.msecsTo(*change));
     return next;

@@ -11,15 +11,13 @@
 
 namespace {
 
-constexpr qint64 kRescanMilliseconds = 7'000;
-
-QDateTime distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
+constexpr qint64 kDownloadsRescanMs = 7'000;
 
 } // namespace
 
 DownloadsListing::DownloadsListing(const platform::Services& services, QObject* parent)
     : QObject(parent), services_(services), scan_(std::make_unique<DownloadsScan>(services_.folders)),
-      lastScan_(distantPast())
+      lastScan_(platform::Clock::distantPast())
 {
 }
 
@@ -69,7 +67,7 @@ void DownloadsListing::openDownload(const VelkDownload& download)
 
 void DownloadsListing::step()
 {
-    if (!watch_ && lastScan_.msecsTo(services_.clock->now()) > kRescanMilliseconds)
+    if (!watch_ && lastScan_.msecsTo(services_.clock->now()) > kDownloadsRescanMs)
         refreshDownloads();
 }
 
@@ -77,7 +75,7 @@ std::optional<qint64> DownloadsListing::msUntilNextStep(const QDateTime& now) co
 {
     if (watch_)
         return std::nullopt;
-    return kRescanMilliseconds + 1 - lastScan_.msecsTo(now);
+    return kDownloadsRescanMs + 1 - lastScan_.msecsTo(now);
 }
 
 void DownloadsListing::setDownloads(QList<VelkDownload> value)
