@@ -231,8 +231,12 @@ TEST_F(VelkOnGnomeShell, ThePillHangsBelowTheTopBarFullyVisibleAndHoverOpensTheP
     EXPECT_GE(preview->top(), workTop);
     EXPECT_LE(preview->bottom(), kScreen.height() - 1);
     EXPECT_TRUE(showsWhole(QStringLiteral("preview.png"))) << "the preview is covered";
+    // It grew under the resting pointer, which XWayland may then report gone: well past
+    // the close delay it is still open.
+    QTest::qWait(1500);
     preview = gnome->geometry(panel);
     EXPECT_GE(preview->top(), workTop);
+    EXPECT_GT(preview->height(), 100) << "the preview closed under the resting pointer";
 }
 
 TEST_F(VelkOnGnomeShell, AClickOpensThePanelFullyVisibleBelowTheTopBar)
