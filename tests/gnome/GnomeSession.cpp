@@ -1,7 +1,6 @@
 #include "GnomeSession.h"
 #include "support/BuildPaths.h"
 #include "support/ScopedEnvironment.h"
-#include "support/XWindowInfo.h"
 
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -10,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -70,7 +70,10 @@ GnomeSession::GnomeSession(QSize monitor)
         error_ = QStringLiteral("no session bus");
         return;
     }
-    startShell(monitor);
+    // Now and then the shell's start stalls with its XWayland (no "GNOME Shell started" in a
+    // minute, X clients left waiting): a second start in the same session then comes up.
+    for (int attempt = 0; attempt < 2 && !startShell(monitor); ++attempt)
+        std::fprintf(stderr, "GNOME Shell, start %d: %s\n", attempt + 1, qPrintable(error_));
 }
 
 GnomeSession::~GnomeSession()
@@ -135,8 +138,17 @@ bool GnomeSession::startShell(QSize monitor)
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     shellEnvironment_ = env;
-    if (!installPlainDesktop())
+    if (!shell_ && !installPlainDesktop())
         return false;
+    // A start that stalled leaves its shell and the authority file of its XWayland behind.
+    stop(shell_.get());
+    for (const QString& file :
+         QDir(runtime_.path()).entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(runtime_.filePath(file));
+    error_.clear();
+    display_.clear();
+    xauthority_.clear();
+    waylandDisplay_.clear();
     shell_ = startChild(QStringLiteral("gnome-shell"),
                         {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--virtual-monitor"),
                          QStringLiteral("%1x%2").arg(monitor.width()).arg(monitor.height())},
@@ -164,8 +176,10 @@ bool GnomeSession::startShell(QSize monitor)
             if (m.hasMatch())
                 waylandDisplay_ = m.captured(1);
         }
-        if (!display_.isEmpty() && !xauthority_.isEmpty() && !waylandDisplay_.isEmpty() &&
-            workAreaTop().value_or(0) > 0 && said.contains("GNOME Shell started")) {
+        // No X client before the shell says it has started: one that connects while the
+        // shell and its XWayland come up can be left waiting.
+        if (said.contains("GNOME Shell started") && !display_.isEmpty() && !xauthority_.isEmpty() &&
+            !waylandDisplay_.isEmpty() && workAreaTop().value_or(0) > 0) {
             return true;
         }
     }
@@ -234,38 +248,19 @@ QProcessEnvironment GnomeSession::environment() const
 
 std::optional<QByteArray> GnomeSession::run(const QString& program, const QStringList& arguments)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return std::nullopt;
-    return tool.readAllStandardOutput();
+    return tools_.run(program, arguments);
 }
 
-std::optional<QRect> GnomeSession::geometry(quint64 window)
-{
-    const std::optional<QByteArray> info =
-        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    return info ? windowGeometryFromInfo(*info) : std::nullopt;
-}
+std::optional<QRect> GnomeSession::geometry(quint64 window) { return tools_.geometry(window); }
 
-QList<quint64> GnomeSession::visibleWindows(const QString& windowClass)
-{
-    const std::optional<QByteArray> out =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
-    return out ? windowIdsFromSearch(*out) : QList<quint64>();
-}
+QList<quint64> GnomeSession::visibleWindows(const QString& windowClass) { return tools_.visibleWindows(windowClass); }
 
 std::optional<int> GnomeSession::workAreaTop()
 {
     if (display_.isEmpty() || xauthority_.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> out =
-        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-    if (!out)
-        return std::nullopt;
-    const QList<QByteArray> values = out->mid(out->indexOf('=') + 1).split(',');
+    const QString out = tools_.property(std::nullopt, QStringLiteral("_NET_WORKAREA"));
+    const QStringList values = out.mid(out.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
     bool ok = false;
     const int top = values.size() >= 4 ? values[1].trimmed().toInt(&ok) : 0;
     return ok ? std::optional<int>(top) : std::nullopt;
