@@ -399,7 +399,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     }
     if (QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()) {
-        std::fprintf(stderr, "gnome-shell is not installed (bash scripts/bootstrap.sh gnome): skipped\n");
+        std::fprintf(stderr, "gnome-shell is not installed (bash scripts/bootstrap.sh): skipped\n");
         return kSkipped;
     }
     GnomeSession session(kScreen);
