@@ -59,21 +59,27 @@ GnomeSession::GnomeSession(QSize monitor)
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     if (!startSystemBus())
         return;
-    {
-        // The bus starts the settings service on demand, which writes to the home it finds:
-        // the session's, never the user's.
-        const ScopedEnvironment home("HOME", home_.path());
-        const ScopedEnvironment config("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")));
-        bus_ = std::make_unique<PrivateBus>();
+    // Now and then the shell's start stalls (no "GNOME Shell started" within a minute, its
+    // XWayland's clients left waiting) and the stalled shell keeps its name on the bus: a
+    // second start on a fresh session bus then comes up.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        stop(shell_.get());
+        bus_.reset();
+        {
+            // The bus starts the settings service on demand, which writes to the home it
+            // finds: the session's, never the user's.
+            const ScopedEnvironment home("HOME", home_.path());
+            const ScopedEnvironment config("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")));
+            bus_ = std::make_unique<PrivateBus>();
+        }
+        if (!bus_->isRunning()) {
+            error_ = QStringLiteral("no session bus");
+            return;
+        }
+        if (startShell(monitor))
+            return;
+        std::fprintf(stderr, "GNOME Shell, start %d: %s\n", attempt, qPrintable(error_));
     }
-    if (!bus_->isRunning()) {
-        error_ = QStringLiteral("no session bus");
-        return;
-    }
-    // Now and then the shell's start stalls with its XWayland (no "GNOME Shell started" in a
-    // minute, X clients left waiting): a second start in the same session then comes up.
-    for (int attempt = 0; attempt < 2 && !startShell(monitor); ++attempt)
-        std::fprintf(stderr, "GNOME Shell, start %d: %s\n", attempt + 1, qPrintable(error_));
 }
 
 GnomeSession::~GnomeSession()
@@ -140,8 +146,7 @@ bool GnomeSession::startShell(QSize monitor)
     shellEnvironment_ = env;
     if (!shell_ && !installPlainDesktop())
         return false;
-    // A start that stalled leaves its shell and the authority file of its XWayland behind.
-    stop(shell_.get());
+    // A start that stalled leaves the authority file of its XWayland behind.
     for (const QString& file :
          QDir(runtime_.path()).entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden))
         QFile::remove(runtime_.filePath(file));
