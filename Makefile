@@ -46,9 +46,9 @@ $(SAN_BUILD)/build.ninja: CMakeLists.txt
 sanitize-build: bootstrap $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-# The whole suite in the sanitizer tree; any finding fails it.
+# The whole suite in the sanitizer tree, the GNOME road included; any finding fails it.
 test-sanitize: sanitize-build
-	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE gnome
+	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz harness for FUZZ_SECONDS.
 fuzz: sanitize-build
