@@ -276,6 +276,9 @@ TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnA
         return menuShows(true);
     };
 
+    // Under this shell each way ends the same: XWayland reports the panel left when the
+    // menu maps under the resting pointer, the pointer then counts as gone and the menu
+    // goes after the close delay. Neither the key nor the click reaches Velk itself.
     ASSERT_TRUE(openMenu()) << "a right click on the pill opened no menu";
     EXPECT_GE(menu()->top(), workTop);
     ASSERT_TRUE(input.key(kEscape));
