@@ -28,9 +28,11 @@ std::unique_ptr<QProcess> startChild(const QString& program, const QStringList& 
     auto child = std::make_unique<QProcess>();
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::MergedChannels);
-    // A child of this process, stopped by the kernel when this process goes.
+    // A child of this process, stopped by the kernel when this process goes, leading a
+    // process group of its own for what it starts.
     const pid_t parent = ::getpid();
     child->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(1);
@@ -43,11 +45,15 @@ void stop(QProcess* child)
 {
     if (!child || child->state() == QProcess::NotRunning)
         return;
-    child->terminate();
+    const pid_t group = pid_t(child->processId());
+    ::kill(-group, SIGTERM);
     if (!child->waitForFinished(10000)) {
-        child->kill();
+        ::kill(-group, SIGKILL);
         child->waitForFinished(5000);
     }
+    // What it forked and left behind goes too: a copy of the shell stuck before it could
+    // start its program lives on, holding the shell's bus connection and its name.
+    ::kill(-group, SIGKILL);
 }
 
 } // namespace
