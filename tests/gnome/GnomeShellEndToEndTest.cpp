@@ -168,6 +168,9 @@ protected:
             },
             kStartMs))
             << "no pill";
+        // Mapped is not yet shown: until the shell draws the pill, the pointer over it
+        // lands on the desktop and Velk hears nothing.
+        ASSERT_TRUE(showsWhole(QStringLiteral("start.png"))) << "the shell never showed the pill";
     }
     void TearDown() override
     {
