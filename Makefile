@@ -30,15 +30,14 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target velk
 	$(BUILD)/velk
 
-# The GNOME road runs on its own (`make test-gnome`): it needs the whole shell, runs alone
-# for half a minute, and one of its menu steps still misses now and then.
+# The GNOME road (label gnome) is part of it: it runs alone for half a minute while the
+# other tests wait, and reports itself skipped where gnome-shell is absent.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE gnome
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Velk on a real headless GNOME Shell (the shell from `bootstrap.sh gnome`); the test
-# reports itself skipped where the shell is absent.
+# Velk on a real headless GNOME Shell alone.
 test-gnome: $(BUILD)/build.ninja
-	@bash scripts/bootstrap.sh gnome
+	@bash scripts/bootstrap.sh
 	cmake --build $(BUILD) -j $(JOBS) --target velk velk_gnome_tests
 	cd $(BUILD) && ctest --output-on-failure -L gnome
 
@@ -53,9 +52,9 @@ $(SAN_BUILD)/build.ninja: CMakeLists.txt
 sanitize-build: bootstrap $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-# The whole suite in the sanitizer tree; any finding fails it.
+# The whole suite in the sanitizer tree, the GNOME road included; any finding fails it.
 test-sanitize: sanitize-build
-	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE gnome
+	. scripts/sanitizer-env.sh && cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz harness for FUZZ_SECONDS.
 fuzz: sanitize-build

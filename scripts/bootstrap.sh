@@ -49,14 +49,13 @@ packages=(
   xfconf xfce4-notifyd mako-notifier systemd sway grim libkf5config-bin
   # a StatusNotifierItem tray for the tray's second road: a watcher and a standalone host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+  # a real GNOME Shell, headless, for its end-to-end road: the shell and its compositor,
+  # the XWayland Velk runs on, the StatusNotifierItem host of Ubuntu's GNOME
+  gnome-shell gnome-shell-extension-appindicator mutter xwayland webp-pixbuf-loader
 )
 
-# `bootstrap.sh gnome`: a real GNOME Shell for its end-to-end road (`make test-gnome`; `make
-# test` runs it too where the shell is installed). Only on request: large, and its right click
-# on the preview still misses the menu now and then.
-if [ "${1:-}" = gnome ]; then
-  packages+=(gnome-shell gnome-shell-extension-appindicator mutter xwayland webp-pixbuf-loader)
-fi
+# `bootstrap.sh gnome`, which once added the GNOME Shell on request, still works: the shell is
+# in every set-up now, so the word changes nothing.
 
 missing=()
 for p in "${packages[@]}"; do

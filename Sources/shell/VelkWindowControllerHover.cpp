@@ -2,6 +2,7 @@
 #include "shell/VelkWindowController.h"
 
 #include "platform/Clock.h"
+#include "platform/LogCategories.h"
 #include "platform/Pointer.h"
 #include "shell/VelkPanel.h"
 #include "store/VelkStore.h"
@@ -143,6 +144,8 @@ bool VelkWindowController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ContextMenu:
         if (presentation() == VelkPresentation::compact)
             break;
+        qCDebug(platform::hoverLog) << "right click on the open panel at"
+                                    << static_cast<QContextMenuEvent*>(event)->globalPos();
         emit menuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     default: break;
@@ -159,6 +162,7 @@ bool VelkWindowController::popUpShown()
 // window (XWayland), the menu's own grab does not bring it Escape.
 void VelkWindowController::popUpMenu(QMenu& menu, const QPoint& globalPosition)
 {
+    qCDebug(platform::hoverLog) << "menu at" << globalPosition;
     menu_ = &menu;
     menuLeftAt_.reset();
     panel_->activateWindow();
@@ -169,8 +173,10 @@ void VelkWindowController::popUpMenu(QMenu& menu, const QPoint& globalPosition)
 // A click elsewhere that Velk never sees still moves the focus away from it.
 void VelkWindowController::focusWindowChanged(QWindow* focused)
 {
-    if (!focused && menu_ && menu_->isVisible())
+    if (!focused && menu_ && menu_->isVisible()) {
+        qCDebug(platform::hoverLog, "menu closed: the focus left Velk");
         menu_->close();
+    }
 }
 
 // Off the menu and off the panel for the close delay, the menu goes: the pointer may never
@@ -191,6 +197,7 @@ void VelkWindowController::followMenu(const QPointF& p, const QRectF& panelZone,
         menuLeftAt_ = now;
     if (secondsBetween(*menuLeftAt_, now) >= store_.secondsSinceHover()) {
         menuLeftAt_.reset();
+        qCDebug(platform::hoverLog) << "menu closed: the pointer was away from it, last at" << p;
         menu_->close();
     }
 }
@@ -225,8 +232,10 @@ void VelkWindowController::applyHoverRules()
         if (!open) {
             if (!hoverEnteredAt_)
                 hoverEnteredAt_ = now;
-            if (hoverEnteredAt_->msecsTo(now) >= kOpenDwellMs)
+            if (hoverEnteredAt_->msecsTo(now) >= kOpenDwellMs) {
+                qCDebug(platform::hoverLog) << "preview: the pointer rested at" << p;
                 setPreview();
+            }
         }
     } else {
         hoverEnteredAt_.reset();
@@ -244,8 +253,10 @@ void VelkWindowController::applyHoverRules()
             }
             if (!mouseLeftAt_)
                 mouseLeftAt_ = now;
-            if (secondsBetween(*mouseLeftAt_, now) >= store_.secondsSinceHover())
-                closeToPill(); // mouseLeftAt stays until the pointer is back or the preview opens
+            if (secondsBetween(*mouseLeftAt_, now) >= store_.secondsSinceHover()) {
+                qCDebug(platform::hoverLog) << "closed: the pointer was away, last at" << p;
+                closeToPill();
+            } // mouseLeftAt stays until the pointer is back or the preview opens
             synchronizeFrame();
             return;
         }

@@ -1,7 +1,6 @@
 #include "GnomeSession.h"
 #include "support/BuildPaths.h"
 #include "support/ScopedEnvironment.h"
-#include "support/XWindowInfo.h"
 
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -10,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -28,9 +28,11 @@ std::unique_ptr<QProcess> startChild(const QString& program, const QStringList& 
     auto child = std::make_unique<QProcess>();
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::MergedChannels);
-    // A child of this process, stopped by the kernel when this process goes.
+    // A child of this process, stopped by the kernel when this process goes, leading a
+    // process group of its own for what it starts.
     const pid_t parent = ::getpid();
     child->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(1);
@@ -43,11 +45,15 @@ void stop(QProcess* child)
 {
     if (!child || child->state() == QProcess::NotRunning)
         return;
-    child->terminate();
+    const pid_t group = pid_t(child->processId());
+    ::kill(-group, SIGTERM);
     if (!child->waitForFinished(10000)) {
-        child->kill();
+        ::kill(-group, SIGKILL);
         child->waitForFinished(5000);
     }
+    // What it forked and left behind goes too: a copy of the shell stuck before it could
+    // start its program lives on, holding the shell's bus connection and its name.
+    ::kill(-group, SIGKILL);
 }
 
 } // namespace
@@ -59,18 +65,27 @@ GnomeSession::GnomeSession(QSize monitor)
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     if (!startSystemBus())
         return;
-    {
-        // The bus starts the settings service on demand, which writes to the home it finds:
-        // the session's, never the user's.
-        const ScopedEnvironment home("HOME", home_.path());
-        const ScopedEnvironment config("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")));
-        bus_ = std::make_unique<PrivateBus>();
+    // Now and then the shell's start stalls (no "GNOME Shell started" within a minute, its
+    // XWayland's clients left waiting) and the stalled shell keeps its name on the bus: a
+    // second start on a fresh session bus then comes up.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        stop(shell_.get());
+        bus_.reset();
+        {
+            // The bus starts the settings service on demand, which writes to the home it
+            // finds: the session's, never the user's.
+            const ScopedEnvironment home("HOME", home_.path());
+            const ScopedEnvironment config("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")));
+            bus_ = std::make_unique<PrivateBus>();
+        }
+        if (!bus_->isRunning()) {
+            error_ = QStringLiteral("no session bus");
+            return;
+        }
+        if (startShell(monitor))
+            return;
+        std::fprintf(stderr, "GNOME Shell, start %d: %s\n", attempt, qPrintable(error_));
     }
-    if (!bus_->isRunning()) {
-        error_ = QStringLiteral("no session bus");
-        return;
-    }
-    startShell(monitor);
 }
 
 GnomeSession::~GnomeSession()
@@ -135,8 +150,16 @@ bool GnomeSession::startShell(QSize monitor)
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     shellEnvironment_ = env;
-    if (!installPlainDesktop())
+    if (!shell_ && !installPlainDesktop())
         return false;
+    // A start that stalled leaves the authority file of its XWayland behind.
+    for (const QString& file :
+         QDir(runtime_.path()).entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(runtime_.filePath(file));
+    error_.clear();
+    display_.clear();
+    xauthority_.clear();
+    waylandDisplay_.clear();
     shell_ = startChild(QStringLiteral("gnome-shell"),
                         {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--virtual-monitor"),
                          QStringLiteral("%1x%2").arg(monitor.width()).arg(monitor.height())},
@@ -164,8 +187,10 @@ bool GnomeSession::startShell(QSize monitor)
             if (m.hasMatch())
                 waylandDisplay_ = m.captured(1);
         }
-        if (!display_.isEmpty() && !xauthority_.isEmpty() && !waylandDisplay_.isEmpty() &&
-            workAreaTop().value_or(0) > 0 && said.contains("GNOME Shell started")) {
+        // No X client before the shell says it has started: one that connects while the
+        // shell and its XWayland come up can be left waiting.
+        if (said.contains("GNOME Shell started") && !display_.isEmpty() && !xauthority_.isEmpty() &&
+            !waylandDisplay_.isEmpty() && workAreaTop().value_or(0) > 0) {
             return true;
         }
     }
@@ -234,38 +259,19 @@ QProcessEnvironment GnomeSession::environment() const
 
 std::optional<QByteArray> GnomeSession::run(const QString& program, const QStringList& arguments)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return std::nullopt;
-    return tool.readAllStandardOutput();
+    return tools_.run(program, arguments);
 }
 
-std::optional<QRect> GnomeSession::geometry(quint64 window)
-{
-    const std::optional<QByteArray> info =
-        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    return info ? windowGeometryFromInfo(*info) : std::nullopt;
-}
+std::optional<QRect> GnomeSession::geometry(quint64 window) { return tools_.geometry(window); }
 
-QList<quint64> GnomeSession::visibleWindows(const QString& windowClass)
-{
-    const std::optional<QByteArray> out =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
-    return out ? windowIdsFromSearch(*out) : QList<quint64>();
-}
+QList<quint64> GnomeSession::visibleWindows(const QString& windowClass) { return tools_.visibleWindows(windowClass); }
 
 std::optional<int> GnomeSession::workAreaTop()
 {
     if (display_.isEmpty() || xauthority_.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> out =
-        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-    if (!out)
-        return std::nullopt;
-    const QList<QByteArray> values = out->mid(out->indexOf('=') + 1).split(',');
+    const QString out = tools_.property(std::nullopt, QStringLiteral("_NET_WORKAREA"));
+    const QStringList values = out.mid(out.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
     bool ok = false;
     const int top = values.size() >= 4 ? values[1].trimmed().toInt(&ok) : 0;
     return ok ? std::optional<int>(top) : std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/PrivateBus.h"
+#include "support/XTools.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -65,4 +66,5 @@ private:
     std::unique_ptr<QProcess> shell_;
     QByteArray previousRuntime_;
     QProcessEnvironment shellEnvironment_;
+    XTools tools_{[this] { return environment(); }};
 };

@@ -168,6 +168,9 @@ protected:
             },
             kStartMs))
             << "no pill";
+        // Mapped is not yet shown: until the shell draws the pill, the pointer over it
+        // lands on the desktop and Velk hears nothing.
+        ASSERT_TRUE(showsWhole(QStringLiteral("start.png"))) << "the shell never showed the pill";
     }
     void TearDown() override
     {
@@ -231,8 +234,12 @@ TEST_F(VelkOnGnomeShell, ThePillHangsBelowTheTopBarFullyVisibleAndHoverOpensTheP
     EXPECT_GE(preview->top(), workTop);
     EXPECT_LE(preview->bottom(), kScreen.height() - 1);
     EXPECT_TRUE(showsWhole(QStringLiteral("preview.png"))) << "the preview is covered";
+    // It grew under the resting pointer, which XWayland may then report gone: well past
+    // the close delay it is still open.
+    QTest::qWait(1500);
     preview = gnome->geometry(panel);
     EXPECT_GE(preview->top(), workTop);
+    EXPECT_GT(preview->height(), 100) << "the preview closed under the resting pointer";
 }
 
 TEST_F(VelkOnGnomeShell, AClickOpensThePanelFullyVisibleBelowTheTopBar)
@@ -272,6 +279,9 @@ TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnA
         return menuShows(true);
     };
 
+    // Under this shell each way ends the same: XWayland reports the panel left when the
+    // menu maps under the resting pointer, the pointer then counts as gone and the menu
+    // goes after the close delay. Neither the key nor the click reaches Velk itself.
     ASSERT_TRUE(openMenu()) << "a right click on the pill opened no menu";
     EXPECT_GE(menu()->top(), workTop);
     ASSERT_TRUE(input.key(kEscape));
@@ -395,7 +405,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     }
     if (QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()) {
-        std::fprintf(stderr, "gnome-shell is not installed (bash scripts/bootstrap.sh gnome): skipped\n");
+        std::fprintf(stderr, "gnome-shell is not installed (bash scripts/bootstrap.sh): skipped\n");
         return kSkipped;
     }
     GnomeSession session(kScreen);

@@ -6,6 +6,8 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +22,12 @@ void send(QObject* to, QEvent::Type type)
 {
     if (type == QEvent::Enter) {
         QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(to, &e);
+    } else if (type == QEvent::Resize) {
+        QResizeEvent e(QSize(820, 165), QSize(240, 40));
+        QCoreApplication::sendEvent(to, &e);
+    } else if (type == QEvent::Move) {
+        QMoveEvent e(QPoint(346, 32), QPoint(636, 32));
         QCoreApplication::sendEvent(to, &e);
     } else if (type == QEvent::MouseMove) {
         QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -65,6 +73,38 @@ TEST(CursorPointer, UnderXWaylandAPointerThatLeftOurWindowsIsFarAway)
     EXPECT_EQ(pointer.location(), Pointer::farAway);
     send(&window, QEvent::MouseMove);
     EXPECT_EQ(pointer.location(), QPointF(700, 10));
+}
+
+// A window that grows or moves under a pointer at rest may be reported left by XWayland
+// though the pointer stayed: only a leaving that follows the window's own change with no
+// motion between is doubted.
+TEST(CursorPointer, UnderXWaylandAWindowLeftRightAfterItChangedUnderAPointerAtRestKeepsThePointer)
+{
+    struct Case {
+        const char* what;
+        QEvent::Type change;
+        bool otherWindowChanged;
+        bool movedSince;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"grew under it", QEvent::Resize, false, false, true},
+        {"moved under it", QEvent::Move, false, false, true},
+        {"another window grew", QEvent::Resize, true, false, false},
+        {"the pointer moved after the change", QEvent::Resize, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CursorPointer pointer(true, [] { return QPoint(700, 10); });
+        QWindow window;
+        QWindow other;
+        send(&window, QEvent::MouseMove);
+        send(c.otherWindowChanged ? &other : &window, c.change);
+        if (c.movedSince)
+            send(&window, QEvent::MouseMove);
+        send(&window, QEvent::Leave);
+        EXPECT_EQ(pointer.location(), c.kept ? QPointF(700, 10) : Pointer::farAway);
+    }
 }
 
 TEST(CursorPointer, OnAnXServerOfItsOwnEveryReadIsBelieved)

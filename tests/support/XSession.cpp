@@ -1,10 +1,8 @@
 #include "support/XSession.h"
-#include "support/XWindowInfo.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,7 +11,6 @@
 namespace {
 
 constexpr int kStartMs = 20000;
-constexpr int kToolMs = 20000;
 
 void restore(const char* name, const QByteArray& value)
 {
@@ -146,12 +143,7 @@ QProcessEnvironment XSession::environment() const
 
 std::optional<QByteArray> XSession::run(const QString& program, const QStringList& arguments)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return std::nullopt;
-    return tool.readAllStandardOutput();
+    return tools_.run(program, arguments);
 }
 
 bool XSession::movePointer(QPoint to)
@@ -173,24 +165,8 @@ bool XSession::type(const QString& text)
         .has_value();
 }
 
-std::optional<QRect> XSession::geometry(quint64 window)
-{
-    const std::optional<QByteArray> info =
-        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    return info ? windowGeometryFromInfo(*info) : std::nullopt;
-}
+std::optional<QRect> XSession::geometry(quint64 window) { return tools_.geometry(window); }
 
-QList<quint64> XSession::visibleWindows(const QString& windowClass)
-{
-    const std::optional<QByteArray> out =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--class"), QStringLiteral("^%1$").arg(windowClass)});
-    return out ? windowIdsFromSearch(*out) : QList<quint64>();
-}
+QList<quint64> XSession::visibleWindows(const QString& windowClass) { return tools_.visibleWindows(windowClass); }
 
-QString XSession::property(quint64 window, const QString& name)
-{
-    const std::optional<QByteArray> out =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name});
-    return out ? QString::fromUtf8(*out).trimmed() : QString();
-}
+QString XSession::property(quint64 window, const QString& name) { return tools_.property(window, name); }

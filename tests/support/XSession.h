@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/PrivateBus.h"
+#include "support/XTools.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<QProcess> windowManager_;
     std::unique_ptr<QProcess> trayHost_;
     std::unique_ptr<PrivateBus> bus_;
+    XTools tools_{[this] { return environment(); }};
     QByteArray previousDisplay_;
     QByteArray previousRuntime_;
 };

@@ -1,5 +1,6 @@
 #include "platform/linux/CursorPointer.h"
 
+#include "platform/LogCategories.h"
 #include "platform/linux/X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -157,24 +158,42 @@ void CursorPointer::spendWatch()
 // events whenever the pointer moves from one child to another. An entering proves
 // nothing: when a window of Velk's goes away (a menu closed by a click elsewhere), or
 // one appears, the server has the window there entered at the place it last saw the
-// pointer, wherever the pointer is now.
+// pointer, wherever the pointer is now. Nor does every leaving: while a window grows or
+// moves under a pointer at rest, the compositor picks the surface under the pointer
+// afresh and XWayland may report the window left though the pointer never moved. A
+// window's leaving soon after its own change, with no motion since, is not believed.
 bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWindowType())
         return false;
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        changedWindow_ = watched;
+        windowChanged_.start();
+        break;
     case QEvent::Leave:
+        if (watched == changedWindow_ && windowChanged_.elapsed() < crossingSettleMs) {
+            qCDebug(hoverLog) << "left" << watched << "as it changed under the pointer at rest: not believed";
+            break;
+        }
+        [[fallthrough]];
     case QEvent::DragLeave:
         outside_ = true;
         leftAt_ = read_();
+        qCDebug(hoverLog) << "the pointer left" << watched << "at" << leftAt_;
         break;
     case QEvent::MouseMove:
     case QEvent::DragEnter:
     case QEvent::DragMove:
+        changedWindow_ = nullptr;
         // Back where the server saw it leave: known again only now, so a watch waiting
         // for it is told.
-        if (std::exchange(outside_, false) && entered_)
-            spendWatch();
+        if (std::exchange(outside_, false)) {
+            qCDebug(hoverLog) << "the pointer is back over" << watched;
+            if (entered_)
+                spendWatch();
+        }
         break;
     default: break;
     }

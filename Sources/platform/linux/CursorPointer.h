@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     QPointF location() const override;
     bool watchForEntering(const QList<QRectF>& areas, std::function<void()> entered) override;
 
+    // How long after a window of Velk's moved or changed size its leaving, with the pointer
+    // at rest since, is taken for the compositor's doing.
+    static constexpr int crossingSettleMs = 150;
+
     // The watch windows mapped now, for tests.
     int mappedWatchWindows() const { return mapped_; }
 
@@ -50,6 +55,9 @@ private:
     bool watching_ = false;
     mutable bool outside_ = false;
     QPoint leftAt_;
+    // The window that last moved or changed size under a pointer at rest, and when.
+    const QObject* changedWindow_ = nullptr;
+    QElapsedTimer windowChanged_;
     std::vector<uint32_t> watchWindows_;
     int mapped_ = 0;
     QList<QRectF> watchedAreas_;
