@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -87,8 +88,15 @@ void BM_RefreshDownloads(benchmark::State& state)
     platform::Services services = fakes.services();
     services.folders = std::make_shared<platform::linux_::LocalFolders>();
     VelkStore store(services);
-    for (auto _ : state)
-        store.downloadsListing().refreshDownloads();
+    DownloadsListing& listing = store.downloadsListing();
+    // The folder is listed on a worker: a refresh counts until its newest files are back.
+    for (auto _ : state) {
+        listing.refreshDownloads();
+        if (!QTest::qWaitFor([&] { return !listing.isReading(); }, 60'000)) {
+            state.SkipWithError("the listing never came back");
+            break;
+        }
+    }
     state.counters["kept"] = double(store.downloadsListing().downloads().size());
 }
 BENCHMARK(BM_RefreshDownloads)->Arg(10'000)->Unit(benchmark::kMillisecond);
