@@ -269,7 +269,8 @@ TEST_P(UserRoads, AShelfFileDraggedSlowlyToAnotherApplicationArrivesAndStaysOnTh
 }
 
 // Do Not Disturb through the user's own scripts: Start runs "VELK - Focus On" with the
-// session's end time, Pause runs "VELK - Focus Off", and the Focus tab never says it failed.
+// session's end time, the clock counts down, Pause runs "VELK - Focus Off", and the Focus
+// tab never says it failed.
 TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScript)
 {
     // Written aside and moved in whole: the file shows only once it holds what the script got.
@@ -295,6 +296,9 @@ TEST_P(UserRoads, AFocusSessionRunsTheUsersOnScriptWithItsEndAndPauseTheOffScrip
     ASSERT_TRUE(end.isValid()) << given[0].constData();
     EXPECT_NEAR(double(pressed.secsTo(end)), 25 * 60.0, 30.0) << given[0].constData();
     EXPECT_FALSE(QFileInfo::exists(offRan));
+    // The clock counts down while the session runs.
+    EXPECT_TRUE(find([](const Node& n) { return n.name.startsWith(QStringLiteral("24:5")); }).has_value())
+        << "the focus clock stood still: " << qPrintable(describe());
 
     press(Role::pushButton, QStringLiteral("Pause"));
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(offRan); })) << qPrintable(describe());
