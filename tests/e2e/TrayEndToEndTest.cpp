@@ -120,11 +120,20 @@ TEST_F(TrayOnX11, InAStatusNotifierTrayTheIconRegistersAndALeftClickOnItOpensThe
     ASSERT_TRUE(x().startTrayHost(XSession::Tray::statusNotifier));
     const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bus.interface()->isServiceRegistered(watcherName).value(); }, kWaitMs));
-    // Velk tells the two trays apart when it starts: the watcher must be there first.
-    startVelk();
-
     QDBusInterface watcher(watcherName, QStringLiteral("/StatusNotifierWatcher"),
                            QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    // Velk tells the two trays apart when it starts: the watcher must be there first, with
+    // the host that draws the icons registered at it (a loaded machine takes a while).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QDBusMessage reply =
+                watcher.call(QStringLiteral("Get"), watcherName, QStringLiteral("IsStatusNotifierHostRegistered"));
+            return !reply.arguments().isEmpty() && reply.arguments().first().value<QDBusVariant>().variant().toBool();
+        },
+        kWaitMs))
+        << "the tray's host never registered";
+    startVelk();
+
     QStringList items;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
