@@ -132,6 +132,7 @@ private:
     std::optional<QDateTime> hoverEnteredAt_;
     std::optional<QDateTime> detailOpenedAt_;
     QPointer<QMenu> menu_;
+    QPointF menuAskedAt_;
     std::optional<QDateTime> menuLeftAt_;
     bool autoOpenedForFileDrag_ = false;
     bool watchingPointer_ = false;

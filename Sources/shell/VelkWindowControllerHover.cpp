@@ -164,6 +164,7 @@ void VelkWindowController::popUpMenu(QMenu& menu, const QPoint& globalPosition)
 {
     qCDebug(platform::hoverLog) << "menu at" << globalPosition;
     menu_ = &menu;
+    menuAskedAt_ = globalPosition;
     menuLeftAt_.reset();
     panel_->activateWindow();
     menu.popup(globalPosition);
@@ -180,16 +181,20 @@ void VelkWindowController::focusWindowChanged(QWindow* focused)
 }
 
 // Off the menu and off the panel for the close delay, the menu goes: the pointer may never
-// come back to close it by a click.
+// come back to close it by a click. Where it was asked for counts as on it: a menu asked for
+// from a tray icon in a bar sits beside the bar, and the pointer resting on the icon keeps it.
 void VelkWindowController::followMenu(const QPointF& p, const QRectF& panelZone, const QDateTime& now)
 {
     if (!menu_ || !menu_->isVisible()) {
         menuLeftAt_.reset();
         return;
     }
-    const QRectF menuZone =
-        QRectF(menu_->geometry()).adjusted(-kMenuZoneMargin, -kMenuZoneMargin, kMenuZoneMargin, kMenuZoneMargin);
-    if (inside(menuZone, p) || inside(panelZone, p)) {
+    const auto zoneAround = [](const QRectF& r) {
+        return r.adjusted(-kMenuZoneMargin, -kMenuZoneMargin, kMenuZoneMargin, kMenuZoneMargin);
+    };
+    const QRectF menuZone = zoneAround(QRectF(menu_->geometry()));
+    const QRectF askedZone = zoneAround(QRectF(menuAskedAt_, QSizeF(1, 1)));
+    if (inside(menuZone, p) || inside(askedZone, p) || inside(panelZone, p)) {
         menuLeftAt_.reset();
         return;
     }

@@ -62,6 +62,16 @@ protected:
             kWaitMs);
         return menu;
     }
+    // Past the close delay with the pointer still on the icon, the menu is still up: it
+    // sits above the tray's bar, off the pointer.
+    bool menuStaysOpen(const QList<quint64>& before)
+    {
+        QTest::qWait(1500);
+        for (quint64 w : x().visibleWindows(QStringLiteral("velk")))
+            if (const auto f = x().geometry(w); !before.contains(w) && f && f->height() > 40)
+                return true;
+        return false;
+    }
     bool menuGone(const QList<quint64>& before)
     {
         return QTest::qWaitFor(
@@ -106,6 +116,7 @@ TEST_F(TrayOnX11, InAnXEmbedTrayALeftClickOnTheIconOpensTheMenu)
         ASSERT_TRUE(x().movePointer(icon->center()));
         ASSERT_TRUE(x().click(button));
         EXPECT_TRUE(newMenu(before).has_value()) << "button " << button << " opened no menu";
+        EXPECT_TRUE(menuStaysOpen(before)) << "button " << button << ": the menu closed under the resting pointer";
         ASSERT_TRUE(key(QStringLiteral("Escape")));
         EXPECT_TRUE(menuGone(before)) << "button " << button;
     }
@@ -168,6 +179,7 @@ TEST_F(TrayOnX11, InAStatusNotifierTrayTheIconRegistersAndALeftClickOnItOpensThe
     ASSERT_TRUE(x().movePointer({bar->right() - bar->height() / 2, bar->center().y()}));
     ASSERT_TRUE(x().click(1));
     EXPECT_TRUE(newMenu(before).has_value()) << "a left click on the icon opened no menu";
+    EXPECT_TRUE(menuStaysOpen(before)) << "the menu closed under the resting pointer";
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(menuGone(before));
 

@@ -343,3 +343,21 @@ TEST_F(PanelMenu, TheMenuHoldsThePanelOpenAndClosesOnceThePointerHasLeftItForThe
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(pollsAt(away, 7), QList<int>({1, 1, 1, 1, 1, 1, 0}));
 }
+
+// A tray in a bar: the menu sits beside the bar, off the icon it was asked from. The
+// pointer resting on the icon keeps it; leaving the icon for elsewhere closes it.
+TEST_F(PanelMenu, ThePointerWhereTheMenuWasAskedForKeepsItAsOnTheMenu)
+{
+    start();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit"));
+    const QPoint icon(700, 600);
+    controller->popUpMenu(menu, icon);
+    menu.move(icon.x() - menu.width(), icon.y() - 12 - menu.height());
+    ASSERT_TRUE(menu.isVisible());
+
+    pollsAt(icon, 20);
+    EXPECT_TRUE(menu.isVisible());
+    pollsAt(away, 8);
+    EXPECT_FALSE(menu.isVisible());
+}
