@@ -27,6 +27,7 @@ constexpr int kWaitMs = 10000;
 constexpr int kBtnLeft = 0x110; // evdev button codes
 constexpr int kBtnRight = 0x111;
 constexpr quint32 kEscape = 0xff1b;
+constexpr quint32 kShift = 0xffe1;
 
 GnomeSession* gnome = nullptr;
 
@@ -46,7 +47,13 @@ public:
         session_ =
             std::make_unique<QDBusInterface>(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), created.value().path(),
                                              QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), bus_);
-        if (!check(session_->call(QStringLiteral("Start"))))
+        if (!check(session_->call(QStringLiteral("Start")))) {
+            session_.reset();
+            return;
+        }
+        // The shell makes the session's keyboard at its first key, and XWayland drops the
+        // key that brings it the new device: one that counts for nothing comes first.
+        if (!key(kShift))
             session_.reset();
     }
     ~RemoteInput()
@@ -270,7 +277,7 @@ protected:
     bool opensOnHover() const override { return false; }
 };
 
-TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnAClickElsewhereAndAfterTheDelay)
+TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillStaysUnderThePointerAndClosesOnEscapeOnAClickElsewhereAndAway)
 {
     const QPoint onPill = gnome->geometry(panel).value_or(QRect()).center();
     const auto openMenu = [&] {
@@ -279,11 +286,12 @@ TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillAndClosesOnEscapeOnA
         return menuShows(true);
     };
 
-    // Under this shell each way ends the same: XWayland reports the panel left when the
-    // menu maps under the resting pointer, the pointer then counts as gone and the menu
-    // goes after the close delay. Neither the key nor the click reaches Velk itself.
+    // It appears under the resting pointer, which XWayland then reports gone from the
+    // pill: well past the close delay it is still there, so only the key can close it.
     ASSERT_TRUE(openMenu()) << "a right click on the pill opened no menu";
     EXPECT_GE(menu()->top(), workTop);
+    QTest::qWait(1500);
+    EXPECT_TRUE(menu().has_value()) << "the menu closed under the resting pointer";
     ASSERT_TRUE(input.key(kEscape));
     EXPECT_TRUE(menuShows(false)) << "Escape left the menu open";
 

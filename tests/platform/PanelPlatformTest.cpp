@@ -9,6 +9,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ void send(QObject* to, QEvent::Type type)
     } else if (type == QEvent::Move) {
         QMoveEvent e(QPoint(346, 32), QPoint(636, 32));
         QCoreApplication::sendEvent(to, &e);
-    } else if (type == QEvent::MouseMove) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    } else if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton;
+        QMouseEvent e(type, QPointF(2, 2), QPointF(2, 2), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(to, &e);
     } else {
         QEvent e(type);
@@ -105,6 +107,58 @@ TEST(CursorPointer, UnderXWaylandAWindowLeftRightAfterItChangedUnderAPointerAtRe
         send(&window, QEvent::Leave);
         EXPECT_EQ(pointer.location(), c.kept ? QPointF(700, 10) : Pointer::farAway);
     }
+}
+
+// A menu mapped under the resting pointer takes it from the panel: the panel is left and
+// the menu entered at the same place at once. The pointer stays known then, and only then.
+TEST(CursorPointer, UnderXWaylandThePointerPassingFromOneOfOurWindowsToAnotherStaysKnown)
+{
+    struct Case {
+        const char* what;
+        bool knownBefore;
+        bool sameWindow;
+        bool elsewhere;
+        bool late;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a click on the panel, then the menu over it", true, false, false, false, true},
+        {"already gone before the panel was left", false, false, false, false, false},
+        {"the same window entered again", true, true, false, false, false},
+        {"the server places it elsewhere", true, false, true, false, false},
+        {"entered long after", true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPoint reported(700, 10);
+        CursorPointer pointer(true, [&] { return reported; });
+        QWindow panel;
+        QWindow menu;
+        if (c.knownBefore)
+            send(&panel, QEvent::MouseButtonPress);
+        send(&panel, QEvent::Leave);
+        if (c.late)
+            QTest::qWait(CursorPointer::crossingSettleMs + 50);
+        if (c.elsewhere)
+            reported = QPoint(300, 400);
+        send(c.sameWindow ? &panel : &menu, QEvent::Enter);
+        if (c.elsewhere)
+            reported = QPoint(700, 10);
+        EXPECT_EQ(pointer.location(), c.kept ? QPointF(700, 10) : Pointer::farAway);
+    }
+}
+
+// A menu is placed as it appears under the pointer; a leaving of it right after is real.
+TEST(CursorPointer, UnderXWaylandAPopUpLeftRightAfterItsPlacementLosesThePointer)
+{
+    CursorPointer pointer(true, [] { return QPoint(700, 10); });
+    QWindow menu;
+    menu.setFlags(Qt::Popup);
+    send(&menu, QEvent::MouseMove);
+    send(&menu, QEvent::Move);
+    send(&menu, QEvent::Resize);
+    send(&menu, QEvent::Leave);
+    EXPECT_EQ(pointer.location(), Pointer::farAway);
 }
 
 TEST(CursorPointer, OnAnXServerOfItsOwnEveryReadIsBelieved)

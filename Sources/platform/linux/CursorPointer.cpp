@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cmath>
 #include <utility>
@@ -155,13 +156,16 @@ void CursorPointer::spendWatch()
 }
 
 // Only the windows' own events count: inside a window, widgets see enter and leave
-// events whenever the pointer moves from one child to another. An entering proves
+// events whenever the pointer moves from one child to another. An entering alone proves
 // nothing: when a window of Velk's goes away (a menu closed by a click elsewhere), or
 // one appears, the server has the window there entered at the place it last saw the
-// pointer, wherever the pointer is now. Nor does every leaving: while a window grows or
-// moves under a pointer at rest, the compositor picks the surface under the pointer
-// afresh and XWayland may report the window left though the pointer never moved. A
-// window's leaving soon after its own change, with no motion since, is not believed.
+// pointer, wherever the pointer is now. It does right after a leaving of another of
+// Velk's windows that the pointer was known to be over, at the same place: a menu
+// appearing under the pointer takes it from the panel. Nor does every leaving count:
+// while a window grows or moves under a pointer at rest, the compositor picks the surface
+// under the pointer afresh and XWayland may report the window left though the pointer
+// never moved. A window's leaving soon after its own change, with no motion since, is not
+// believed; a pop-up's changes are its placement as it appears, not growth.
 bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWindowType())
@@ -169,6 +173,8 @@ bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
+        if (static_cast<const QWindow*>(watched)->type() == Qt::Popup)
+            break;
         changedWindow_ = watched;
         windowChanged_.start();
         break;
@@ -177,12 +183,24 @@ bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
             qCDebug(hoverLog) << "left" << watched << "as it changed under the pointer at rest: not believed";
             break;
         }
+        leftKnownWindow_ = outside_ ? nullptr : watched;
+        leftKnown_.start();
         [[fallthrough]];
     case QEvent::DragLeave:
         outside_ = true;
         leftAt_ = read_();
         qCDebug(hoverLog) << "the pointer left" << watched << "at" << leftAt_;
         break;
+    case QEvent::Enter:
+        if (outside_ && leftKnownWindow_ && leftKnownWindow_ != watched && leftKnown_.elapsed() < crossingSettleMs &&
+            read_() == leftAt_) {
+            outside_ = false;
+            qCDebug(hoverLog) << "the pointer passed from" << leftKnownWindow_ << "to" << watched;
+        }
+        leftKnownWindow_ = nullptr;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
     case QEvent::DragEnter:
     case QEvent::DragMove:

@@ -58,6 +58,9 @@ private:
     // The window that last moved or changed size under a pointer at rest, and when.
     const QObject* changedWindow_ = nullptr;
     QElapsedTimer windowChanged_;
+    // The window the pointer last left while known to be over it, and when.
+    const QObject* leftKnownWindow_ = nullptr;
+    QElapsedTimer leftKnown_;
     std::vector<uint32_t> watchWindows_;
     int mapped_ = 0;
     QList<QRectF> watchedAreas_;
