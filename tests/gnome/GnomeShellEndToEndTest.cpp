@@ -211,6 +211,28 @@ protected:
     {
         return QTest::qWaitFor([&] { return menu().has_value() == shown; }, kWaitMs);
     }
+    // A right click at the pointer opens the menu, and the shell draws it: a person sees it
+    // before moving on. Mapped is not yet drawn, and until the shell has drawn it, the
+    // shell has the pointer over what lay there before.
+    bool rightClickOpensTheMenu()
+    {
+        const QImage before = screenshot(home.path() + "/before-menu.png");
+        if (!input.click(kBtnRight) || !menuShows(true))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                const std::optional<QRect> frame = menu();
+                const QImage now = screenshot(home.path() + "/menu.png");
+                if (!frame || now.isNull() || before.isNull())
+                    return false;
+                int changed = 0;
+                for (int y = frame->top(); y <= frame->bottom(); ++y)
+                    for (int x = frame->left(); x <= frame->right(); ++x)
+                        changed += now.valid(x, y) && before.valid(x, y) && now.pixel(x, y) != before.pixel(x, y);
+                return changed * 2 > frame->width() * frame->height();
+            },
+            kWaitMs);
+    }
 
     RemoteInput input;
     int workTop = 0;
@@ -282,8 +304,7 @@ TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillStaysUnderThePointer
     const QPoint onPill = gnome->geometry(panel).value_or(QRect()).center();
     const auto openMenu = [&] {
         EXPECT_TRUE(input.moveTo(onPill));
-        EXPECT_TRUE(input.click(kBtnRight));
-        return menuShows(true);
+        return rightClickOpensTheMenu();
     };
 
     // It appears under the resting pointer, which XWayland then reports gone from the
@@ -324,8 +345,7 @@ TEST_F(VelkOnGnomeShell, ThePreviewClosesWhenTheMenuOpenedOnItWasDismissedElsewh
         },
         kWaitMs));
     ASSERT_TRUE(input.moveTo({preview.right() - 200, preview.bottom() - 37}));
-    ASSERT_TRUE(input.click(kBtnRight));
-    ASSERT_TRUE(menuShows(true)) << "a right click on the preview opened no menu";
+    ASSERT_TRUE(rightClickOpensTheMenu()) << "a right click on the preview opened no menu";
     ASSERT_TRUE(input.moveTo({200, 600}));
     ASSERT_TRUE(input.click(kBtnLeft));
     ASSERT_TRUE(menuShows(false)) << "a click on the desktop left the menu open";
