@@ -199,6 +199,7 @@ bool CursorPointer::eventFilter(QObject* watched, QEvent* event)
         }
         leftKnownWindow_ = nullptr;
         break;
+    // A motion or a click reaches a window only with the pointer over it.
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:

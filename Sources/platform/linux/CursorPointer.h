@@ -19,7 +19,7 @@ namespace platform::linux_ {
 // Under XWayland the X server sees the pointer only while it is over one of Velk's own
 // windows and otherwise keeps reporting where it last saw it. So with
 // `knownOnlyOverOwnWindows`, from the start and once one of Velk's windows has been left,
-// the pointer counts as far away until it moves over one of them again or the server
+// the pointer counts as far away until it moves or clicks over one of them again or the server
 // reports it somewhere else: an open panel then still closes after its delay.
 //
 // Watched areas are input-only X windows above all others that ask for nothing but the
