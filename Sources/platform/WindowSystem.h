@@ -15,6 +15,11 @@ public:
     // still able to take keyboard focus when one of its text fields is clicked.
     virtual void preparePanel(QWindow& window) = 0;
 
+    // Gives `window` the keyboard on the user's action (a press on one of its text fields,
+    // a menu opened from it), also where the window manager focuses a panel only when asked
+    // on the user's behalf.
+    virtual void activate(QWindow& window) = 0;
+
     // Whether a compositing manager blends translucent windows with what lies below.
     // Without one, the transparent pixels of a translucent window show black.
     virtual bool composites() const = 0;

@@ -29,6 +29,8 @@ void VelkPanel::setOutline(qreal cornerRadius)
     update();
 }
 
+void VelkPanel::takeKeyboard() { windowSystem_.activate(*windowHandle()); }
+
 void VelkPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -63,7 +65,7 @@ bool VelkPanel::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         for (QWidget* w = childAt(press->position().toPoint()); w && w != this; w = w->parentWidget()) {
             if (w->testAttribute(Qt::WA_InputMethodEnabled) && (w->focusPolicy() & Qt::ClickFocus)) {
-                activateWindow();
+                takeKeyboard();
                 break;
             }
         }

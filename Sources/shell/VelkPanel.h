@@ -20,6 +20,8 @@ public:
     // translucent windows, the window is cut to that outline, so no black corners show
     // around it; where something does, the blur behind the window is asked for inside it.
     void setOutline(qreal cornerRadius);
+    // The keyboard to the panel, on the user's action.
+    void takeKeyboard();
     bool masked() const { return masked_; }
 
 protected:

@@ -104,7 +104,7 @@ void VelkWindowController::showSettings()
     updateFrame(true);
     lastPresentation_ = presentation();
     orderFront();
-    panel_->activateWindow();
+    panel_->takeKeyboard();
 }
 
 void VelkWindowController::setExpanded(bool expanded)

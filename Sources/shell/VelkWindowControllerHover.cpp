@@ -166,7 +166,7 @@ void VelkWindowController::popUpMenu(QMenu& menu, const QPoint& globalPosition)
     menu_ = &menu;
     menuAskedAt_ = globalPosition;
     menuLeftAt_.reset();
-    panel_->activateWindow();
+    panel_->takeKeyboard();
     menu.popup(globalPosition);
     wake();
 }

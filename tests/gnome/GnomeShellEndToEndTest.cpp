@@ -299,7 +299,8 @@ protected:
     bool opensOnHover() const override { return false; }
 };
 
-TEST_F(VelkWithoutHoverOnGnomeShell, TheMenuOpensFromThePillStaysUnderThePointerAndClosesOnEscapeOnAClickElsewhereAndAway)
+TEST_F(VelkWithoutHoverOnGnomeShell,
+       TheMenuOpensFromThePillStaysUnderThePointerAndClosesOnEscapeOnAClickElsewhereAndAway)
 {
     const QPoint onPill = gnome->geometry(panel).value_or(QRect()).center();
     const auto openMenu = [&] {

@@ -11,6 +11,7 @@
 class FakeWindowSystem final : public platform::WindowSystem {
 public:
     void preparePanel(QWindow& window) override { prepared.append({&window, window.isVisible()}); }
+    void activate(QWindow& window) override { window.requestActivate(); }
     bool composites() const override { return compositing; }
     void setBlurBehind(QWindow&, const QRegion& region) override { blurRegion = region; }
 

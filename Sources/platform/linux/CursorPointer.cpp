@@ -19,12 +19,6 @@
 namespace platform::linux_ {
 namespace {
 
-xcb_window_t rootWindow(xcb_connection_t* c)
-{
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return screen ? screen->root : XCB_NONE;
-}
-
 // Screen space is Qt's device-independent space; X counts device pixels.
 double devicePixelRatio()
 {
@@ -91,7 +85,7 @@ bool CursorPointer::watchForEntering(const QList<QRectF>& areas, std::function<v
             const xcb_window_t window = xcb_generate_id(c);
             // Override-redirect: no window manager places, frames or lists it.
             const uint32_t values[] = {1, XCB_EVENT_MASK_ENTER_WINDOW};
-            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, rootWindow(c), 0, 0, 1, 1, 0,
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, X11WindowSystem::rootWindow(c), 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                               XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
             watchWindows_.push_back(window);

@@ -1,9 +1,12 @@
 #include "platform/linux/X11WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -43,7 +46,69 @@ int screenNumber()
     return ok && n >= 0 ? n : 0;
 }
 
+// Whether the window manager lists `hint` among those it supports.
+bool managerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t hint)
+{
+    if (root == XCB_NONE || hint == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto* hints = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        found = std::find(hints, hints + count, hint) != hints + count;
+    }
+    std::free(reply);
+    return found;
+}
+
 } // namespace
+
+xcb_window_t X11WindowSystem::rootWindow(xcb_connection_t* c)
+{
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int n = screenNumber(); n > 0 && screens.rem > 0; --n)
+        xcb_screen_next(&screens);
+    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_NONE);
+}
+
+// The server time of the user's last press, which window managers weigh an activation
+// request against.
+class X11WindowSystem::UserTime final : public QAbstractNativeEventFilter {
+public:
+    UserTime() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~UserTime() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    xcb_timestamp_t last() const { return last_; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_BUTTON_PRESS: last_ = static_cast<const xcb_button_press_event_t*>(message)->time; break;
+        case XCB_KEY_PRESS: last_ = static_cast<const xcb_key_press_event_t*>(message)->time; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    xcb_timestamp_t last_ = XCB_CURRENT_TIME;
+};
+
+X11WindowSystem::X11WindowSystem()
+{
+    if (QCoreApplication::instance() && onX11())
+        userTime_ = std::make_unique<UserTime>();
+}
+
+X11WindowSystem::~X11WindowSystem() = default;
 
 bool X11WindowSystem::onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -65,6 +130,32 @@ void X11WindowSystem::preparePanel(QWindow& window)
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
+    xcb_flush(c);
+}
+
+// Asked as a pager asks, on the user's behalf: window managers that keep docks unfocused
+// otherwise (KWin) focus one then, and the others treat it as a user's request anyway. Without
+// a manager that takes such requests, Qt sets the focus itself.
+void X11WindowSystem::activate(QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = c ? rootWindow(c) : XCB_NONE;
+    const xcb_atom_t request = c ? atom(c, "_NET_ACTIVE_WINDOW") : XCB_ATOM_NONE;
+    if (!c || !managerSupports(c, root, request)) {
+        window.requestActivate();
+        return;
+    }
+    constexpr uint32_t kFromPager = 2;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window.winId());
+    message.type = request;
+    message.data.data32[0] = kFromPager;
+    message.data.data32[1] = userTime_ ? userTime_->last() : XCB_CURRENT_TIME;
+    message.data.data32[2] = XCB_NONE;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(c);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/WindowSystem.h"
 
 #include <cstdint>
+#include <memory>
 
 struct xcb_connection_t;
 
@@ -14,7 +15,11 @@ namespace platform::linux_ {
 // (offscreen, a native Wayland one) it does nothing, and composition is taken for granted.
 class X11WindowSystem final : public WindowSystem {
 public:
+    X11WindowSystem();
+    ~X11WindowSystem() override;
+
     void preparePanel(QWindow& window) override;
+    void activate(QWindow& window) override;
     bool composites() const override;
     void setBlurBehind(QWindow& window, const QRegion& region) override;
 
@@ -22,8 +27,12 @@ public:
     static bool onX11();
     // Qt's own connection to the X server, or null when Qt talks to none.
     static xcb_connection_t* connection();
+    // The root window of DISPLAY's screen.
+    static uint32_t rootWindow(xcb_connection_t* c);
 
 private:
+    class UserTime;
+    std::unique_ptr<UserTime> userTime_;
     mutable uint32_t compositorSelection_ = 0;
     uint32_t blurProperty_ = 0;
 };
