@@ -58,10 +58,11 @@ void VelkPanel::applyOutline()
 }
 
 // Window managers need not focus a panel on a click (some never focus docks). A press on a
-// text field asks for the focus explicitly; other presses leave the focus where it is.
+// text field asks for the focus explicitly, each time: Qt may take the panel for active where
+// the window manager never focused it. Other presses leave the focus where it is.
 bool VelkPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         for (QWidget* w = childAt(press->position().toPoint()); w && w != this; w = w->parentWidget()) {
             if (w->testAttribute(Qt::WA_InputMethodEnabled) && (w->focusPolicy() & Qt::ClickFocus)) {

@@ -293,6 +293,42 @@ TEST_F(VelkOnGnomeShell, AClickOpensThePanelFullyVisibleBelowTheTopBar)
     EXPECT_LE(expanded->bottom(), kScreen.height() - 1);
 }
 
+// The shell focuses a panel only when it asks: a click into the note does, and the keys
+// typed then reach it.
+TEST_F(VelkOnGnomeShell, TypingIntoTheNoteReachesIt)
+{
+    const QRect pill = gnome->geometry(panel).value_or(QRect());
+    ASSERT_TRUE(input.moveTo(pill.center()));
+    QRect preview;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect before = gnome->geometry(panel).value_or(QRect());
+            QTest::qWait(200);
+            preview = gnome->geometry(panel).value_or(QRect());
+            return preview.height() > 100 && preview == before;
+        },
+        kWaitMs))
+        << "hovering the pill opened nothing";
+    // The preview's Notes tab, third in its bottom band.
+    ASSERT_TRUE(input.moveTo({preview.left() + 233, preview.top() + 128}));
+    ASSERT_TRUE(input.click(kBtnLeft));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() > preview.height(); },
+                                kWaitMs))
+        << "the Notes tab did not open the panel";
+    QTest::qWait(500);
+    const QRect expanded = gnome->geometry(panel).value_or(QRect());
+    ASSERT_TRUE(input.moveTo(expanded.center()));
+    ASSERT_TRUE(input.click(kBtnLeft));
+    QTest::qWait(300);
+    for (const quint32 letter : {quint32('h'), quint32('i')})
+        ASSERT_TRUE(input.key(letter));
+    QTest::qWait(500);
+    velk->process().terminate();
+    ASSERT_TRUE(velk->process().waitForFinished(kWaitMs));
+    EXPECT_THAT(readFile(home.file(".config/velk/defaults.json")).toStdString(),
+                ::testing::HasSubstr("\"velk.note\": \"hi\""));
+}
+
 // The pill stays a pill under the pointer: the right click reaches it, not the preview.
 class VelkWithoutHoverOnGnomeShell : public VelkOnGnomeShell {
 protected:

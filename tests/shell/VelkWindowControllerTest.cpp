@@ -3,6 +3,8 @@
 #include "controls/VelkPanelMotion.h"
 #include "shell/VelkFileDropHostingView.h"
 
+#include <QMouseEvent>
+#include <QTest>
 #include <QWindow>
 
 namespace {
@@ -161,6 +163,38 @@ TEST_F(PanelPlacement, ShowSettingsOpensTheSettingsTabExpanded)
     settle();
     EXPECT_EQ(frame(), QRect(414, 0, 684, 435));
     EXPECT_TRUE(controller->panel().isVisible());
+}
+
+// Window managers may leave a panel unfocused when it is clicked, while Qt takes it for
+// active: a press on a text field asks for the keyboard each time; other presses never do.
+TEST_F(PanelPlacement, APressOnATextFieldAsksForTheKeyboardEvenWhereQtTakesThePanelForActive)
+{
+    start();
+    store->showTab(VelkTab::notes);
+    controller->setExpanded(true);
+    settle();
+    VelkPanel& panel = controller->panel();
+    QWidget* field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : panel.findChildren<QWidget*>())
+            if (w->isVisible() && w->testAttribute(Qt::WA_InputMethodEnabled) && (w->focusPolicy() & Qt::ClickFocus))
+                field = w;
+        return field != nullptr;
+    })) << "no text field on the Notes tab";
+    const auto press = [&](QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, panel.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.windowHandle(), &e);
+    };
+    panel.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isActiveWindow(); }));
+
+    const QPoint onField = field->mapTo(&panel, field->rect().center());
+    press(onField);
+    press(QPoint(4, 4)); // the panel's own background
+    press(onField);
+    ASSERT_EQ(fakes.windowSystem->activated.size(), 2);
+    EXPECT_EQ(fakes.windowSystem->activated[0], panel.windowHandle());
 }
 
 TEST_F(PanelPlacement, WithoutCompositionThePanelIsCutToItsOutline)
