@@ -199,6 +199,24 @@ protected:
             kWaitMs);
     }
 
+    // The pointer rests on the pill: the preview's frame once it has opened and stands
+    // still, or an empty frame.
+    QRect hoverOpensThePreview()
+    {
+        if (!input.moveTo(gnome->geometry(panel).value_or(QRect()).center()))
+            return {};
+        QRect preview;
+        const bool stands = QTest::qWaitFor(
+            [&] {
+                const QRect before = gnome->geometry(panel).value_or(QRect());
+                QTest::qWait(200);
+                preview = gnome->geometry(panel).value_or(QRect());
+                return preview.height() > 100 && preview == before;
+            },
+            kWaitMs);
+        return stands ? preview : QRect();
+    }
+
     // A velk window other than the panel: the menu.
     std::optional<QRect> menu()
     {
@@ -297,23 +315,13 @@ TEST_F(VelkOnGnomeShell, AClickOpensThePanelFullyVisibleBelowTheTopBar)
 // typed then reach it.
 TEST_F(VelkOnGnomeShell, TypingIntoTheNoteReachesIt)
 {
-    const QRect pill = gnome->geometry(panel).value_or(QRect());
-    ASSERT_TRUE(input.moveTo(pill.center()));
-    QRect preview;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QRect before = gnome->geometry(panel).value_or(QRect());
-            QTest::qWait(200);
-            preview = gnome->geometry(panel).value_or(QRect());
-            return preview.height() > 100 && preview == before;
-        },
-        kWaitMs))
-        << "hovering the pill opened nothing";
+    const QRect preview = hoverOpensThePreview();
+    ASSERT_GT(preview.height(), 100) << "hovering the pill opened nothing";
     // The preview's Notes tab, third in its bottom band.
     ASSERT_TRUE(input.moveTo({preview.left() + 233, preview.top() + 128}));
     ASSERT_TRUE(input.click(kBtnLeft));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() > preview.height(); },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() > preview.height(); }, kWaitMs))
         << "the Notes tab did not open the panel";
     QTest::qWait(500);
     const QRect expanded = gnome->geometry(panel).value_or(QRect());
@@ -367,20 +375,9 @@ TEST_F(VelkWithoutHoverOnGnomeShell,
 // menu is gone, the preview it was opened from must not take that for the pointer.
 TEST_F(VelkOnGnomeShell, ThePreviewClosesWhenTheMenuOpenedOnItWasDismissedElsewhere)
 {
-    const QRect pill = gnome->geometry(panel).value_or(QRect());
-    ASSERT_TRUE(input.moveTo(pill.center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gnome->geometry(panel).value_or(QRect()).height() > 100; }, kWaitMs))
-        << "hovering the pill opened nothing";
-    // On the free stretch of the bottom band, between the tabs and the pin, once it stands.
-    QRect preview;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QRect before = gnome->geometry(panel).value_or(QRect());
-            QTest::qWait(200);
-            preview = gnome->geometry(panel).value_or(QRect());
-            return preview == before;
-        },
-        kWaitMs));
+    const QRect preview = hoverOpensThePreview();
+    ASSERT_GT(preview.height(), 100) << "hovering the pill opened nothing";
+    // On the free stretch of the bottom band, between the tabs and the pin.
     ASSERT_TRUE(input.moveTo({preview.right() - 200, preview.bottom() - 37}));
     ASSERT_TRUE(rightClickOpensTheMenu()) << "a right click on the preview opened no menu";
     ASSERT_TRUE(input.moveTo({200, 600}));
