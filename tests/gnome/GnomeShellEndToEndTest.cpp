@@ -311,8 +311,7 @@ TEST_F(VelkOnGnomeShell, AClickOpensThePanelFullyVisibleBelowTheTopBar)
     EXPECT_LE(expanded->bottom(), kScreen.height() - 1);
 }
 
-// The shell focuses a panel only when it asks: a click into the note does, and the keys
-// typed then reach it.
+// A click into the note, and the keys typed then reach it through the shell and XWayland.
 TEST_F(VelkOnGnomeShell, TypingIntoTheNoteReachesIt)
 {
     const QRect preview = hoverOpensThePreview();
