@@ -12,7 +12,8 @@ struct xcb_connection_t;
 namespace platform::linux_ {
 
 // The panel's place among X11 windows, set through xcb. On any other Qt platform
-// (offscreen, a native Wayland one) it does nothing, and composition is taken for granted.
+// (offscreen, a native Wayland one) it leaves the window as Qt has it, activation is Qt's own,
+// and composition is taken for granted.
 class X11WindowSystem final : public WindowSystem {
 public:
     X11WindowSystem();
